@@ -1,0 +1,101 @@
+// The console: the one object through which the program reaches the screen, the keyboard and the
+// bell. It has two implementations: the terminal (TerminalConsole) and the scripted console
+// (ScriptedConsole) that the tests and batch users drive. Nothing outside platform/ talks to the
+// host's terminal; everything else draws into screen() and asks for keys here.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Screen.h"
+
+namespace zam::platform {
+
+// PC scan codes of the extended keys, as they follow a 0 byte from ReadKey.
+namespace scan {
+inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kAltQ = 16, kAltW = 17, kAltE = 18, kAltR = 19, kAltT = 20, kAltY = 21,
+                              kAltU = 22, kAltI = 23, kAltO = 24, kAltP = 25;
+inline constexpr std::uint8_t kAltA = 30, kAltS = 31, kAltD = 32, kAltF = 33, kAltG = 34, kAltH = 35,
+                              kAltJ = 36, kAltK = 37, kAltL = 38;
+inline constexpr std::uint8_t kAltZ = 44, kAltX = 45, kAltC = 46, kAltV = 47, kAltB = 48, kAltN = 49,
+                              kAltM = 50;
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
+                              kF8 = 66, kF9 = 67, kF10 = 68;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                              kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
+inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPageDown = 118,
+                              kCtrlHome = 119, kCtrlPageUp = 132;
+}  // namespace scan
+
+// One key as the PC keyboard delivers it: a byte 1..255, or (byte 0, scan code) for an extended key.
+struct KeyCode {
+  std::uint8_t byte = 0;
+  std::uint8_t scanCode = 0;
+  bool IsExtended() const { return byte == 0; }
+  friend bool operator==(const KeyCode&, const KeyCode&) = default;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  // Blocking read of one key, PC style: an extended key gives 0 first and its scan code at the next
+  // call. The screen is brought up to date before waiting.
+  std::uint8_t ReadKey();
+
+  // "Is a key waiting?" This sits in the run loop before every instruction, so its fast path is a
+  // counter decrement; the backend is asked only when the counter runs out (PollInterval calls).
+  bool KeyPressed() {
+    if (!pendingBytes_.empty()) return true;
+    if (--pollCountdown_ > 0) return false;
+    pollCountdown_ = PollInterval();
+    return PollKey();
+  }
+
+  // A plain console line read with echo at the cursor: Backspace removes the last character, Enter
+  // ends the line (and moves to the next row). At most 255 characters.
+  std::string ReadConsoleLine();
+
+  // The bell. Rate-limited by the backend.
+  virtual void Beep() = 0;
+
+  // Brings the real display up to date now (terminal: sends the changed cells and flushes).
+  virtual void Present() = 0;
+
+  // Runs a program with the terminal in its normal state and waits for it. Returns 0 when the child
+  // was started and has ended, otherwise a non-zero start error (program missing, not executable).
+  virtual int RunChild(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+  // True when the screen is drawn without colours (the monochrome case, for example NO_COLOR).
+  virtual bool Monochrome() const { return false; }
+
+ protected:
+  Console() = default;
+
+  // Waits for the next key of the backend. Returns false when no key will ever come (the scripted
+  // console's keys ran out, or the terminal's input ended).
+  virtual bool WaitKey(KeyCode& key) = 0;
+  // Non-blocking: true when a key is waiting in the backend. Must not consume it.
+  virtual bool PollKey() = 0;
+  // How many KeyPressed calls pass between two real polls of the backend.
+  virtual int PollInterval() const { return 1; }
+
+ private:
+  Screen screen_;
+  std::deque<std::uint8_t> pendingBytes_;  // the scan code half of an extended key
+  int pollCountdown_ = 1;
+};
+
+// Thrown by ReadKey when the input has ended for good (the scripted console's keys ran out, or the
+// terminal went away). The program's entry point catches it and ends with a non-zero exit code.
+struct InputExhausted {};
+
+}  // namespace zam::platform

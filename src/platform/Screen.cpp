@@ -1,0 +1,123 @@
+#include "platform/Screen.h"
+
+#include <algorithm>
+
+namespace zam::platform {
+
+namespace {
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+}  // namespace
+
+Screen::Screen() { cells_.fill(Cell{}); }
+
+Cell& Screen::CellAt(int column, int row) {
+  column = std::clamp(column, 1, kScreenColumns);
+  row = std::clamp(row, 1, kScreenRows);
+  ++generation_;
+  return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+}
+
+const Cell& Screen::CellAt(int column, int row) const {
+  column = std::clamp(column, 1, kScreenColumns);
+  row = std::clamp(row, 1, kScreenRows);
+  return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+}
+
+void Screen::PutText(int column, int row, std::string_view text, std::uint8_t attribute) {
+  if (row < 1 || row > kScreenRows) return;
+  for (char c : text) {
+    if (column > kScreenColumns) break;
+    if (column >= 1) CellAt(column, row) = Cell{static_cast<std::uint8_t>(c), attribute};
+    ++column;
+  }
+}
+
+void Screen::OpenWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right ||
+      top > bottom)
+    return;
+  window_ = Rect{left, top, right, bottom};
+  cursorColumn_ = 1;
+  cursorRow_ = 1;
+  ++generation_;
+}
+
+void Screen::GotoXY(int column, int row) {
+  if (column < 1 || row < 1 || column > window_.Width() || row > window_.Height()) return;
+  cursorColumn_ = column;
+  cursorRow_ = row;
+  ++generation_;
+}
+
+void Screen::SetTextColour(int colour) {
+  textAttribute_ = static_cast<std::uint8_t>((textAttribute_ & 0x70) | (colour & 0x8F));
+}
+
+void Screen::SetTextBackground(int colour) {
+  textAttribute_ = static_cast<std::uint8_t>((textAttribute_ & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void Screen::HighVideo() { textAttribute_ = static_cast<std::uint8_t>(textAttribute_ | 0x08); }
+void Screen::LowVideo() { textAttribute_ = static_cast<std::uint8_t>(textAttribute_ & ~0x08); }
+
+void Screen::ScrollUp() {
+  for (int row = window_.top; row < window_.bottom; ++row)
+    for (int column = window_.left; column <= window_.right; ++column)
+      CellAt(column, row) = CellAt(column, row + 1);
+  for (int column = window_.left; column <= window_.right; ++column)
+    CellAt(column, window_.bottom) = Cell{' ', textAttribute_};
+}
+
+void Screen::LineFeed() {
+  if (cursorRow_ < window_.Height())
+    ++cursorRow_;
+  else
+    ScrollUp();
+}
+
+void Screen::WriteChar(std::uint8_t character) {
+  ++generation_;
+  switch (character) {
+    case kCarriageReturn: cursorColumn_ = 1; return;
+    case kLineFeed: LineFeed(); return;
+    case kBackspace:
+      if (cursorColumn_ > 1) --cursorColumn_;
+      return;
+    case kBell: return;
+    default: break;
+  }
+  CellAt(ScreenCursorColumn(), ScreenCursorRow()) = Cell{character, textAttribute_};
+  if (++cursorColumn_ > window_.Width()) {
+    cursorColumn_ = 1;
+    LineFeed();
+  }
+}
+
+void Screen::Write(std::string_view text) {
+  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+}
+
+void Screen::WriteLine(std::string_view text) {
+  Write(text);
+  WriteChar(kCarriageReturn);
+  WriteChar(kLineFeed);
+}
+
+void Screen::ClearWindow() {
+  for (int row = window_.top; row <= window_.bottom; ++row)
+    for (int column = window_.left; column <= window_.right; ++column)
+      CellAt(column, row) = Cell{' ', textAttribute_};
+  cursorColumn_ = 1;
+  cursorRow_ = 1;
+}
+
+void Screen::ClearToEndOfLine() {
+  const int row = ScreenCursorRow();
+  for (int column = ScreenCursorColumn(); column <= window_.right; ++column)
+    CellAt(column, row) = Cell{' ', textAttribute_};
+}
+
+}  // namespace zam::platform
