@@ -1,0 +1,2 @@
+// Placeholder entry point while the console backends are being written.
+int main() { return 0; }

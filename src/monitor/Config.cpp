@@ -1,0 +1,124 @@
+#include "monitor/Config.h"
+
+#include <array>
+
+#include "monitor/Numbers.h"
+#include "platform/Files.h"
+
+namespace zam::monitor {
+
+namespace {
+
+constexpr std::array<std::string_view, 16> kColourNames = {
+    "BLACK", "BLUE",      "GREEN",      "CYAN",      "RED",      "MAGENTA",      "BROWN",  "LIGHTGRAY",
+    "DARCGRAY", "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN", "LIGHTRED", "LIGHTMAGENTA", "YELLOW", "WHITE"};
+
+enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch };
+
+struct ConfigKey {
+  std::string_view name;
+  KeyKind kind;
+};
+
+// The order matters: a longer key that contains a shorter one is tested first.
+constexpr std::array<ConfigKey, 19> kKeys = {{
+    {"STATUSTEXT:", KeyKind::TextColour},       {"BLOCKTEXT:", KeyKind::TextColour},
+    {"HILFETEXT:", KeyKind::TextColour},        {"HILFEHINTERGRUND:", KeyKind::BackgroundColour},
+    {"TEXT:", KeyKind::TextColour},             {"STATUSHINTERGRUND:", KeyKind::BackgroundColour},
+    {"BLOCKHINTERGRUND:", KeyKind::BackgroundColour}, {"HINTERGRUND:", KeyKind::BackgroundColour},
+    {"FEHLER:", KeyKind::TextColour},           {"DATEN:", KeyKind::TextColour},
+    {"MASKE:", KeyKind::TextColour},            {"TASM:", KeyKind::Tasm},
+    {"MEM:", KeyKind::Number},                  {"INOUT:", KeyKind::Number},
+    {"P1:", KeyKind::Number},                   {"P2:", KeyKind::Number},
+    {"PC:", KeyKind::Number},                   {"SCHNEE", KeyKind::Switch},
+    {"KOMPATVAL", KeyKind::Switch},
+}};
+
+int* ColourField(std::string_view key, ColourScheme& colours) {
+  if (key == "STATUSTEXT:") return &colours.editorStatusText;
+  if (key == "BLOCKTEXT:") return &colours.editorBlockText;
+  if (key == "HILFETEXT:") return &colours.helpText;
+  if (key == "HILFEHINTERGRUND:") return &colours.helpBackground;
+  if (key == "TEXT:") return &colours.editorText;
+  if (key == "STATUSHINTERGRUND:") return &colours.editorStatusBackground;
+  if (key == "BLOCKHINTERGRUND:") return &colours.editorBlockBackground;
+  if (key == "HINTERGRUND:") return &colours.background;
+  if (key == "FEHLER:") return &colours.error;
+  if (key == "DATEN:") return &colours.data;
+  return &colours.label;  // MASKE:
+}
+
+void ApplyNumber(std::string_view key, std::string_view value, Settings& settings) {
+  const ParsedNumber number = ParseNumber(value, settings.hexOnlyMode);
+  if (number.error) return;
+  if (key == "MEM:") settings.memoryPaneStart = number.value;
+  if (key == "INOUT:") settings.portPaneStart = number.value;
+  if (key == "P1:") settings.displayPort1 = static_cast<std::uint8_t>(number.value);
+  if (key == "P2:") settings.displayPort2 = static_cast<std::uint8_t>(number.value);
+  if (key == "PC:") settings.programCounter = number.value;
+}
+
+}  // namespace
+
+std::optional<int> ColourByName(std::string_view name) {
+  for (std::size_t i = 0; i < kColourNames.size(); ++i)
+    if (kColourNames[i] == name) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+HandedAttributes DefaultAttributes(const ColourScheme& colours) {
+  HandedAttributes attributes = ConfiguredAttributes(colours);
+  attributes.editorText = static_cast<std::uint8_t>(colours.background * 16 + colours.data);
+  return attributes;
+}
+
+HandedAttributes ConfiguredAttributes(const ColourScheme& colours) {
+  auto attribute = [](int background, int text) { return static_cast<std::uint8_t>(background * 16 + text); };
+  return {attribute(colours.background, colours.editorText),
+          attribute(colours.editorStatusBackground, colours.editorStatusText),
+          attribute(colours.editorBlockBackground, colours.editorBlockText),
+          attribute(colours.helpBackground, colours.helpText)};
+}
+
+void ApplyConfigLine(std::string line, Settings& settings) {
+  std::string compact;
+  for (char c : line) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '\t' || c == ' ') continue;
+    compact.push_back(c);
+  }
+  line = compact;
+  if (!line.empty() && line[0] == ';') return;
+
+  for (const ConfigKey& key : kKeys) {
+    if (line.find(key.name) == std::string::npos) continue;
+    line.erase(0, key.name.size());
+    switch (key.kind) {
+      case KeyKind::TextColour:
+      case KeyKind::BackgroundColour:
+        // A value that names no colour keeps the colour in force.
+        if (auto colour = ColourByName(line))
+          *ColourField(key.name, settings.colours) = key.kind == KeyKind::BackgroundColour ? (*colour & 7) : *colour;
+        break;
+      case KeyKind::Tasm: settings.tasmPath = line.substr(0, kMaxTasmPathLength); break;
+      case KeyKind::Number: ApplyNumber(key.name, line, settings); break;
+      case KeyKind::Switch:
+        if (key.name == "SCHNEE")
+          settings.retraceWait = true;
+        else
+          settings.hexOnlyMode = true;
+        break;
+    }
+  }
+}
+
+int ReadConfig(std::string_view fileName, Settings& settings) {
+  platform::TextReader reader;
+  if (const int error = reader.Open(fileName); error != 0) return error;
+  std::string line;
+  while (reader.ReadLine(line, 255)) ApplyConfigLine(line, settings);
+  settings.attributes = ConfiguredAttributes(settings.colours);
+  return 0;
+}
+
+}  // namespace zam::monitor

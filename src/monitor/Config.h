@@ -1,0 +1,67 @@
+// The configuration file CONFIG.ZAM: colours, the external assembler's path, pane addresses, the
+// display ports, the start PC and two switches. Read once at start-up; missing keys keep their
+// defaults and unknown lines are ignored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zam::monitor {
+
+struct ColourScheme {
+  int data = 14;                    // DATEN
+  int label = 7;                    // MASKE
+  int error = 13;                   // FEHLER
+  int background = 1;               // HINTERGRUND
+  int editorText = 14;              // TEXT
+  int editorStatusText = 4;         // STATUSTEXT
+  int editorStatusBackground = 7;   // STATUSHINTERGRUND
+  int editorBlockText = 1;          // BLOCKTEXT
+  int editorBlockBackground = 7;    // BLOCKHINTERGRUND
+  int helpText = 0;                 // HILFETEXT
+  int helpBackground = 3;           // HILFEHINTERGRUND
+
+  std::uint8_t Attribute(int text) const { return static_cast<std::uint8_t>(background * 16 + text); }
+};
+
+// The attributes (background * 16 + text) that the editor and the help viewer draw with.
+struct HandedAttributes {
+  std::uint8_t editorText = 0x1E;
+  std::uint8_t editorStatus = 0x74;
+  std::uint8_t editorBlock = 0x71;
+  std::uint8_t help = 0x30;
+};
+
+// Everything the file can change, with the defaults the program starts with.
+struct Settings {
+  ColourScheme colours;
+  HandedAttributes attributes;
+  std::string tasmPath = "C:tasm.exe";
+  std::uint16_t memoryPaneStart = 0x1800;
+  std::uint16_t portPaneStart = 0xE0;
+  std::uint8_t displayPort1 = 0xF0;
+  std::uint8_t displayPort2 = 0xF1;
+  std::optional<std::uint16_t> programCounter;  // PC: also sets the list address
+  bool retraceWait = false;                     // SCHNEE
+  bool hexOnlyMode = false;                     // KOMPATVAL
+};
+
+inline constexpr std::size_t kMaxTasmPathLength = 79;
+
+// Colour number for an exact colour name ("BLACK" .. "WHITE", dark grey spelt "DARCGRAY").
+std::optional<int> ColourByName(std::string_view name);
+
+// The attributes as they are handed on before the file is read (text in the data colour) and after.
+HandedAttributes DefaultAttributes(const ColourScheme& colours);
+HandedAttributes ConfiguredAttributes(const ColourScheme& colours);
+
+// Applies one line of the file to the settings.
+void ApplyConfigLine(std::string line, Settings& settings);
+
+// Reads the file (CONFIG.ZAM in the current directory for the program); 0 when read, otherwise the
+// host's open error. Settings read before a read error stay in force.
+int ReadConfig(std::string_view fileName, Settings& settings);
+
+}  // namespace zam::monitor

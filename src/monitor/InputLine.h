@@ -1,0 +1,53 @@
+// The one-line editor used for every typed line of the monitor, its ring of the last 32 command
+// lines, and the split of a command line into the command word and up to three arguments.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Console.h"
+
+namespace zam::monitor {
+
+inline constexpr std::size_t kMaxLineLength = 255;
+
+class CommandHistory {
+ public:
+  static constexpr int kEntries = 32;
+  void Store(std::string_view line);
+  // Steps the browse index backwards (Up) or forwards (Down) to the next entry in use, coming back
+  // to where it started when none is; returns that entry's text (empty when not in use).
+  std::string Browse(int& index, int step) const;
+  int writeIndex() const { return writeIndex_; }
+
+ private:
+  struct Entry {
+    std::string line;
+    bool inUse = false;
+  };
+  std::array<Entry, kEntries> entries_{};
+  int writeIndex_ = 0;
+};
+
+// F1 inside the line editor: called with empty text for "show the current topic", otherwise with the
+// command word typed at the start of the line.
+using HelpRequest = std::function<void(const std::string& commandWord)>;
+
+// Reads one line at the cursor of the current window. With a history, Up and Down browse it and a
+// finished non-empty line is stored.
+std::string ReadInputLine(platform::Console& console, CommandHistory* history, const HelpRequest& help);
+
+// True for the 71 characters that make up words.
+bool IsWordChar(char c);
+
+struct CommandWords {
+  std::array<std::string, 4> word;  // word[0] is the command word, word[1..3] the arguments
+  const std::string& command() const { return word[0]; }
+  const std::string& argument(int n) const { return word[static_cast<std::size_t>(n)]; }
+};
+
+CommandWords SplitCommandLine(std::string_view line);
+
+}  // namespace zam::monitor

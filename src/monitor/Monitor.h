@@ -1,0 +1,104 @@
+// The monitor: the program's main line. It owns every subsystem's state for one run of the
+// program, brings them up in a fixed order, draws the monitor screen and runs the command loop
+// until the quit prompt is answered with J.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cpu/Machine.h"
+#include "monitor/Config.h"
+#include "monitor/InputLine.h"
+#include "platform/Console.h"
+#include "platform/Environment.h"
+#include "screen/Panes.h"
+#include "screen/Popups.h"
+
+namespace zam::monitor {
+
+inline constexpr std::string_view kVersion = "1.60e";
+
+// The display switches of the debugger that the command loop sets.
+struct DebugSwitches {
+  bool stepOnEmptyLine = false;  // an empty command line runs T
+  bool traceListing = false;     // DIS ON: disassemble every instruction of a run into the trace pane
+  bool liveUpdate = false;       // REG ON / UP ON: redraw the panes after every instruction of a run
+};
+
+struct MonitorState : Settings {
+  bool quitRequested = false;
+  std::string helpTopic = "Hilfe";
+  std::string helpFilePath;
+  std::string documentationPath;
+  std::string homeDirectory;
+  bool protectedText = false;
+  char switchChar = platform::kSwitchChar;
+  std::uint16_t listAddress = 0x1800;
+  DebugSwitches debug;
+};
+
+class Monitor {
+ public:
+  Monitor(platform::Console& console, std::vector<std::string> arguments, platform::Heap heap = {});
+
+  // Runs the whole program: start-up, command loop, end. Returns the exit code.
+  int Run();
+  // The report written when the program had to end during start-up (empty otherwise); the entry
+  // point repeats it on the normal terminal after the screen has been given back.
+  const std::string& exitReport() const { return exitReport_; }
+
+  // Writes text at the cursor of the current pane in the error colour, then ends the line in the
+  // label colour. With beep set, sounds the beep first.
+  void ShowMessage(bool beep, std::string_view text);
+  // An ordinary output line in the label colour.
+  void WriteLine(std::string_view text);
+  void SelectCommandPane();
+  void Beep() { console_.Beep(); }
+  void SetCursorShape(platform::CursorShape shape) { console_.screen().SetCursorShape(shape); }
+  // True when some argument starts with the switch character and holds the letter, not followed
+  // by '-'.
+  bool HasSwitch(char letter) const;
+
+  platform::Console& console() { return console_; }
+  platform::Screen& screen() { return console_.screen(); }
+  screen::Panes& panes() { return panes_; }
+  screen::PopupStack& popups() { return popups_; }
+  cpu::Machine& machine() { return machine_; }
+  MonitorState& state() { return state_; }
+  CommandHistory& history() { return history_; }
+  const CommandWords& words() const { return words_; }
+  const std::string& rawLine() const { return rawLine_; }
+  platform::Heap& heap() { return heap_; }
+  // The F1 handler of the line editor.
+  const HelpRequest& helpRequest() const { return helpRequest_; }
+
+  // Runs one command line as if typed at the prompt (used by the loop and by tests).
+  void ExecuteCommandLine(const std::string& line);
+
+ private:
+  bool StartUp();
+  void DrawMonitorScreen();
+  void CommandLoop();
+  void Dispatch();
+  void QuitPrompt();
+  void ProgramEnd();
+  void ReportMemoryShortage();
+  void ShowHelpTopic(const std::string& topic);
+
+  platform::Console& console_;
+  std::vector<std::string> arguments_;
+  platform::Heap heap_;
+  screen::Panes panes_;
+  screen::PopupStack popups_;
+  cpu::Machine machine_;
+  MonitorState state_;
+  CommandHistory history_;
+  CommandWords words_;
+  std::string rawLine_;
+  HelpRequest helpRequest_;
+  std::string exitReport_;
+};
+
+}  // namespace zam::monitor

@@ -1,0 +1,97 @@
+#include "monitor/Numbers.h"
+
+#include <string>
+
+namespace zam::monitor {
+
+namespace {
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+bool ReadInteger(std::string_view text, std::uint32_t& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size()) return false;
+
+  std::uint64_t magnitude = 0;
+  if (text[i] == '$') {
+    if (++i >= text.size()) return false;
+    for (; i < text.size(); ++i) {
+      const int digit = HexDigitValue(text[i]);
+      if (digit < 0) return false;
+      magnitude = magnitude * 16 + static_cast<unsigned>(digit);
+      if (magnitude > 0xFFFFFFFFull) return false;
+    }
+  } else {
+    for (; i < text.size(); ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - '0');
+      if (magnitude > 2147483647ull) return false;
+    }
+  }
+  value = static_cast<std::uint32_t>(negative ? (0 - magnitude) : magnitude);
+  return true;
+}
+
+bool ParseBinary(std::string_view digits, std::uint16_t& value) {
+  if (digits.size() > 16) return false;
+  unsigned result = 0;
+  for (char c : digits) {
+    if (c != '0' && c != '1') return false;
+    result = result * 2 + static_cast<unsigned>(c - '0');
+  }
+  value = static_cast<std::uint16_t>(result);
+  return true;
+}
+
+bool ParseOctal(std::string_view digits, std::uint16_t& value) {
+  if (digits.size() >= 8) return false;
+  std::uint16_t result = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '7') return false;
+    result = static_cast<std::uint16_t>(result * 8 + (c - '0'));
+  }
+  value = result;
+  return true;
+}
+
+ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
+  ParsedNumber result;
+  std::uint32_t wide = 0;
+  auto fromReader = [&](const std::string& text) {
+    result.error = !ReadInteger(text, wide);
+    result.value = static_cast<std::uint16_t>(wide);
+  };
+  if (hexOnlyMode) {
+    fromReader("$" + std::string(word));
+    return result;
+  }
+  if (word.empty()) return result;
+  const char last = word.back();
+  const std::string_view body = word.substr(0, word.size() - 1);
+  switch (last) {
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      fromReader(std::string(word));
+      break;
+    case 'D': case 'd': fromReader(std::string(body)); break;
+    case 'H': case 'h': fromReader("$" + std::string(body)); break;
+    case 'B': case 'b': result.error = !ParseBinary(body, result.value); break;
+    case 'O': case 'o': result.error = !ParseOctal(body, result.value); break;
+    default:
+      // A '$' word whose last digit is a letter that is not a suffix ($FF, $1C) is read whole as
+      // hexadecimal, as a '$' word ending in a decimal digit is.
+      if (word.front() == '$') fromReader(std::string(word));
+      break;
+  }
+  return result;
+}
+
+}  // namespace zam::monitor

@@ -1,0 +1,27 @@
+// Numbers on the command line: one word to a 16-bit value. The last character picks the base
+// (1000H, 255, 255D, 10110B, 377O); in the hexadecimal-only mode every word is hexadecimal.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zam::monitor {
+
+struct ParsedNumber {
+  std::uint16_t value = 0;
+  bool error = true;
+};
+
+ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode);
+
+// Digit-string readers, shared with the assembler. Empty text gives 0 without failure.
+bool ParseBinary(std::string_view digits, std::uint16_t& value);  // at most 16 digits
+bool ParseOctal(std::string_view digits, std::uint16_t& value);   // at most 7 digits, wraps
+
+// The general integer reader: optional leading blanks, an optional sign, then decimal digits or '$'
+// and hexadecimal digits. 32-bit: fails on any other character, on empty text, on a decimal
+// magnitude above 2,147,483,647 and on a hexadecimal value of more than 32 bits. A negative value
+// is returned as its two's complement.
+bool ReadInteger(std::string_view text, std::uint32_t& value);
+
+}  // namespace zam::monitor

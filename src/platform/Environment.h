@@ -1,0 +1,35 @@
+// The program's environment on the host: its own directory, environment variables, the switch
+// character, the memory the host can give, and the command interpreter for child programs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace zam::platform {
+
+// Directory of the running executable, with a trailing '/'; empty when it cannot be found.
+std::string ExecutableDirectory();
+
+std::optional<std::string> GetEnvironment(const char* name);
+
+// The command-line switch character.
+inline constexpr char kSwitchChar = '/';
+
+// Bytes of memory the host says are available (MemAvailable), or 0 when it does not say.
+std::uint64_t AvailableMemory();
+
+// The program's view of its heap: how much it may take in one block and in all. A limit below the
+// host's memory can be set (the scripted console's --heap-limit) to try out the shortage paths.
+struct Heap {
+  std::size_t limit = std::numeric_limits<std::size_t>::max();
+  std::size_t MaxAvail() const;  // largest block that can be asked for
+  std::size_t MemAvail() const;  // all free memory
+};
+
+// The command interpreter: $COMSPEC, else $SHELL, else /bin/sh.
+std::string CommandInterpreter();
+
+}  // namespace zam::platform

@@ -1,0 +1,220 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zam::platform {
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of `directory` whose name equals `component` but for letter case, or empty.
+std::string FindIgnoringCase(const std::string& directory, std::string_view component) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return {};
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    if (SameIgnoringCase(entry->d_name, component)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  if (text.size() >= 2 && text[1] == ':' &&
+      ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
+    text.erase(0, 2);
+  if (text.empty()) return text;
+
+  std::string result = text[0] == '/' ? "/" : "";
+  std::size_t start = text[0] == '/' ? 1 : 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view component = std::string_view(text).substr(start, end - start);
+    if (!component.empty()) {
+      std::string candidate = result + std::string(component);
+      if (component != "." && component != ".." && !Exists(candidate)) {
+        const std::string match = FindIgnoringCase(result, component);
+        if (!match.empty()) candidate = result + match;
+      }
+      result = candidate;
+      if (end < text.size()) result += '/';
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+PathParts SplitPath(std::string_view name) {
+  PathParts parts;
+  std::size_t nameStart = 0;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') nameStart = i + 1;
+  parts.directory = std::string(name.substr(0, nameStart));
+  const std::string_view rest = name.substr(nameStart);
+  const std::size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos) {
+    parts.name = std::string(rest);
+  } else {
+    parts.name = std::string(rest.substr(0, dot));
+    parts.extension = std::string(rest.substr(dot));
+  }
+  return parts;
+}
+
+bool IsDeviceError(FileError error) {
+  return error == EROFS || error == EIO || error == ENOSPC || error == ENXIO || error == ENODEV ||
+         error == EDQUOT;
+}
+
+bool FileExists(std::string_view name) {
+  const std::string path = ResolvePath(name);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return ::access(path.c_str(), R_OK) == 0;
+}
+
+bool IsDirectory(std::string_view name) {
+  struct stat info {};
+  return ::stat(ResolvePath(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FileError DeleteFile(std::string_view name) {
+  return ::unlink(ResolvePath(name).c_str()) == 0 ? 0 : errno;
+}
+
+FileError RenameFile(std::string_view from, std::string_view to) {
+  return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0 ? 0 : errno;
+}
+
+// --- TextReader -------------------------------------------------------------------------------
+
+TextReader::~TextReader() { Close(); }
+
+FileError TextReader::Open(std::string_view name) {
+  Close();
+  const std::string path = ResolvePath(name);
+  if (IsDirectory(name)) return EISDIR;
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) return errno != 0 ? errno : ENOENT;
+  ended_ = false;
+  error_ = 0;
+  return 0;
+}
+
+void TextReader::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
+int TextReader::NextByte() {
+  if (ended_ || file_ == nullptr) return EOF;
+  const int byte = std::getc(file_);
+  if (byte == EOF) {
+    if (std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
+    ended_ = true;
+  } else if (byte == 0x1A) {
+    ended_ = true;
+    return EOF;
+  }
+  return byte;
+}
+
+bool TextReader::ReadLine(std::string& line, std::size_t maxLength) {
+  line.clear();
+  int byte = NextByte();
+  if (byte == EOF) return false;
+  for (; byte != EOF; byte = NextByte()) {
+    if (byte == '\n') return true;
+    if (byte == '\r') {
+      const int next = NextByte();
+      if (next != '\n' && next != EOF) std::ungetc(next, file_);
+      return true;
+    }
+    if (line.size() < maxLength) line.push_back(static_cast<char>(byte));
+  }
+  return true;
+}
+
+// --- TextWriter -------------------------------------------------------------------------------
+
+TextWriter::~TextWriter() { Close(); }
+
+FileError TextWriter::Create(std::string_view name) {
+  Close();
+  if (IsDirectory(name)) return EISDIR;
+  file_ = std::fopen(ResolvePath(name).c_str(), "wb");
+  error_ = 0;
+  return file_ != nullptr ? 0 : (errno != 0 ? errno : EACCES);
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (file_ == nullptr || error_ != 0) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) error_ = errno != 0 ? errno : EIO;
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+FileError TextWriter::Close() {
+  if (file_ == nullptr) return error_;
+  if (std::fflush(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  if (std::fclose(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  file_ = nullptr;
+  return error_;
+}
+
+// --- byte files -------------------------------------------------------------------------------
+
+FileError ReadByteFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (IsDirectory(name)) return EISDIR;
+  std::FILE* file = std::fopen(ResolvePath(name).c_str(), "rb");
+  if (file == nullptr) return errno != 0 ? errno : ENOENT;
+  std::uint8_t buffer[65536];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
+  const FileError error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  return error;
+}
+
+FileError WriteByteFile(std::string_view name, const std::uint8_t* bytes, std::size_t count) {
+  if (IsDirectory(name)) return EISDIR;
+  std::FILE* file = std::fopen(ResolvePath(name).c_str(), "wb");
+  if (file == nullptr) return errno != 0 ? errno : EACCES;
+  FileError error = 0;
+  if (count > 0 && std::fwrite(bytes, 1, count, file) != count) error = errno != 0 ? errno : EIO;
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
+}
+
+}  // namespace zam::platform

@@ -1,0 +1,89 @@
+// Files as the program names them: PC-style names (backslashes, a drive letter, any letter case)
+// resolved against the host's file system, text files with any of the usual line ends, and byte files.
+// Everything that reaches the host's file system goes through here.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zam::platform {
+
+// Turns a name as the user typed it into a host path: `\` is a separator like `/`, a leading drive
+// `X:` is dropped, and each component that does not exist exactly is matched case-insensitively
+// against its directory's entries. A component that matches nothing stays as given (so a new file
+// takes the name as typed, while an existing file that differs only in case is reused).
+std::string ResolvePath(std::string_view name);
+
+// Splits a PC-style name into directory (with its trailing separator), base name and extension (with
+// its dot). "C:\SRC\TEST.ZAM" gives "C:\SRC\", "TEST", ".ZAM".
+struct PathParts {
+  std::string directory;
+  std::string name;
+  std::string extension;
+};
+PathParts SplitPath(std::string_view name);
+
+// Error codes of file operations: 0 is success; otherwise the host's errno value.
+using FileError = int;
+
+// True when a failure is at the device level (read-only file system, I/O error, disk full, no such
+// device): such failures go to the critical-error handler.
+bool IsDeviceError(FileError error);
+
+bool FileExists(std::string_view name);       // can be opened for reading (a regular file)
+FileError DeleteFile(std::string_view name);
+FileError RenameFile(std::string_view from, std::string_view to);
+bool IsDirectory(std::string_view name);
+
+// Reads a text file line by line. A line ends at CR LF, at a lone CR or at a lone LF; Ctrl-Z ends the
+// text. Bytes are handed on unchanged.
+class TextReader {
+ public:
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  FileError Open(std::string_view name);
+  // False at the end of the text. A line longer than maxLength is cut; the rest of it is skipped.
+  bool ReadLine(std::string& line, std::size_t maxLength = 255);
+  // The host error of the last read, 0 when the text simply ended.
+  FileError Error() const { return error_; }
+  void Close();
+
+ private:
+  int NextByte();
+  std::FILE* file_ = nullptr;
+  bool ended_ = false;
+  FileError error_ = 0;
+};
+
+// Writes a text file; every line ends with CR LF.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  FileError Create(std::string_view name);
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+  // Flushes and closes; returns the first error met while writing or closing.
+  FileError Close();
+  FileError Error() const { return error_; }
+  bool IsOpen() const { return file_ != nullptr; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  FileError error_ = 0;
+};
+
+// Whole byte files.
+FileError ReadByteFile(std::string_view name, std::vector<std::uint8_t>& bytes);
+FileError WriteByteFile(std::string_view name, const std::uint8_t* bytes, std::size_t count);
+
+}  // namespace zam::platform
