@@ -1,0 +1,113 @@
+// The configuration reader: key order, blanks and case, comments, colour names, number modes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "monitor/Config.h"
+
+using zam::monitor::ApplyConfigLine;
+using zam::monitor::ColourByName;
+using zam::monitor::Settings;
+
+namespace {
+
+Settings Apply(std::initializer_list<const char*> lines) {
+  Settings settings;
+  for (const char* line : lines) ApplyConfigLine(line, settings);
+  return settings;
+}
+
+TEST(Config, ColourNamesAreExact) {
+  EXPECT_EQ(ColourByName("BLACK"), 0);
+  EXPECT_EQ(ColourByName("LIGHTGRAY"), 7);
+  EXPECT_EQ(ColourByName("DARCGRAY"), 8);
+  EXPECT_EQ(ColourByName("WHITE"), 15);
+  EXPECT_EQ(ColourByName("DARKGRAY"), std::nullopt);
+  EXPECT_EQ(ColourByName("white"), std::nullopt);  // the reader upper-cases lines before it asks
+}
+
+TEST(Config, BlanksCaseAndBackgroundBits) {
+  const Settings s = Apply({"hintergrund : light blue"});
+  EXPECT_EQ(s.colours.background, 1);  // LIGHTBLUE is 9; a background keeps the low three bits
+  EXPECT_EQ(Apply({"\tDATEN:\tWHITE"}).colours.data, 15);
+}
+
+TEST(Config, LongerKeysWinOverTheKeysTheyContain) {
+  const Settings s = Apply({"STATUSHINTERGRUND:RED", "STATUSTEXT:GREEN", "HILFEHINTERGRUND:BROWN",
+                            "BLOCKTEXT:CYAN", "HILFETEXT:WHITE"});
+  EXPECT_EQ(s.colours.editorStatusBackground, 4);
+  EXPECT_EQ(s.colours.background, 1);  // untouched
+  EXPECT_EQ(s.colours.editorStatusText, 2);
+  EXPECT_EQ(s.colours.editorText, 14);  // TEXT: not set by STATUSTEXT:
+  EXPECT_EQ(s.colours.helpBackground, 6);
+  EXPECT_EQ(s.colours.editorBlockText, 3);
+  EXPECT_EQ(s.colours.helpText, 15);
+}
+
+TEST(Config, UnknownColourKeepsThePreviousOne) {
+  EXPECT_EQ(Apply({"FEHLER:DARKGRAY"}).colours.error, 13);
+  EXPECT_EQ(Apply({"MASKE:DARCGRAY"}).colours.label, 8);
+}
+
+TEST(Config, CommentsAndUnknownLines) {
+  const Settings s = Apply({";MEM:0", "FOO:BAR", "", "   "});
+  EXPECT_EQ(s.memoryPaneStart, 0x1800);
+  EXPECT_FALSE(s.hexOnlyMode);
+}
+
+TEST(Config, NumberModeDependsOnOrder) {
+  EXPECT_EQ(Apply({"KOMPATVAL", "MEM:2000"}).memoryPaneStart, 0x2000);
+  EXPECT_EQ(Apply({"MEM:2000", "KOMPATVAL"}).memoryPaneStart, 2000);
+  EXPECT_EQ(Apply({"MEM:XYZ"}).memoryPaneStart, 0x1800);  // a bad number keeps the default
+}
+
+TEST(Config, NumbersPortsPcAndTasm) {
+  const Settings s = Apply({"P1:1F0H", "P2:12H", "INOUT:F8H", "PC:100H", "SCHNEE",
+                            "tasm: c:\\tasm\\tasm.exe"});
+  EXPECT_EQ(s.displayPort1, 0xF0);
+  EXPECT_EQ(s.displayPort2, 0x12);
+  EXPECT_EQ(s.portPaneStart, 0xF8);
+  ASSERT_TRUE(s.programCounter.has_value());
+  EXPECT_EQ(*s.programCounter, 0x100);
+  EXPECT_TRUE(s.retraceWait);
+  EXPECT_EQ(s.tasmPath, "C:\\TASM\\TASM.EXE");
+  EXPECT_EQ(Apply({("TASM:" + std::string(100, 'X')).c_str()}).tasmPath, std::string(79, 'X'));
+}
+
+TEST(Config, ReadsFileAndHandsAttributes) {
+  const auto dir = std::filesystem::temp_directory_path() / "zam-config-test";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "CONFIG.ZAM";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "; colours\r\nHINTERGRUND: BLACK\rTEXT: WHITE\nSTATUSTEXT:BLUE\r\nHILFEHINTERGRUND:RED\r\n"
+        << "MEM:" << std::string(300, ' ') << "1234H\r\n"  // cut at 255 characters: no value left
+        << "\x1AMEM:2000H\r\n";                              // after Ctrl-Z nothing counts
+  }
+  Settings s;
+  EXPECT_EQ(zam::monitor::ReadConfig(file.string(), s), 0);
+  EXPECT_EQ(s.colours.background, 0);
+  EXPECT_EQ(s.memoryPaneStart, 0x1800);
+  EXPECT_EQ(s.attributes.editorText, 0x0F);
+  EXPECT_EQ(s.attributes.editorStatus, 0x71);
+  EXPECT_EQ(s.attributes.editorBlock, 0x71);
+  EXPECT_EQ(s.attributes.help, 0x40);
+
+  Settings untouched;
+  EXPECT_NE(zam::monitor::ReadConfig((dir / "missing.zam").string(), untouched), 0);
+  EXPECT_EQ(untouched.colours.background, 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Config, DefaultAttributesUseTheDataColourForText) {
+  zam::monitor::ColourScheme colours;
+  colours.data = 10;
+  const auto attributes = zam::monitor::DefaultAttributes(colours);
+  EXPECT_EQ(attributes.editorText, 0x1A);
+  EXPECT_EQ(attributes.editorStatus, 0x74);
+  EXPECT_EQ(attributes.editorBlock, 0x71);
+  EXPECT_EQ(attributes.help, 0x30);
+}
+
+}  // namespace
