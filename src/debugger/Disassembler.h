@@ -1,0 +1,32 @@
+// The one formatter of code: the instruction at an address of the simulated memory as one line of
+// text, driven entirely by the opcode table. A pure function of the memory and the address; it
+// changes nothing and writes nothing to the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cpu/Machine.h"
+#include "cpu/OpcodeTable.h"
+
+namespace zam::debugger {
+
+// Whether the line starts with the address ("1800: ").
+enum class AddressField : std::uint8_t { Omitted, Shown };
+
+struct DisassembledLine {
+  std::string text;          // at most 18 characters
+  std::uint16_t nextAddress;  // the address after the instruction, modulo 65,536
+};
+
+// The line for the instruction at `address`: the mnemonic field (four characters and a blank),
+// then the operands, e.g. "1800: MVI  A,05", "PUSH PSW", "RST7 ", "---- ". The two bytes after the
+// opcode are read whatever its length, with addresses wrapping at FFFF.
+DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint16_t address,
+                                        AddressField addressField);
+
+// The text of an operand kind that names a register, pair, M, SP or PSW; empty for the others.
+std::string_view OperandName(cpu::OperandKind kind);
+
+}  // namespace zam::debugger
