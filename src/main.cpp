@@ -1,2 +1,164 @@
-// Placeholder entry point while the console backends are being written.
-int main() { return 0; }
+// Entry point: reads the host-side options, makes the console (the terminal, or the scripted
+// console when a key script is given), runs the monitor and ends with its exit code.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "monitor/Monitor.h"
+#include "platform/ScriptedConsole.h"
+#include "platform/TerminalConsole.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitScriptEnded = 3;
+
+void PrintHelp() {
+  std::cout << "Usage: zam [/H] [/L] [--script FILE|-] [--dump FILE] [--attributes]\n"
+               "\n"
+               "An 8085 development environment: editor, assembler, simulator and monitor.\n"
+               "\n"
+               "  /H              open the documentation in the editor first\n"
+               "  /L              run with a reduced 4 KiB memory block\n"
+               "  --script FILE   run without a terminal, reading keys from FILE (- for standard\n"
+               "                  input) in the key notation of the README; the screen is written\n"
+               "                  out at every <Dump> and at the end\n"
+               "  --dump FILE     write the screen dumps to FILE instead of standard output\n"
+               "  --attributes    add the attribute bytes to every screen dump\n"
+               "  --heap-limit N  pretend that only N bytes of memory are free\n"
+               "  --help          show this help\n"
+               "  --version       show the version\n";
+}
+
+struct Options {
+  std::vector<std::string> programArguments;
+  std::string scriptFile;
+  std::string dumpFile;
+  bool attributes = false;
+  zam::platform::Heap heap;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        std::cerr << "zam: " << argument << " needs a value\n";
+        exitCode = kExitUsage;
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    if (argument == "--help") {
+      PrintHelp();
+      exitCode = 0;
+      return false;
+    }
+    if (argument == "--version") {
+      std::cout << "ZAM " << zam::monitor::kVersion << "\n";
+      exitCode = 0;
+      return false;
+    }
+    if (argument == "--script") {
+      if (!value(options.scriptFile)) return false;
+    } else if (argument == "--dump") {
+      if (!value(options.dumpFile)) return false;
+    } else if (argument == "--attributes") {
+      options.attributes = true;
+    } else if (argument == "--heap-limit") {
+      std::string limit;
+      if (!value(limit)) return false;
+      options.heap.limit = std::strtoull(limit.c_str(), nullptr, 10);
+    } else if (argument.rfind("--", 0) == 0) {
+      std::cerr << "zam: unknown option " << argument << " (see --help)\n";
+      exitCode = kExitUsage;
+      return false;
+    } else {
+      options.programArguments.push_back(argument);
+    }
+  }
+  return true;
+}
+
+int RunScripted(const Options& options) {
+  std::string script;
+  if (options.scriptFile == "-") {
+    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream file(options.scriptFile, std::ios::binary);
+    if (!file) {
+      std::cerr << "zam: cannot read key script " << options.scriptFile << "\n";
+      return kExitUsage;
+    }
+    script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::vector<zam::platform::ScriptItem> items;
+  std::string error;
+  if (!zam::platform::ParseKeyScript(script, items, error)) {
+    std::cerr << "zam: " << error << "\n";
+    return kExitUsage;
+  }
+
+  std::ofstream dumpFile;
+  if (!options.dumpFile.empty()) {
+    dumpFile.open(options.dumpFile, std::ios::binary);
+    if (!dumpFile) {
+      std::cerr << "zam: cannot write " << options.dumpFile << "\n";
+      return kExitUsage;
+    }
+  }
+  std::ostream& dumps = options.dumpFile.empty() ? std::cout : dumpFile;
+
+  zam::platform::ScriptedConsole console(std::move(items));
+  console.SetDumpAttributes(options.attributes);
+  console.SetDumpSink([&dumps](const std::string& dump) { dumps << dump << "\f\n" << std::flush; });
+  zam::monitor::Monitor monitor(console, options.programArguments, options.heap);
+  int exitCode;
+  try {
+    exitCode = monitor.Run();
+  } catch (const zam::platform::InputExhausted&) {
+    dumps << console.DumpScreen();
+    std::cerr << "zam: the key script ended while the program waited for a key\n";
+    return kExitScriptEnded;
+  }
+  dumps << console.DumpScreen();
+  std::cerr << monitor.exitReport();
+  return exitCode;
+}
+
+int RunOnTerminal(const Options& options) {
+  std::string error;
+  int exitCode = 0;
+  std::string report;
+  {
+    std::unique_ptr<zam::platform::TerminalConsole> console = zam::platform::TerminalConsole::Create(error);
+    if (!console) {
+      std::cerr << "zam: " << error << "\n";
+      return kExitUsage;
+    }
+    zam::monitor::Monitor monitor(*console, options.programArguments, options.heap);
+    try {
+      exitCode = monitor.Run();
+    } catch (const zam::platform::InputExhausted&) {
+      exitCode = kExitScriptEnded;
+    }
+    report = monitor.exitReport();
+  }  // the terminal is given back here
+  std::cerr << report;
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  int exitCode = 0;
+  if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
+  return options.scriptFile.empty() ? RunOnTerminal(options) : RunScripted(options);
+}

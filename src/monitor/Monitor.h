@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ class Monitor {
   const CommandWords& words() const { return words_; }
   const std::string& rawLine() const { return rawLine_; }
   platform::Heap& heap() { return heap_; }
+  // The next byte of RAND's sequence: the generator is never seeded from the clock, so every run of
+  // the program fills memory with the same sequence.
+  std::uint8_t NextRandomByte() { return static_cast<std::uint8_t>(random_() >> 24); }
   // The F1 handler of the line editor.
   const HelpRequest& helpRequest() const { return helpRequest_; }
 
@@ -99,6 +103,7 @@ class Monitor {
   std::string rawLine_;
   HelpRequest helpRequest_;
   std::string exitReport_;
+  std::mt19937 random_;
 };
 
 }  // namespace zam::monitor

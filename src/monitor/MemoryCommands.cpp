@@ -1,0 +1,113 @@
+#include <string>
+
+#include "cpu/Machine.h"
+#include "monitor/Commands.h"
+#include "monitor/Monitor.h"
+#include "monitor/Numbers.h"
+#include "monitor/StatusPanes.h"
+#include "screen/Format.h"
+
+namespace zam::monitor {
+
+namespace {
+
+ParsedNumber Argument(Monitor& monitor, int n) {
+  return ParseNumber(monitor.words().argument(n), monitor.state().hexOnlyMode);
+}
+
+// Reads the values of one line of E: runs of word characters separated by single runs of blanks,
+// each read as hexadecimal. Returns the address after the last stored byte.
+std::uint16_t StoreValueLine(Monitor& monitor, const std::string& line, std::uint16_t address) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t start = i;
+    while (i < line.size() && IsWordChar(line[i])) ++i;
+    std::uint32_t value = 0;
+    if (!ReadInteger("$" + line.substr(start, i - start), value)) {
+      monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
+      return address;
+    }
+    monitor.machine().memory.Write(address, static_cast<std::uint8_t>(value));
+    ++address;
+    while (i < line.size() && line[i] == ' ') ++i;
+  }
+  return address;
+}
+
+}  // namespace
+
+void EnterMemory(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber start = Argument(monitor, 1);
+  if (start.error) {
+    monitor.ShowMessage(true, "Fehler in Adresse");
+    return;
+  }
+  std::uint16_t address = start.value;
+  for (;;) {
+    monitor.SelectCommandPane();
+    monitor.screen().Write(screen::HexWord(address) + ": ");
+    const std::string line = ReadInputLine(monitor.console(), nullptr, monitor.helpRequest());
+    address = StoreValueLine(monitor, line, address);
+    ShowMemory(monitor);
+    ShowStack(monitor);
+    if (line.empty()) return;
+  }
+}
+
+void FillMemory(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber start = Argument(monitor, 1), count = Argument(monitor, 2), value = Argument(monitor, 3);
+  if (start.error || count.error || value.error || value.value > 255) {
+    monitor.ShowMessage(true, "Fehler in Bereich oder Wert");
+    return;
+  }
+  for (unsigned i = 0; i < count.value; ++i)
+    monitor.machine().memory.Write(static_cast<std::uint16_t>(start.value + i), static_cast<std::uint8_t>(value.value));
+  ShowMemory(monitor);
+  ShowStack(monitor);
+}
+
+void MoveMemory(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber source = Argument(monitor, 1), count = Argument(monitor, 2), target = Argument(monitor, 3);
+  if (source.error || count.error || target.error) {
+    monitor.ShowMessage(true, "Fehler in Bereich");
+  } else {
+    cpu::SimMemory& memory = monitor.machine().memory;
+    auto copy = [&](unsigned i) {
+      memory.Write(static_cast<std::uint16_t>(target.value + i), memory.Read(static_cast<std::uint16_t>(source.value + i)));
+    };
+    // Upwards when the source is not below the destination, else downwards, so that overlapping
+    // ranges receive the bytes as they were before the move.
+    if (source.value >= target.value)
+      for (unsigned i = 0; i < count.value; ++i) copy(i);
+    else
+      for (unsigned i = count.value; i-- > 0;) copy(i);
+  }
+  ShowMemory(monitor);
+  ShowStack(monitor);
+}
+
+void RandomMemory(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  for (unsigned address = 0; address <= 0xFFFF; ++address) {
+    monitor.machine().memory.Write(static_cast<std::uint16_t>(address), monitor.NextRandomByte());
+    if (address % 0x1000 == 0) monitor.screen().Write(".");
+  }
+  monitor.screen().WriteLine();
+  ShowStack(monitor);
+  ShowMemory(monitor);
+}
+
+void ResetCommand(Monitor& monitor) {
+  cpu::ResetRegisters(monitor.machine());
+  ShowRegisters(monitor);
+}
+
+void FreeMemory(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  monitor.WriteLine(std::to_string(monitor.heap().MemAvail()));
+}
+
+}  // namespace zam::monitor

@@ -1,0 +1,364 @@
+#include "monitor/Monitor.h"
+
+#include <unistd.h>
+
+#include "debugger/Disassembler.h"
+#include "debugger/ListCommands.h"
+#include "monitor/Commands.h"
+#include "monitor/Numbers.h"
+#include "monitor/StatusPanes.h"
+#include "platform/Files.h"
+#include "screen/Format.h"
+
+namespace zam::monitor {
+
+using platform::CursorShape;
+namespace pane = screen::pane;
+
+namespace {
+constexpr std::string_view kUnknownCommand = "Befehl nicht bekannt";
+constexpr std::string_view kTitle = "8 0 8 5 - S i m u l a t o r";
+constexpr std::string_view kVersionLine = "Version 1.60e - M\x84rz '91";
+constexpr std::string_view kHintLine = "  <Q> = Ende           <F1> = Hilfe";
+
+// The character at `index` of a word, or 0 when the word is shorter.
+char CharAt(const std::string& word, std::size_t index) { return index < word.size() ? word[index] : '\0'; }
+}  // namespace
+
+Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments, platform::Heap heap)
+    : console_(console),
+      arguments_(std::move(arguments)),
+      heap_(heap),
+      panes_(console.screen()),
+      popups_(console.screen()) {
+  helpRequest_ = [this](const std::string& commandWord) {
+    ShowHelpTopic(commandWord.empty() ? state_.helpTopic : commandWord);
+  };
+}
+
+void Monitor::ShowHelpTopic(const std::string& /*topic*/) {
+  // FIXME: the help viewer is not built yet; F1, H, HELP and ? are recognised and do nothing.
+}
+
+bool Monitor::HasSwitch(char letter) const {
+  const char wanted = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  for (const std::string& argument : arguments_) {
+    std::string upper = argument;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper.empty() || upper[0] != state_.switchChar) continue;
+    const std::size_t at = upper.find(wanted);
+    if (at == std::string::npos) continue;
+    if (at + 1 < upper.size() && upper[at + 1] == '-') continue;
+    return true;
+  }
+  return false;
+}
+
+void Monitor::ShowMessage(bool beep, std::string_view text) {
+  if (beep) Beep();
+  platform::Screen& screen = console_.screen();
+  screen.SetTextColour(state_.colours.error);
+  screen.Write(text.substr(0, 255));
+  screen.SetTextColour(state_.colours.label);
+  screen.WriteLine();
+}
+
+void Monitor::WriteLine(std::string_view text) { console_.screen().WriteLine(text); }
+
+void Monitor::SelectCommandPane() { panes_.SelectPane(pane::kCommand); }
+
+void Monitor::ReportMemoryShortage() {
+  // The report names the heap as a segmented heap would; here the segment and offset are the high
+  // and low halves of the low 32 bits of the program break.
+  const auto brk = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const std::string pointer = screen::HexWord(static_cast<unsigned>(brk >> 16)) + ":" +
+                              screen::HexWord(static_cast<unsigned>(brk));
+  const std::vector<std::string> lines = {
+      "MaxAvail: " + std::to_string(heap_.MaxAvail()),
+      "MemAvail: " + std::to_string(heap_.MemAvail()),
+      "FreePtr: " + pointer,
+      "HeapPtr: " + pointer,
+      "Zu wenig Speicher im System!",
+      "Programm wird abgebrochen",
+      "",
+  };
+  for (const auto& line : lines) {
+    console_.screen().WriteLine(line);
+    exitReport_ += line + "\n";
+  }
+}
+
+bool Monitor::StartUp() {
+  platform::Screen& screen = console_.screen();
+  // 1. Subsystems: the screen, popups, helpers and history are ready from construction; the
+  //    machine needs its memory block.
+  if (!cpu::InitMachine(machine_, arguments_, heap_.MaxAvail())) {
+    ReportMemoryShortage();
+    return false;
+  }
+  // 2. Clear the whole screen.
+  screen.OpenWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
+  screen.ClearWindow();
+  // 3.-4. Defaults: number mode, colours and their attributes, paths, pane addresses.
+  static_cast<Settings&>(state_) = Settings{};
+  state_.attributes = DefaultAttributes(state_.colours);
+  // 5. The program's own directory.
+  state_.homeDirectory = platform::ExecutableDirectory();
+  // 6. The configuration file in the current directory.
+  ReadConfig("CONFIG.ZAM", state_);
+  if (state_.programCounter) {
+    machine_.registers.SetPC(*state_.programCounter);
+    state_.listAddress = *state_.programCounter;
+  } else {
+    state_.listAddress = 0x1800;
+  }
+  // 7.-8. Documentation path and the start switch /H.
+  state_.documentationPath = state_.homeDirectory + "ZAM.DOC";
+  if (HasSwitch('H')) {
+    state_.protectedText = true;
+    // FIXME: the editor is not built yet; /H is recognised and the monitor starts directly.
+  }
+  // 9. Watchpoints cleared, no quit request.
+  state_.quitRequested = false;
+  DrawMonitorScreen();
+  return true;
+}
+
+void Monitor::DrawMonitorScreen() {
+  platform::Screen& screen = console_.screen();
+  const ColourScheme& colours = state_.colours;
+  // 10.-11. Frame and title area.
+  panes_.DrawFrame(colours.Attribute(colours.label));
+  screen.OpenWindow(2, 2, 79, 3);
+  screen.SetTextBackground(colours.background);
+  screen.SetTextColour(colours.label);
+  screen.ClearWindow();
+  screen.GotoXY(2, 1);
+  screen.Write(kTitle);
+  screen.GotoXY(77 - static_cast<int>(kVersionLine.size()) + 1, 2);
+  screen.Write(kVersionLine);
+  // 12. The retrace wait has no meaning on this display and stays off.
+  state_.retraceWait = false;
+  // 13. Panes and register labels.
+  panes_.DefineMonitorPanes(colours.background);
+  panes_.SelectPane(pane::kRegisters);
+  ShowRegisterLabels(*this);
+  // 14.-15. Debugger state and the RET bytes at the restart and interrupt entries.
+  cpu::PrepareMachine(machine_);
+  state_.debug = DebugSwitches{};
+  // 16. Help file and topic.
+  state_.helpFilePath = state_.homeDirectory + "ZAM.HLP";
+  state_.helpTopic = "Hilfe";
+  // 17. The instruction at PC in the trace pane.
+  panes_.SelectPane(pane::kTrace);
+  screen.SetTextColour(colours.label);
+  screen.WriteLine(debugger::DisassembleInstruction(machine_.memory, machine_.registers.PC(), debugger::AddressField::Shown).text);
+  // 18. All status panes.
+  ShowPortLabels(*this);
+  ShowPorts(*this);
+  ShowRegisters(*this);
+  ShowMemoryLabels(*this);
+  ShowMemory(*this);
+  ShowStackLabels(*this);
+  ShowStack(*this);
+  // 19. The hint line in the command pane.
+  SelectCommandPane();
+  screen.SetTextColour(colours.data);
+  screen.WriteLine(kHintLine);
+  screen.WriteLine();
+  screen.SetTextColour(colours.label);
+}
+
+int Monitor::Run() {
+  if (!StartUp()) return 8;
+  CommandLoop();
+  ProgramEnd();
+  return 0;
+}
+
+void Monitor::CommandLoop() {
+  platform::Screen& screen = console_.screen();
+  while (!state_.quitRequested) {
+    SelectCommandPane();
+    screen.SetTextColour(state_.colours.label);
+    screen.Write(">");
+    SetCursorShape(CursorShape::Normal);
+    const std::string line = ReadInputLine(console_, &history_, helpRequest_);
+    SetCursorShape(CursorShape::Hidden);
+    ExecuteCommandLine(line);
+  }
+}
+
+void Monitor::ExecuteCommandLine(const std::string& line) {
+  rawLine_ = line;
+  words_ = SplitCommandLine(line);
+  if (words_.word[0].empty() && state_.debug.stepOnEmptyLine) words_.word[0] = "T";
+  if (words_.word[0].empty()) return;
+  Dispatch();
+}
+
+void Monitor::Dispatch() {
+  const std::string& word = words_.command();
+  const std::string& arg1 = words_.argument(1);
+  const char second = CharAt(word, 1);
+  const char third = CharAt(word, 2);
+  auto unknown = [this] {
+    SelectCommandPane();
+    ShowMessage(true, kUnknownCommand);
+  };
+  auto onOff = [&](std::string_view onText, std::string_view offText, bool& flag) {
+    if (arg1 == "ON") {
+      flag = true;
+      WriteLine(onText);
+    } else if (arg1 == "OFF") {
+      flag = false;
+      WriteLine(offText);
+    }
+  };
+
+  switch (word[0]) {
+    case '!': break;  // FIXME: system command, not built yet
+    case '5': case '6': case '7': InterruptCommand(*this, word[0] - '0'); break;
+    case '?': case 'H':
+      ShowHelpTopic("Hilfe");
+      screen().SetTextBackground(state_.colours.background);
+      break;
+    case 'A':
+      if (word == "A") {
+        // FIXME: line assembler, not built yet
+      } else if (word == "ASM" && !arg1.empty()) {
+        state_.helpTopic = "ASM";
+        // FIXME: assembler, not built yet
+      }
+      break;
+    case 'B':
+      if (second == 'C' || second == 'P') break;  // FIXME: breakpoints, not built yet
+      unknown();
+      break;
+    case 'C':
+      if (second == 'L' && third == 'S') {
+        SelectCommandPane();
+        screen().ClearWindow();
+      } else if (word == "C") {
+        machine_.control.halted = 0;
+        WriteLine("Halt-Zustand gel\x94scht");
+      }
+      break;
+    case 'D':
+      if (word == "DIS") {
+        onOff("Disassembler ein", "Disassembler aus", state_.debug.traceListing);
+      } else if (second == 'I') {
+        debugger::DisplayPortsCommand(*this);
+      } else if (second == 'C') {
+        debugger::DisplayMemoryCommand(*this);
+      } else {
+        unknown();
+      }
+      break;
+    case 'E':
+      SetCursorShape(CursorShape::Normal);
+      if (word == "E") {
+        state_.helpTopic = "E";
+        EnterMemory(*this);
+      } else if (second == 'D') {
+        // FIXME: editor, not built yet
+      }
+      SetCursorShape(CursorShape::Hidden);
+      state_.helpTopic = "Hilfe";
+      break;
+    case 'F': FillMemory(*this); break;
+    case 'G': break;  // FIXME: run, not built yet
+    case 'I': InputPort(*this); break;
+    case 'K':
+      if (word == "KOMPATVAL") {
+        state_.hexOnlyMode = !state_.hexOnlyMode;
+        WriteLine(state_.hexOnlyMode ? "Hex-Format" : "Alle Formate");
+      }
+      break;
+    case 'L': break;  // FIXME: HEX and binary load, not built yet
+    case 'M':
+      if (word == "MEM")
+        FreeMemory(*this);
+      else
+        MoveMemory(*this);
+      break;
+    case 'O': OutputPort(*this); break;
+    case 'P':
+      if (second == '1' || second == '2') {
+        SetDisplayPort(*this, second - '0');
+      } else if (word == "P") {
+        if (arg1.empty()) {
+          SelectCommandPane();
+          ShowMessage(true, "Bereich und Dateiname fehlen");
+        }
+        // FIXME: memory dump, not built yet
+      }
+      break;
+    case 'Q': QuitPrompt(); break;
+    case 'R':
+      if (word == "REG") {
+        onOff("Register-Update EIN", "Register-Update AUS", state_.debug.liveUpdate);
+      } else if (word == "RESET") {
+        ResetCommand(*this);
+      } else if (word == "RAND") {
+        RandomMemory(*this);
+      } else if (word == "R") {
+        SetRegister(*this);
+      } else {
+        unknown();
+      }
+      break;
+    case 'T':
+      if (word.size() >= 2 && second == 'A') {
+        if (arg1.empty()) {
+          SelectCommandPane();
+          ShowMessage(true, "Dateiname fehlt");
+        }
+        // FIXME: external assembler, not built yet
+      }
+      // FIXME: single step and trace, not built yet
+      break;
+    case 'U':
+      if (word.size() >= 2 && second == 'P') {
+        onOff("Register-Update ein", "Register-Update aus", state_.debug.liveUpdate);
+      } else {
+        debugger::ListCommand(*this);
+      }
+      break;
+    case 'V':
+      if (word == "VER")
+        WriteLine(std::string("ZAM - Version ") + std::string(kVersion));
+      else
+        unknown();
+      break;
+    case 'W':
+      if (second == 'P' || second == 'C' || second == '?' || word == "W") break;  // FIXME: not built yet
+      unknown();
+      break;
+    default: unknown(); break;
+  }
+}
+
+void Monitor::QuitPrompt() {
+  SelectCommandPane();
+  SetCursorShape(CursorShape::Normal);
+  state_.helpTopic = "Q";
+  console_.screen().Write("ZAM beenden ? (J/N) ");
+  const std::string answer = console_.ReadConsoleLine();
+  SetCursorShape(CursorShape::Hidden);
+  state_.helpTopic = "Hilfe";
+  if (!answer.empty() && (answer[0] == 'J' || answer[0] == 'j')) state_.quitRequested = true;
+}
+
+void Monitor::ProgramEnd() {
+  platform::Screen& screen = console_.screen();
+  screen.OpenWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
+  screen.SetTextColour(15);
+  screen.SetTextBackground(0);
+  screen.ClearWindow();
+  SetCursorShape(CursorShape::Normal);
+  console_.Present();
+}
+
+}  // namespace zam::monitor

@@ -1,0 +1,140 @@
+#include <array>
+#include <string>
+
+#include "cpu/Execute.h"
+#include "cpu/Machine.h"
+#include "debugger/Disassembler.h"
+#include "monitor/Commands.h"
+#include "monitor/Monitor.h"
+#include "monitor/Numbers.h"
+#include "monitor/StatusPanes.h"
+#include "screen/Format.h"
+
+namespace zam::monitor {
+
+using cpu::RegisterIndex;
+namespace pane = screen::pane;
+
+namespace {
+
+ParsedNumber Argument(Monitor& monitor, int n) {
+  return ParseNumber(monitor.words().argument(n), monitor.state().hexOnlyMode);
+}
+
+enum class RegisterTarget { Byte, Word, Pair, StatusWord };
+
+struct RegisterName {
+  std::string_view name;
+  RegisterTarget target;
+  RegisterIndex index;
+};
+
+constexpr std::array<RegisterName, 13> kRegisterNames = {{
+    {"A", RegisterTarget::Byte, RegisterIndex::A},   {"B", RegisterTarget::Byte, RegisterIndex::B},
+    {"C", RegisterTarget::Byte, RegisterIndex::C},   {"D", RegisterTarget::Byte, RegisterIndex::D},
+    {"E", RegisterTarget::Byte, RegisterIndex::E},   {"H", RegisterTarget::Byte, RegisterIndex::H},
+    {"L", RegisterTarget::Byte, RegisterIndex::L},   {"PC", RegisterTarget::Word, RegisterIndex::PC},
+    {"SP", RegisterTarget::Word, RegisterIndex::SP}, {"PSW", RegisterTarget::StatusWord, RegisterIndex::None},
+    {"BC", RegisterTarget::Pair, RegisterIndex::B},  {"DE", RegisterTarget::Pair, RegisterIndex::D},
+    {"HL", RegisterTarget::Pair, RegisterIndex::H},
+}};
+
+}  // namespace
+
+// Writes the instruction at PC, with its address, as a line of the trace pane.
+void ShowInstructionAtPc(Monitor& monitor) {
+  monitor.panes().SelectPane(pane::kTrace);
+  monitor.screen().SetTextColour(monitor.state().colours.label);
+  const cpu::Machine& machine = monitor.machine();
+  monitor.WriteLine(debugger::DisassembleInstruction(machine.memory, machine.registers.PC(), debugger::AddressField::Shown).text);
+}
+
+void SetRegister(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber value = Argument(monitor, 2);
+  if (value.error) {
+    monitor.ShowMessage(true, "Fehler in neuem Wert");
+    return;
+  }
+  const std::string_view name = std::string_view(monitor.words().argument(1)).substr(0, 3);
+  const RegisterName* entry = nullptr;
+  for (const RegisterName& candidate : kRegisterNames)
+    if (candidate.name == name) entry = &candidate;
+  if (entry == nullptr) {
+    monitor.ShowMessage(true, "Keine Registerbezeichnung");
+    return;
+  }
+
+  cpu::Machine& machine = monitor.machine();
+  const bool byteSized = entry->target == RegisterTarget::Byte || entry->target == RegisterTarget::StatusWord;
+  if (byteSized && value.value > 255) monitor.ShowMessage(true, "Wert ist zu gro\xE1");
+  switch (entry->target) {
+    case RegisterTarget::Byte: machine.registers.Set(entry->index, value.value & 0xFF); break;
+    case RegisterTarget::StatusWord: machine.registers.flags = static_cast<std::uint8_t>(value.value); break;
+    case RegisterTarget::Pair: machine.registers.SetPair(entry->index, value.value); break;
+    case RegisterTarget::Word:
+      machine.registers.Set(entry->index, value.value);
+      if (entry->index == RegisterIndex::PC) {
+        monitor.state().listAddress = value.value;
+        monitor.panes().SelectPane(pane::kTrace);
+        monitor.screen().ClearWindow();
+        ShowInstructionAtPc(monitor);
+      }
+      break;
+  }
+  ShowRegisters(monitor);
+  ShowMemory(monitor);
+  ShowStack(monitor);
+}
+
+void InputPort(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber port = Argument(monitor, 1);
+  if (port.error || port.value > 255) {
+    monitor.ShowMessage(true, "Fehler in Port-Adresse");
+    return;
+  }
+  monitor.WriteLine(screen::HexByte(monitor.machine().ports.Read(static_cast<std::uint8_t>(port.value))));
+}
+
+void OutputPort(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber port = Argument(monitor, 1);
+  if (port.error || port.value > 255) {
+    monitor.ShowMessage(true, "Fehler in Port-Adresse");
+  } else if (const ParsedNumber value = Argument(monitor, 2); value.error || value.value > 255) {
+    monitor.ShowMessage(true, "Fehler in neuem Wert");
+  } else {
+    monitor.machine().ports.Write(static_cast<std::uint8_t>(port.value), static_cast<std::uint8_t>(value.value));
+  }
+  ShowPorts(monitor);
+}
+
+void SetDisplayPort(Monitor& monitor, int which) {
+  monitor.SelectCommandPane();
+  const std::string& word = monitor.words().argument(1);
+  const ParsedNumber port = ParseNumber(word, monitor.state().hexOnlyMode);
+  if (word.empty() || port.error) {
+    monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
+    return;
+  }
+  if (port.value > 255) monitor.ShowMessage(true, "Wert zu gro\xE1");
+  (which == 1 ? monitor.state().displayPort1 : monitor.state().displayPort2) = static_cast<std::uint8_t>(port.value);
+  ShowPortLabels(monitor);
+  ShowPorts(monitor);
+}
+
+void InterruptCommand(Monitor& monitor, int number) {
+  cpu::Machine& machine = monitor.machine();
+  if (!machine.control.interruptsEnabled) return;
+  cpu::RequestInterrupt(machine, number);
+  ShowInstructionAtPc(monitor);
+  cpu::ExecuteInstruction(machine);
+  ShowInstructionAtPc(monitor);
+  ShowRegisters(monitor);
+  ShowPorts(monitor);
+  ShowMemory(monitor);
+  ShowStack(monitor);
+}
+
+}  // namespace zam::monitor

@@ -1,0 +1,74 @@
+#include "support/ProgramHarness.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/Cp437.h"
+
+namespace zam::testing {
+
+std::string ProgramRun::Cells(int row, int from, int to) const {
+  std::string text;
+  for (int column = from; column <= to; ++column) text += platform::Cp437ToUtf8(screen().CellAt(column, row).character);
+  return text;
+}
+
+namespace {
+std::vector<std::string> PaneRows(const ProgramRun& run, int left, int top, int right, int bottom) {
+  std::vector<std::string> rows;
+  for (int row = top; row <= bottom; ++row) {
+    std::string text = run.Cells(row, left, right);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  return rows;
+}
+}  // namespace
+
+std::vector<std::string> ProgramRun::CommandPane() const { return PaneRows(*this, 41, 5, 79, 12); }
+std::vector<std::string> ProgramRun::TracePane() const { return PaneRows(*this, 2, 14, 39, 24); }
+
+std::string ProgramRun::LastAnswer() const {
+  const auto rows = CommandPane();
+  for (std::size_t i = rows.size(); i-- > 1;)
+    if (rows[i] == ">") return rows[i - 1];
+  return "(no prompt in the command pane)";
+}
+
+ProgramHarness::ProgramHarness() {
+  char pattern[] = "/tmp/zam-run-XXXXXX";
+  directory_ = ::mkdtemp(pattern);
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(directory_);
+}
+
+ProgramHarness::~ProgramHarness() {
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void ProgramHarness::WriteFile(const std::string& name, std::string_view bytes) const {
+  std::ofstream(directory_ / name, std::ios::binary) << bytes;
+}
+
+std::string ProgramHarness::ReadFile(const std::string& name) const {
+  std::ifstream in(directory_ / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ProgramRun ProgramHarness::Run(std::string_view keys, std::vector<std::string> arguments, platform::Heap heap) {
+  ProgramRun run;
+  run.console = std::make_unique<platform::ScriptedConsole>(platform::ScriptedConsole::Parse(keys));
+  run.monitor = std::make_unique<monitor::Monitor>(*run.console, std::move(arguments), heap);
+  try {
+    run.exitCode = run.monitor->Run();
+  } catch (const platform::InputExhausted&) {
+    run.keysRanOut = true;
+  }
+  return run;
+}
+
+}  // namespace zam::testing
