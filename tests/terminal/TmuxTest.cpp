@@ -1,0 +1,357 @@
+// The built program in a real terminal: a detached tmux session of 80 x 25 on a private server
+// socket runs it under a small shell script, keys go in with send-keys, the screen comes back with
+// capture-pane. The script notes the terminal settings before and after the program, its process
+// id and its exit status in files, so that the tests can check that the terminal was given back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs a shell command and returns its standard output.
+std::string Run(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
+bool TmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+std::u32string DecodeUtf8(const std::string& text) {
+  std::u32string result;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t codePoint = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
+      codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    result += codePoint;
+    i += static_cast<std::size_t>(length);
+  }
+  return result;
+}
+
+// One cell of `capture-pane -e` output: its character and its SGR colours (-1 for the default,
+// otherwise 30..37 / 90..97 for the text and 40..47 / 100..107 for the background).
+struct StyledCell {
+  char32_t character = U' ';
+  int foreground = -1;
+  int background = -1;
+};
+
+using StyledScreen = std::vector<std::vector<StyledCell>>;
+
+void ApplySgr(const std::string& parameters, int& foreground, int& background) {
+  std::vector<int> numbers;
+  std::stringstream stream(parameters);
+  std::string field;
+  while (std::getline(stream, field, ';')) numbers.push_back(field.empty() ? 0 : std::stoi(field));
+  if (numbers.empty()) numbers.push_back(0);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int n = numbers[i];
+    if (n == 0) foreground = background = -1;
+    else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) foreground = n;
+    else if (n == 39) foreground = -1;
+    else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) background = n;
+    else if (n == 49) background = -1;
+    else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
+      const int colour = numbers[i + 2];
+      const int base = colour < 8 ? 30 + colour : 90 + colour - 8;
+      (n == 38 ? foreground : background) = n == 38 ? base : base + 10;
+      i += 2;
+    }
+  }
+}
+
+StyledScreen ParseStyled(const std::string& capture) {
+  StyledScreen screen(1);
+  int foreground = -1, background = -1;
+  const std::u32string text = DecodeUtf8(capture);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == U'\x1b' && i + 1 < text.size() && text[i + 1] == U'[') {
+      std::string parameters;
+      std::size_t j = i + 2;
+      while (j < text.size() && ((text[j] >= U'0' && text[j] <= U'9') || text[j] == U';'))
+        parameters += static_cast<char>(text[j++]);
+      if (j < text.size() && text[j] == U'm') ApplySgr(parameters, foreground, background);
+      i = j;
+    } else if (text[i] == U'\n') {
+      screen.emplace_back();
+    } else {
+      screen.back().push_back({text[i], foreground, background});
+    }
+  }
+  return screen;
+}
+
+// A private tmux server with one session running the program under test.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const std::string& environment = "unset NO_COLOR") {
+    char pattern[] = "/tmp/zam-tmux-XXXXXX";
+    directory_ = mkdtemp(pattern);
+    socket_ = "zam-test-" + std::to_string(getpid()) + "-" + fs::path(directory_).filename().string();
+    std::ofstream(directory_ + "/tmux.conf") << "set -g status off\n";
+    std::ofstream script(directory_ + "/run.sh");
+    script << environment << "\n"
+           << "stty -g > stty.before\n"
+           << "printf 'BEFORE-ZAM\\n'\n"
+           << "sh -c 'echo $$ > zam.pid; exec \"$0\"' " << Quote(ZAM_BINARY) << "\n"
+           << "echo $? > zam.exit\n"
+           << "stty -g > stty.after\n"
+           << "printf 'AFTER-ZAM\\n'\n"
+           << "exec sleep 600\n";
+    script.close();
+    Tmux("-f " + Quote(directory_ + "/tmux.conf") + " new-session -d -x 80 -y 25 -s zam -c " + Quote(directory_) +
+         " " + Quote("sh run.sh"));
+  }
+  ~TmuxSession() {
+    Tmux("kill-server");
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  std::string Tmux(const std::string& arguments) const {
+    return Run("env -u TMUX tmux -L " + Quote(socket_) + " " + arguments + " 2>/dev/null");
+  }
+  void SendKeys(const std::string& keys) const { Tmux("send-keys -t zam " + keys); }
+  std::string Format(const std::string& format) const { return Tmux("display-message -p -t zam " + Quote(format)); }
+  std::vector<std::u32string> Rows() const {
+    std::vector<std::u32string> rows;
+    std::stringstream stream(Tmux("capture-pane -p -t zam"));
+    std::string line;
+    while (std::getline(stream, line)) rows.push_back(DecodeUtf8(line));
+    return rows;
+  }
+  // Row 1..25 (empty when the capture is shorter).
+  std::u32string Row(int row) const {
+    const auto rows = Rows();
+    return row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row - 1)] : std::u32string();
+  }
+  StyledScreen Styled() const { return ParseStyled(Tmux("capture-pane -p -e -t zam")); }
+  std::string File(const std::string& name) const {
+    std::ifstream file(directory_ + "/" + name);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  }
+  bool Exited() const { return !File("zam.exit").empty(); }
+
+ private:
+  std::string directory_;
+  std::string socket_;
+};
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+// The text of a row from a screen column on (both from 1).
+std::u32string At(const std::u32string& row, int column, std::size_t length) {
+  const auto start = static_cast<std::size_t>(column - 1);
+  return start < row.size() ? row.substr(start, length) : std::u32string();
+}
+
+std::string Utf8(const std::u32string& text) {
+  std::string result;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      result += static_cast<char>(c);
+    } else if (c < 0x800) {
+      result += static_cast<char>(0xC0 | (c >> 6));
+      result += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      result += static_cast<char>(0xE0 | (c >> 12));
+      result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      result += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return result;
+}
+
+// The start-up is over when the prompt stands on the command pane's third row.
+bool AtPrompt(const TmuxSession& session) { return At(session.Row(7), 41, 1) == U">"; }
+
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+// The terminal was given back: the normal screen with what the shell printed around the program,
+// the cursor shown, and exactly the terminal settings that the program found.
+void ExpectTerminalGivenBack(const TmuxSession& session) {
+  EXPECT_EQ(session.Format("#{alternate_on}"), "0\n");
+  EXPECT_EQ(session.Format("#{cursor_flag}"), "1\n");
+  EXPECT_EQ(Utf8(session.Row(1)), "BEFORE-ZAM");
+  EXPECT_TRUE(WaitUntil([&] { return !session.File("stty.after").empty(); }));
+  EXPECT_EQ(session.File("stty.after"), session.File("stty.before"));
+}
+
+TEST_F(TmuxTest, StartUpScreen) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); })) << Utf8(session.Row(7));
+  EXPECT_EQ(session.Format("#{alternate_on}"), "1\n");
+  const auto rows = session.Rows();
+  ASSERT_GE(rows.size(), 25u);
+  const std::u32string line(78, U'═');
+  const std::u32string blank38(38, U' ');
+  EXPECT_EQ(Utf8(rows[0]), Utf8(U"╔" + line + U"╗"));
+  EXPECT_EQ(Utf8(rows[1]), Utf8(U"║ 8 0 8 5 - S i m u l a t o r" + std::u32string(50, U' ') + U"║"));
+  EXPECT_EQ(Utf8(rows[2]), Utf8(U"║" + std::u32string(53, U' ') + U"Version 1.60e - März '91 ║"));
+  EXPECT_EQ(Utf8(rows[3]), Utf8(U"╠══[ Register ]════════════╦═[ Stack ]═╦═══════════════════════════════════════╣"));
+  EXPECT_EQ(Utf8(rows[12]), Utf8(U"╠══════════════════════════╩═══════════╬══[ Speicher ]═════════════════════════╣"));
+  EXPECT_EQ(Utf8(At(rows[18], 40, 41)), Utf8(U"╠══[ In/Out 1 ]═════════════════════════╣"));
+  EXPECT_EQ(Utf8(At(rows[22], 40, 41)), Utf8(U"╠══[ In/Out 2 ]═════════════════════════╣"));
+  EXPECT_EQ(Utf8(rows[24]), Utf8(U"╚" + std::u32string(38, U'═') + U"╩" + std::u32string(39, U'═') + U"╝"));
+  for (int row : {5, 6, 7, 8, 9, 10, 11, 12}) {
+    const std::u32string& text = rows[static_cast<std::size_t>(row - 1)];
+    EXPECT_EQ(At(text, 1, 1), U"║") << "row " << row;
+    EXPECT_EQ(At(text, 28, 1), U"║") << "row " << row;
+    EXPECT_EQ(At(text, 40, 1), U"║") << "row " << row;
+    EXPECT_EQ(At(text, 80, 1), U"║") << "row " << row;
+  }
+  for (int row : {14, 15, 16, 17, 18, 20, 21, 22, 24})
+    EXPECT_EQ(Utf8(At(rows[static_cast<std::size_t>(row - 1)], 40, 1)), "║") << "row " << row;
+
+  // The register labels in pane 1 (screen columns 2..27, rows 5..12); the values between them
+  // are left to the whole-program tests.
+  struct Label {
+    int column, row;
+    std::u32string text;
+  };
+  const Label labels[] = {
+      {3, 5, U"RegA:"}, {3, 6, U"RegB:"},  {16, 6, U"RegC:"}, {3, 7, U"RegD:"},  {16, 7, U"RegE:"},
+      {3, 8, U"RegH:"}, {16, 8, U"RegL:"}, {3, 9, U"  SP:"},  {3, 10, U"  PC:"}, {3, 11, U" PSW:"},
+      {10, 12, U"SZ A P C"},
+  };
+  for (const Label& label : labels)
+    EXPECT_EQ(Utf8(At(rows[static_cast<std::size_t>(label.row - 1)], label.column, label.text.size())), Utf8(label.text))
+        << "column " << label.column << " row " << label.row;
+  // The hint line and the prompt in the command pane.
+  EXPECT_EQ(Utf8(At(rows[4], 41, 39)), "  <Q> = Ende           <F1> = Hilfe    ");
+  EXPECT_EQ(Utf8(At(rows[6], 41, 1)), ">");
+
+  // Colours: frame and labels light grey on blue, the hint line yellow on blue.
+  const StyledScreen styled = session.Styled();
+  ASSERT_GE(styled.size(), 25u);
+  ASSERT_GE(styled[4].size(), 80u);
+  const auto expectColours = [&](int column, int row, int foreground, int background) {
+    const StyledCell& cell = styled[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+    EXPECT_EQ(cell.foreground, foreground) << "column " << column << " row " << row;
+    EXPECT_EQ(cell.background, background) << "column " << column << " row " << row;
+  };
+  expectColours(1, 1, 37, 44);   // ╔
+  expectColours(5, 4, 37, 44);   // "[ Register ]"
+  expectColours(3, 2, 37, 44);   // the title
+  expectColours(3, 5, 37, 44);   // "RegA:"
+  expectColours(43, 5, 93, 44);  // the '<' of the hint line
+  expectColours(75, 5, 93, 44);  // its last letter
+}
+
+TEST_F(TmuxTest, QuitWithQAndJEndsWithExitCodeZeroOnTheNormalScreen) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("Q Enter");
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& row : session.Rows())
+      if (Utf8(row).find("ZAM beenden ? (J/N)") != std::string::npos) return true;
+    return false;
+  }));
+  session.SendKeys("J Enter");
+  ASSERT_TRUE(WaitUntil([&] { return session.Exited(); }));
+  EXPECT_EQ(session.File("zam.exit"), "0\n");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(2)) == "AFTER-ZAM"; })) << Utf8(session.Row(2));
+  ExpectTerminalGivenBack(session);
+}
+
+// tmux sends its own sequences for these keys (CSI 1~ for Home, CSI 4~ for End, CSI A or SS3 A for
+// Up); the line editor must see Home, End and Up. The line starts in overwrite mode.
+TEST_F(TmuxTest, CursorKeysReachTheLineEditor) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("A B C Home X End D");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(At(session.Row(7), 41, 6)) == ">XBCD "; })) << Utf8(session.Row(7));
+  session.SendKeys("Enter");
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto rows = session.Rows();
+    for (std::size_t row = 7; row < 12 && row < rows.size(); ++row)
+      if (At(rows[row], 41, 1) == U">") return true;
+    return false;
+  }));
+  session.SendKeys("Up");
+  EXPECT_TRUE(WaitUntil([&] {
+    int found = 0;
+    for (const auto& row : session.Rows())
+      if (Utf8(At(row, 41, 6)) == ">XBCD ") ++found;
+    return found == 2;
+  })) << "Up should bring back the line";
+}
+
+TEST_F(TmuxTest, SigtermGivesTheTerminalBack) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  const pid_t pid = static_cast<pid_t>(std::stol(session.File("zam.pid")));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitUntil([&] { return session.Exited(); }));
+  EXPECT_EQ(session.File("zam.exit"), std::to_string(128 + SIGTERM) + "\n");
+  ExpectTerminalGivenBack(session);
+}
+
+TEST_F(TmuxTest, SmallTerminalShowsANoticeUntilItIsLargeAgain) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.Tmux("resize-window -t zam -x 70 -y 20");
+  EXPECT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).rfind("Terminal zu klein", 0) == 0; })) << Utf8(session.Row(1));
+  session.Tmux("resize-window -t zam -x 80 -y 25");
+  EXPECT_TRUE(WaitUntil([&] { return AtPrompt(session) && session.Row(1) == U"╔" + std::u32string(78, U'═') + U"╗"; }))
+      << Utf8(session.Row(1));
+  EXPECT_EQ(Utf8(At(session.Row(5), 41, 35)), "  <Q> = Ende           <F1> = Hilfe");
+}
+
+TEST_F(TmuxTest, NoColorDrawsWithoutColours) {
+  TmuxSession session("export NO_COLOR=1");
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  const StyledScreen styled = session.Styled();
+  ASSERT_GE(styled.size(), 25u);
+  for (std::size_t row = 0; row < 25; ++row)
+    for (std::size_t column = 0; column < styled[row].size(); ++column) {
+      EXPECT_EQ(styled[row][column].foreground, -1) << "column " << column + 1 << " row " << row + 1;
+      EXPECT_EQ(styled[row][column].background, -1) << "column " << column + 1 << " row " << row + 1;
+    }
+}
+
+}  // namespace
