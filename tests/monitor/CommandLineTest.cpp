@@ -80,12 +80,8 @@ TEST(LineEditor, InsertCursorAndFreshCallStartsInOverwrite) {
 }
 
 TEST(LineEditor, LineHoldsAtMost255Characters) {
-  ProgramHarness harness;
-  // 260 characters typed: the last five are dropped. Then one inserted at the start pushes the
-  // last one out. The line is too long for a pane row; the window wraps it.
-  const std::string typed(260, 'k');
-  auto run = harness.Run("DIS " + typed + "<Home><Ins>Z");
-  (void)run;
+  // 300 characters typed: the last 45 are dropped. Then one inserted at the start pushes the last
+  // one out.
   zam::platform::ScriptedConsole console(zam::platform::ScriptedConsole::Parse(std::string(300, 'a') + "<Home><Ins>Z<Enter>"));
   console.screen().OpenWindow(1, 1, 80, 25);
   const std::string line = zam::monitor::ReadInputLine(console, nullptr, {});

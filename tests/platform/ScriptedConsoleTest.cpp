@@ -1,0 +1,84 @@
+// The key notation of the scripted console, its dumps and its deterministic "key waiting?" answers.
+#include <gtest/gtest.h>
+
+#include "platform/ScriptedConsole.h"
+
+using namespace zam::platform;
+
+namespace {
+
+std::vector<KeyCode> Keys(std::string_view script) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(ParseKeyScript(script, items, error)) << error;
+  std::vector<KeyCode> keys;
+  for (const auto& item : items)
+    if (item.kind == ScriptItem::Kind::Key) keys.push_back(item.key);
+  return keys;
+}
+
+TEST(KeyScript, Notation) {
+  const struct {
+    const char* script;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"aB <Enter>", {{'a', 0}, {'B', 0}, {' ', 0}, {13, 0}}},
+      {"<esc><TAB><bs><Space><lt>", {{27, 0}, {9, 0}, {8, 0}, {' ', 0}, {'<', 0}}},
+      {"<Up><Down><Left><Right>", {{0, 72}, {0, 80}, {0, 75}, {0, 77}}},
+      {"<Home><End><PgUp><PgDn><Ins><Del>", {{0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}}},
+      {"<F1><F10><S-Tab>", {{0, 59}, {0, 68}, {0, 15}}},
+      {"<C-Left><C-Right><C-Home><C-End><C-PgUp><C-PgDn>", {{0, 115}, {0, 116}, {0, 119}, {0, 117}, {0, 132}, {0, 118}}},
+      {"<C-A><C-k><C-Z><A-P><A-D>", {{1, 0}, {11, 0}, {26, 0}, {0, 25}, {0, 32}}},
+      {"<x84><xE1>", {{0x84, 0}, {0xE1, 0}}},
+      {"\xC3\xA4\xC3\x9F", {{0x84, 0}, {0xE1, 0}}},  // UTF-8 ä and ß
+      {"a\nb\r\nc", {{'a', 0}, {'b', 0}, {'c', 0}}},     // line ends in the script are ignored
+  };
+  for (const auto& c : cases) EXPECT_EQ(Keys(c.script), c.keys) << c.script;
+}
+
+TEST(KeyScript, BadNamesAreRefused) {
+  for (const char* script : {"<Bogus>", "<F11>", "<x00>", "<xZZ>", "a<Enter", "<Poll x>", "\xE2\x82\xAC"}) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(script, items, error)) << script;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ScriptedConsole, ExtendedKeysArriveAsZeroThenScanCode) {
+  ScriptedConsole console(ScriptedConsole::Parse("a<F2>"));
+  EXPECT_EQ(console.ReadKey(), 'a');
+  EXPECT_EQ(console.ReadKey(), 0);
+  EXPECT_TRUE(console.KeyPressed());  // the scan code is still waiting
+  EXPECT_EQ(console.ReadKey(), 60);
+  EXPECT_FALSE(console.KeyPressed());
+  EXPECT_THROW(console.ReadKey(), InputExhausted);
+}
+
+TEST(ScriptedConsole, PollDelaysAKeyDeterministically) {
+  ScriptedConsole console(ScriptedConsole::Parse("<Poll 3>x"));
+  EXPECT_FALSE(console.KeyPressed());
+  EXPECT_FALSE(console.KeyPressed());
+  EXPECT_FALSE(console.KeyPressed());
+  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_EQ(console.pollCount(), 4);
+  EXPECT_EQ(console.ReadKey(), 'x');
+}
+
+TEST(ScriptedConsole, DumpsAtTheirPlaceInTheScript) {
+  ScriptedConsole console(ScriptedConsole::Parse("a<Dump>b"));
+  console.SetDumpAttributes(true);
+  console.screen().Write("\xC9\xCD");
+  EXPECT_EQ(console.ReadKey(), 'a');
+  EXPECT_TRUE(console.dumps().empty());
+  console.screen().Write("!");
+  EXPECT_EQ(console.ReadKey(), 'b');  // the dump is taken when the program next waits
+  ASSERT_EQ(console.dumps().size(), 1u);
+  const std::string& dump = console.dumps()[0];
+  EXPECT_EQ(dump.substr(0, dump.find('\n')), "\xE2\x95\x94\xE2\x95\x90!");
+  // 25 text rows, then 25 rows of 80 attribute bytes in hexadecimal.
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 50);
+  EXPECT_NE(dump.find(std::string("07070707")), std::string::npos);
+}
+
+}  // namespace
