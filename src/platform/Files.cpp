@@ -175,7 +175,7 @@ FileError TextWriter::Create(std::string_view name) {
 }
 
 void TextWriter::Write(std::string_view text) {
-  if (file_ == nullptr || error_ != 0) return;
+  if (file_ == nullptr || error_ != 0 || text.empty()) return;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) error_ = errno != 0 ? errno : EIO;
 }
 
