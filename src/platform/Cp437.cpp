@@ -12,6 +12,7 @@ namespace zam::platform {
 namespace {
 
 // Glyphs of the bytes 0x00..0xFF in order, as on the PC's character chart.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     // 0x00: blank, faces, card suits, bullets, gender signs, notes, sun
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -58,6 +59,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Characters that are not in the table but are commonly produced for one of its glyphs.
 constexpr std::array<std::pair<char32_t, std::uint8_t>, 6> kLookAlikes = {{
@@ -119,9 +121,9 @@ std::string Cp437ToUtf8(std::uint8_t byte) {
 int UnicodeToCp437(char32_t codePoint) {
   if (codePoint < 0x80) return static_cast<int>(codePoint);
   static const InverseTable inverse = BuildInverse();
-  const auto found = std::lower_bound(
-      inverse.begin(), inverse.end(), codePoint,
-      [](const InverseEntry& entry, char32_t wanted) { return entry.codePoint < wanted; });
+  const auto found =
+      std::lower_bound(inverse.begin(), inverse.end(), codePoint,
+                       [](const InverseEntry& entry, char32_t wanted) { return entry.codePoint < wanted; });
   if (found == inverse.end() || found->codePoint != codePoint) return -1;
   return found->byte;
 }

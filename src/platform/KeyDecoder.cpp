@@ -22,9 +22,8 @@ constexpr std::uint8_t kCtrlAtScanCode = 3;  // Ctrl-@ (Ctrl-2) gives 0, 3 on a 
 constexpr std::size_t kMaximumParameterLength = 32;
 
 // PC scan codes of Alt-A .. Alt-Z (the US layout: letters where they are printed).
-constexpr std::array<std::uint8_t, 26> kAltLetter = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                     36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                     31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::array<std::uint8_t, 26> kAltLetter = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 constexpr std::uint8_t kAltDigitOne = 120;  // Alt-1 .. Alt-9 are 120..128, Alt-0 129
 constexpr std::uint8_t kAltMinus = 130;
 constexpr std::uint8_t kAltEquals = 131;
@@ -101,14 +100,24 @@ std::optional<KeyScanCodes> KeyOfFinalLetter(std::uint8_t finalByte) {
 // The keys of the VT220 form CSI n ~ (with the Linux console's and rxvt's numbers).
 std::optional<KeyScanCodes> KeyOfTildeNumber(int number) {
   switch (number) {
-    case 1: case 7: return kHome;
+    case 1:
+    case 7: return kHome;
     case 2: return kInsert;
     case 3: return kDeleteKey;
-    case 4: case 8: return kEnd;
+    case 4:
+    case 8: return kEnd;
     case 5: return kPageUp;
     case 6: return kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return FunctionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return FunctionKey(number - 11);
     default: return std::nullopt;
   }
 }
@@ -186,8 +195,7 @@ int KeyDecoder::TimeoutMilliseconds() const {
   switch (state_) {
     case State::Ground: return 0;
     case State::Escape: return kEscapeTimeoutMilliseconds;
-    case State::SingleShift:
-      return parameters_.empty() ? kEscapeTimeoutMilliseconds : kSequenceTimeoutMilliseconds;
+    case State::SingleShift: return parameters_.empty() ? kEscapeTimeoutMilliseconds : kSequenceTimeoutMilliseconds;
     default: return kSequenceTimeoutMilliseconds;
   }
 }
@@ -371,8 +379,8 @@ void KeyDecoder::FeedUtf8(std::uint8_t byte) {
   if ((byte & 0xC0) != 0x80) return Abandon(byte);
   codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
   if (--continuationBytes_ > 0) return;
-  const bool valid = codePoint_ >= minimumCodePoint_ && codePoint_ <= 0x10FFFF &&
-                     !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
+  const bool valid =
+      codePoint_ >= minimumCodePoint_ && codePoint_ <= 0x10FFFF && !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
   const bool discard = discardCharacter_;
   Reset();
   if (valid && !discard) EmitCodePoint(codePoint_);

@@ -5,11 +5,11 @@
 // a sequence is over (Timeout), which is what tells a lone Esc from the start of a sequence.
 //
 // Accepted forms: xterm (CSI with ";m" modifiers, 2 Shift, 3 Alt, 5 Ctrl), VT220 (CSI n ~),
-// SS3 (ESC O x), rxvt (CSI n $ and CSI n ^), the Linux console (CSI [ A..E for F1..F5, CSI 1~ Home, CSI 4~ End), Esc followed
-// by a letter or digit for Alt, the modifyOtherKeys (CSI 27;m;c ~) and CSI c;m u forms of Alt and
-// Ctrl with a character, and UTF-8 for the characters that code page 437 has. Keys that exist only
-// on the enhanced keyboard (F11, F12, Ctrl-Up, Alt-arrows, ...) are dropped, as the PC's original
-// keyboard service drops them; so is every sequence the decoder does not know, whole.
+// SS3 (ESC O x), rxvt (CSI n $ and CSI n ^), the Linux console (CSI [ A..E for F1..F5, CSI 1~ Home, CSI 4~ End), Esc
+// followed by a letter or digit for Alt, the modifyOtherKeys (CSI 27;m;c ~) and CSI c;m u forms of Alt and Ctrl with a
+// character, and UTF-8 for the characters that code page 437 has. Keys that exist only on the enhanced keyboard (F11,
+// F12, Ctrl-Up, Alt-arrows, ...) are dropped, as the PC's original keyboard service drops them; so is every sequence
+// the decoder does not know, whole.
 #pragma once
 
 #include <cstddef>
@@ -73,11 +73,11 @@ class KeyDecoder {
   void EmitExtended(std::uint8_t scanCode) { keys_.push_back(KeyCode{0, scanCode}); }
 
   State state_ = State::Ground;
-  std::string parameters_;   // parameter and intermediate bytes of the sequence being read
-  bool overlong_ = false;    // the sequence outgrew parameters_ and will be dropped
+  std::string parameters_;         // parameter and intermediate bytes of the sequence being read
+  bool overlong_ = false;          // the sequence outgrew parameters_ and will be dropped
   bool discardCharacter_ = false;  // UTF-8: the character came after Esc and is dropped
-  char32_t codePoint_ = 0;   // UTF-8: bits gathered so far
-  int continuationBytes_ = 0;  // UTF-8: continuation bytes still expected
+  char32_t codePoint_ = 0;         // UTF-8: bits gathered so far
+  int continuationBytes_ = 0;      // UTF-8: continuation bytes still expected
   char32_t minimumCodePoint_ = 0;  // UTF-8: smallest value this length may encode
   std::deque<KeyCode> keys_;
 };

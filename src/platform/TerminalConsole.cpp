@@ -35,8 +35,7 @@ constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Brightness of the sixteen PC colours (the usual VGA palette, weighted 0.299 R + 0.587 G +
 // 0.114 B), used in monochrome to tell a light background from a dark one.
-constexpr std::array<int, 16> kLuminance = {0,  19,  100, 119, 51,  70,  101, 170,
-                                            85, 104, 185, 204, 136, 155, 236, 255};
+constexpr std::array<int, 16> kLuminance = {0, 19, 100, 119, 51, 70, 101, 170, 85, 104, 185, 204, 136, 155, 236, 255};
 
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kIntensityBit = 0x08;
@@ -52,9 +51,7 @@ void AppendCursorPosition(std::string& output, int column, int row) {
 }
 
 // DECSCUSR shapes: a blinking underline for the normal cursor, a blinking block.
-const char* CursorShapeSequence(CursorShape shape) {
-  return shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
-}
+const char* CursorShapeSequence(CursorShape shape) { return shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q"; }
 
 // The glyphs of the control codes are symbols whose width some terminals and fonts get wrong;
 // after one of them the renderer positions the cursor again instead of trusting it moved by one.
@@ -157,7 +154,8 @@ void TerminalRenderer::AppendCursor(const Screen& screen, bool cellsSent, std::s
 void TerminalRenderer::RenderNotice(int columns, int rows, std::string& output) {
   std::string notice = kTerminalTooSmallNotice;
   notice += " (jetzt " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
-  if (columns > 0 && notice.size() > static_cast<std::size_t>(columns)) notice.resize(static_cast<std::size_t>(columns));
+  if (columns > 0 && notice.size() > static_cast<std::size_t>(columns))
+    notice.resize(static_cast<std::size_t>(columns));
   output += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   output += notice;
   Invalidate();
@@ -227,7 +225,7 @@ class TerminalGuard {
   termios raw_{};
   volatile std::sig_atomic_t taken_ = 0;
   volatile std::sig_atomic_t resized_ = 0;
-  int wakeRead_ = -1;   // the SIGWINCH handler writes a byte here to wake a waiting poll()
+  int wakeRead_ = -1;  // the SIGWINCH handler writes a byte here to wake a waiting poll()
   int wakeWrite_ = -1;
   std::array<struct sigaction, kEndingSignals.size()> savedEnding_{};
   struct sigaction savedResize_ {};
@@ -459,8 +457,7 @@ bool TerminalConsole::PollKey() {
   const auto now = Clock::now();
   if (now - lastPoll_ < kPollPeriod) return false;
   lastPoll_ = now;
-  if (guard_->ResizePending() ||
-      (now - lastFlush_ >= kFlushPeriod && screen().Generation() != generationPresented_))
+  if (guard_->ResizePending() || (now - lastFlush_ >= kFlushPeriod && screen().Generation() != generationPresented_))
     Present();
   ReadInput(0);
   ExpireEscape(Clock::now());

@@ -48,8 +48,8 @@ class TerminalRenderer {
   bool sentValid_ = false;
   int attributeSent_ = -1;  // -1: unknown
   int cursorIndex_ = -1;    // where the terminal's cursor is after the last glyph, -1: unknown
-  int visibleSent_ = -1;     // cursor shown 1, hidden 0, unknown -1
-  int shapeSent_ = -1;       // -1: unknown
+  int visibleSent_ = -1;    // cursor shown 1, hidden 0, unknown -1
+  int shapeSent_ = -1;      // -1: unknown
   int cursorColumnSent_ = -1;
   int cursorRowSent_ = -1;
 };

@@ -1,9 +1,9 @@
 // Code page 437 glyphs checked against the PC's character chart, and the inverse mapping.
-#include "platform/Cp437.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "platform/Cp437.h"
 
 namespace zam::platform {
 namespace {
@@ -14,16 +14,13 @@ TEST(Cp437, GlyphsFromTheChart) {
     const char* utf8;
   };
   const Anchor anchors[] = {
-      {201, "╔"}, {205, "═"}, {187, "╗"}, {186, "║"}, {204, "╠"}, {185, "╣"}, {203, "╦"},
-      {202, "╩"}, {206, "╬"}, {200, "╚"}, {188, "╝"}, {196, "─"}, {179, "│"}, {218, "┌"},
-      {0x84, "ä"}, {0x94, "ö"}, {0x81, "ü"}, {0x8E, "Ä"}, {0x99, "Ö"}, {0x9A, "Ü"}, {0xE1, "ß"},
-      {0x82, "é"}, {0x80, "Ç"}, {0x9C, "£"}, {0xE3, "π"}, {0xF8, "°"}, {0xFB, "√"}, {0xFD, "²"},
-      {0xB0, "░"}, {0xB2, "▓"}, {0xDB, "█"}, {0xFE, "■"},
-      {1, "☺"}, {2, "☻"}, {3, "♥"}, {7, "•"}, {13, "♪"}, {16, "►"}, {24, "↑"}, {27, "←"},
-      {31, "▼"}, {127, "⌂"},
-      {'A', "A"}, {'~', "~"}, {' ', " "},
-      {0, " "},           // the PC shows 0 as a blank
-      {255, "\u00a0"},    // and 255 as a no-break space
+      {201, "╔"},      {205, "═"},  {187, "╗"},  {186, "║"},  {204, "╠"},  {185, "╣"},  {203, "╦"},  {202, "╩"},
+      {206, "╬"},      {200, "╚"},  {188, "╝"},  {196, "─"},  {179, "│"},  {218, "┌"},  {0x84, "ä"}, {0x94, "ö"},
+      {0x81, "ü"},     {0x8E, "Ä"}, {0x99, "Ö"}, {0x9A, "Ü"}, {0xE1, "ß"}, {0x82, "é"}, {0x80, "Ç"}, {0x9C, "£"},
+      {0xE3, "π"},     {0xF8, "°"}, {0xFB, "√"}, {0xFD, "²"}, {0xB0, "░"}, {0xB2, "▓"}, {0xDB, "█"}, {0xFE, "■"},
+      {1, "☺"},        {2, "☻"},    {3, "♥"},    {7, "•"},    {13, "♪"},   {16, "►"},   {24, "↑"},   {27, "←"},
+      {31, "▼"},       {127, "⌂"},  {'A', "A"},  {'~', "~"},  {' ', " "},  {0, " "},  // the PC shows 0 as a blank
+      {255, "\u00a0"},                                                                // and 255 as a no-break space
   };
   for (const Anchor& anchor : anchors)
     EXPECT_EQ(Cp437ToUtf8(static_cast<std::uint8_t>(anchor.byte)), anchor.utf8) << "byte " << anchor.byte;
@@ -50,7 +47,7 @@ TEST(Cp437, EveryUniqueGlyphMapsBackToItsByte) {
 
 TEST(Cp437, UnicodeToCp437) {
   EXPECT_EQ(UnicodeToCp437(U'a'), 'a');
-  EXPECT_EQ(UnicodeToCp437(U'\r'), 13);        // ASCII control characters are themselves
+  EXPECT_EQ(UnicodeToCp437(U'\r'), 13);  // ASCII control characters are themselves
   EXPECT_EQ(UnicodeToCp437(U'ä'), 0x84);
   EXPECT_EQ(UnicodeToCp437(U'\u03B2'), 0xE1);  // Greek beta for the sharp s
   EXPECT_EQ(UnicodeToCp437(U'\u03BC'), 0xE6);  // Greek mu for the micro sign

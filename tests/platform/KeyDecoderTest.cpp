@@ -1,12 +1,12 @@
 // The key decoder against tables of the byte sequences that terminals send (xterm, VT220, SS3,
 // rxvt, the Linux console) and the keys a PC keyboard gives for the same key presses. Every row is
 // decoded three ways: in one piece, one byte at a time, and split in two at every position.
-#include "platform/KeyDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/KeyDecoder.h"
 
 namespace zam::platform {
 namespace {
@@ -76,12 +76,12 @@ TEST(KeyDecoder, PlainBytes) {
   CheckTable({
       {"a", {Byte('a')}},
       {"Q", {Byte('Q')}},
-      {"\x7f", {Byte(8)}},   // the terminal's Backspace
+      {"\x7f", {Byte(8)}},  // the terminal's Backspace
       {"\x08", {Byte(8)}},
       {"\r", {Byte(13)}},
       {"\n", {Byte(13)}},
       {"\t", {Byte(9)}},
-      {"\x03", {Byte(3)}},   // Ctrl-C is a key, not a signal
+      {"\x03", {Byte(3)}},                 // Ctrl-C is a key, not a signal
       {"\x11\x13", {Byte(17), Byte(19)}},  // Ctrl-Q, Ctrl-S reach the editor
       {"\x1a", {Byte(26)}},
       {std::string(1, '\0'), {Scan(3)}},  // Ctrl-@ as the PC gives it
@@ -92,31 +92,55 @@ TEST(KeyDecoder, PlainBytes) {
 TEST(KeyDecoder, CursorAndEditingKeysInEveryForm) {
   CheckTable({
       // xterm normal cursor mode
-      {"\x1b[A", {Scan(72)}}, {"\x1b[B", {Scan(80)}}, {"\x1b[C", {Scan(77)}}, {"\x1b[D", {Scan(75)}},
-      {"\x1b[H", {Scan(71)}}, {"\x1b[F", {Scan(79)}},
+      {"\x1b[A", {Scan(72)}},
+      {"\x1b[B", {Scan(80)}},
+      {"\x1b[C", {Scan(77)}},
+      {"\x1b[D", {Scan(75)}},
+      {"\x1b[H", {Scan(71)}},
+      {"\x1b[F", {Scan(79)}},
       // application cursor mode (SS3)
-      {"\x1bOA", {Scan(72)}}, {"\x1bOB", {Scan(80)}}, {"\x1bOC", {Scan(77)}}, {"\x1bOD", {Scan(75)}},
-      {"\x1bOH", {Scan(71)}}, {"\x1bOF", {Scan(79)}},
+      {"\x1bOA", {Scan(72)}},
+      {"\x1bOB", {Scan(80)}},
+      {"\x1bOC", {Scan(77)}},
+      {"\x1bOD", {Scan(75)}},
+      {"\x1bOH", {Scan(71)}},
+      {"\x1bOF", {Scan(79)}},
       // VT220 editing keypad, with the Linux console's and rxvt's Home and End
-      {"\x1b[1~", {Scan(71)}}, {"\x1b[2~", {Scan(82)}}, {"\x1b[3~", {Scan(83)}}, {"\x1b[4~", {Scan(79)}},
-      {"\x1b[5~", {Scan(73)}}, {"\x1b[6~", {Scan(81)}}, {"\x1b[7~", {Scan(71)}}, {"\x1b[8~", {Scan(79)}},
+      {"\x1b[1~", {Scan(71)}},
+      {"\x1b[2~", {Scan(82)}},
+      {"\x1b[3~", {Scan(83)}},
+      {"\x1b[4~", {Scan(79)}},
+      {"\x1b[5~", {Scan(73)}},
+      {"\x1b[6~", {Scan(81)}},
+      {"\x1b[7~", {Scan(71)}},
+      {"\x1b[8~", {Scan(79)}},
       // Shift-Tab
       {"\x1b[Z", {Scan(15)}},
       // Shift with a cursor key is the plain key (xterm and rxvt forms)
-      {"\x1b[1;2A", {Scan(72)}}, {"\x1b[a", {Scan(72)}}, {"\x1b[2;2~", {Scan(82)}},
+      {"\x1b[1;2A", {Scan(72)}},
+      {"\x1b[a", {Scan(72)}},
+      {"\x1b[2;2~", {Scan(82)}},
   });
 }
 
 TEST(KeyDecoder, CtrlWithEditingKeys) {
   CheckTable({
-      {"\x1b[1;5D", {Scan(115)}}, {"\x1b[1;5C", {Scan(116)}}, {"\x1b[1;5H", {Scan(119)}},
-      {"\x1b[1;5F", {Scan(117)}}, {"\x1b[5;5~", {Scan(132)}}, {"\x1b[6;5~", {Scan(118)}},
+      {"\x1b[1;5D", {Scan(115)}},
+      {"\x1b[1;5C", {Scan(116)}},
+      {"\x1b[1;5H", {Scan(119)}},
+      {"\x1b[1;5F", {Scan(117)}},
+      {"\x1b[5;5~", {Scan(132)}},
+      {"\x1b[6;5~", {Scan(118)}},
       {"\x1b[1;5~", {Scan(119)}},  // VT220 Home with Ctrl
       {"\x1b[4;5~", {Scan(117)}},
-      {"\x1bO5D", {Scan(115)}},    // an old xterm's SS3 form
+      {"\x1bO5D", {Scan(115)}},  // an old xterm's SS3 form
       // rxvt: SS3 a..d for Ctrl with arrows, ^ instead of ~ for Ctrl
-      {"\x1bOd", {Scan(115)}}, {"\x1bOc", {Scan(116)}},
-      {"\x1b[5^", {Scan(132)}}, {"\x1b[6^", {Scan(118)}}, {"\x1b[7^", {Scan(119)}}, {"\x1b[8^", {Scan(117)}},
+      {"\x1bOd", {Scan(115)}},
+      {"\x1bOc", {Scan(116)}},
+      {"\x1b[5^", {Scan(132)}},
+      {"\x1b[6^", {Scan(118)}},
+      {"\x1b[7^", {Scan(119)}},
+      {"\x1b[8^", {Scan(117)}},
       // Ctrl-Shift counts as Ctrl
       {"\x1b[1;6D", {Scan(115)}},
   });
@@ -124,29 +148,66 @@ TEST(KeyDecoder, CtrlWithEditingKeys) {
 
 TEST(KeyDecoder, FunctionKeysInEveryForm) {
   CheckTable({
-      {"\x1bOP", {Scan(59)}}, {"\x1bOQ", {Scan(60)}}, {"\x1bOR", {Scan(61)}}, {"\x1bOS", {Scan(62)}},
-      {"\x1b[11~", {Scan(59)}}, {"\x1b[12~", {Scan(60)}}, {"\x1b[13~", {Scan(61)}}, {"\x1b[14~", {Scan(62)}},
-      {"\x1b[15~", {Scan(63)}}, {"\x1b[17~", {Scan(64)}}, {"\x1b[18~", {Scan(65)}}, {"\x1b[19~", {Scan(66)}},
-      {"\x1b[20~", {Scan(67)}}, {"\x1b[21~", {Scan(68)}},
+      {"\x1bOP", {Scan(59)}},
+      {"\x1bOQ", {Scan(60)}},
+      {"\x1bOR", {Scan(61)}},
+      {"\x1bOS", {Scan(62)}},
+      {"\x1b[11~", {Scan(59)}},
+      {"\x1b[12~", {Scan(60)}},
+      {"\x1b[13~", {Scan(61)}},
+      {"\x1b[14~", {Scan(62)}},
+      {"\x1b[15~", {Scan(63)}},
+      {"\x1b[17~", {Scan(64)}},
+      {"\x1b[18~", {Scan(65)}},
+      {"\x1b[19~", {Scan(66)}},
+      {"\x1b[20~", {Scan(67)}},
+      {"\x1b[21~", {Scan(68)}},
       // Linux console F1..F5
-      {"\x1b[[A", {Scan(59)}}, {"\x1b[[B", {Scan(60)}}, {"\x1b[[C", {Scan(61)}}, {"\x1b[[D", {Scan(62)}},
+      {"\x1b[[A", {Scan(59)}},
+      {"\x1b[[B", {Scan(60)}},
+      {"\x1b[[C", {Scan(61)}},
+      {"\x1b[[D", {Scan(62)}},
       {"\x1b[[E", {Scan(63)}},
       // with modifiers: Shift 84.., Ctrl 94.., Alt 104..
-      {"\x1b[1;2P", {Scan(84)}}, {"\x1b[1;5P", {Scan(94)}}, {"\x1b[1;3P", {Scan(104)}},
-      {"\x1b[15;5~", {Scan(98)}}, {"\x1b[21;3~", {Scan(113)}}, {"\x1b[21;2~", {Scan(93)}},
+      {"\x1b[1;2P", {Scan(84)}},
+      {"\x1b[1;5P", {Scan(94)}},
+      {"\x1b[1;3P", {Scan(104)}},
+      {"\x1b[15;5~", {Scan(98)}},
+      {"\x1b[21;3~", {Scan(113)}},
+      {"\x1b[21;2~", {Scan(93)}},
   });
 }
 
 TEST(KeyDecoder, AltWithLettersAndDigits) {
   CheckTable({
-      {"\x1bp", {Scan(25)}}, {"\x1bP", {Scan(25)}}, {"\x1b" "d", {Scan(32)}}, {"\x1bq", {Scan(16)}},
-      {"\x1bz", {Scan(44)}}, {"\x1bm", {Scan(50)}}, {"\x1b" "a", {Scan(30)}}, {"\x1bl", {Scan(38)}},
-      {"\x1b" "1", {Scan(120)}}, {"\x1b" "9", {Scan(128)}}, {"\x1b" "0", {Scan(129)}},
+      {"\x1bp", {Scan(25)}},
+      {"\x1bP", {Scan(25)}},
+      {"\x1b"
+       "d",
+       {Scan(32)}},
+      {"\x1bq", {Scan(16)}},
+      {"\x1bz", {Scan(44)}},
+      {"\x1bm", {Scan(50)}},
+      {"\x1b"
+       "a",
+       {Scan(30)}},
+      {"\x1bl", {Scan(38)}},
+      {"\x1b"
+       "1",
+       {Scan(120)}},
+      {"\x1b"
+       "9",
+       {Scan(128)}},
+      {"\x1b"
+       "0",
+       {Scan(129)}},
       // xterm's modifyOtherKeys and the CSI u form
-      {"\x1b[27;3;112~", {Scan(25)}}, {"\x1b[100;3u", {Scan(32)}},
+      {"\x1b[27;3;112~", {Scan(25)}},
+      {"\x1b[100;3u", {Scan(32)}},
       {"\x1b[112;5u", {Byte(16)}},  // Ctrl-P in the CSI u form
       // the PC has no Alt code for punctuation or Backspace: dropped, not typed
-      {"\x1b.", {}}, {"\x1b\x7f", {}},
+      {"\x1b.", {}},
+      {"\x1b\x7f", {}},
   });
 }
 
@@ -162,10 +223,10 @@ TEST(KeyDecoder, KeysThatOnlyTheEnhancedKeyboardHasAreDropped) {
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   CheckTable({
-      {"\x1b[?1;2cx", {Byte('x')}},          // a device attributes answer
-      {"\x1b[12;40Rx", {Byte('x')}},         // a cursor position report, not Ctrl-F3
-      {"\x1b[<0;10;5Mx", {Byte('x')}},       // an SGR mouse report
-      {"\x1b[200~x", {Byte('x')}},           // bracketed paste start
+      {"\x1b[?1;2cx", {Byte('x')}},     // a device attributes answer
+      {"\x1b[12;40Rx", {Byte('x')}},    // a cursor position report, not Ctrl-F3
+      {"\x1b[<0;10;5Mx", {Byte('x')}},  // an SGR mouse report
+      {"\x1b[200~x", {Byte('x')}},      // bracketed paste start
       {"\x1b[99~x", {Byte('x')}},
       {"\x1b[1;5Gx", {Byte('x')}},
       {"\x1bO5Zx", {Byte('x')}},
@@ -180,15 +241,15 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
 
 TEST(KeyDecoder, Utf8CharactersOfTheCodePage) {
   CheckTable({
-      {"\xc3\xa4", {Byte(0x84)}},  // ä
-      {"\xc3\xb6", {Byte(0x94)}},  // ö
-      {"\xc3\xbc", {Byte(0x81)}},  // ü
-      {"\xc3\x84", {Byte(0x8E)}},  // Ä
-      {"\xc3\x96", {Byte(0x99)}},  // Ö
-      {"\xc3\x9c", {Byte(0x9A)}},  // Ü
-      {"\xc3\x9f", {Byte(0xE1)}},  // ß
-      {"\xc3\xa9", {Byte(0x82)}},  // é
-      {"\xc2\xbd", {Byte(0xAB)}},  // ½
+      {"\xc3\xa4", {Byte(0x84)}},      // ä
+      {"\xc3\xb6", {Byte(0x94)}},      // ö
+      {"\xc3\xbc", {Byte(0x81)}},      // ü
+      {"\xc3\x84", {Byte(0x8E)}},      // Ä
+      {"\xc3\x96", {Byte(0x99)}},      // Ö
+      {"\xc3\x9c", {Byte(0x9A)}},      // Ü
+      {"\xc3\x9f", {Byte(0xE1)}},      // ß
+      {"\xc3\xa9", {Byte(0x82)}},      // é
+      {"\xc2\xbd", {Byte(0xAB)}},      // ½
       {"\xe2\x96\x91", {Byte(0xB0)}},  // ░, a three-byte character
       {"M\xc3\xa4rz", {Byte('M'), Byte(0x84), Byte('r'), Byte('z')}},
   });
@@ -196,14 +257,20 @@ TEST(KeyDecoder, Utf8CharactersOfTheCodePage) {
 
 TEST(KeyDecoder, Utf8CharactersWithoutACodePageByteAreDropped) {
   CheckTable({
-      {"\xe2\x82\xac" "x", {Byte('x')}},      // € is not in code page 437
-      {"\xf0\x9f\x98\x80" "x", {Byte('x')}},  // a four-byte emoji
-      {"\xe2\x98\xba" "x", {Byte('x')}},      // ☺ must not act as Ctrl-A
-      {"\xc3(", {Byte('(')}},                 // a lead byte without its continuation
-      {"\x80x", {Byte('x')}},                 // a stray continuation byte
-      {"\xc0\xafx", {Byte('x')}},             // an overlong '/'
-      {"\xed\xa0\x80x", {Byte('x')}},         // a UTF-16 surrogate
-      {"\x1b\xc3\xa4x", {Byte('x')}},         // Alt with ä: no PC key
+      {"\xe2\x82\xac"
+       "x",
+       {Byte('x')}},  // € is not in code page 437
+      {"\xf0\x9f\x98\x80"
+       "x",
+       {Byte('x')}},  // a four-byte emoji
+      {"\xe2\x98\xba"
+       "x",
+       {Byte('x')}},                   // ☺ must not act as Ctrl-A
+      {"\xc3(", {Byte('(')}},          // a lead byte without its continuation
+      {"\x80x", {Byte('x')}},          // a stray continuation byte
+      {"\xc0\xafx", {Byte('x')}},      // an overlong '/'
+      {"\xed\xa0\x80x", {Byte('x')}},  // a UTF-16 surrogate
+      {"\x1b\xc3\xa4x", {Byte('x')}},  // Alt with ä: no PC key
   });
 }
 
@@ -238,11 +305,7 @@ TEST(KeyDecoder, TimeoutEndsUnfinishedKeys) {
   };
   const std::vector<Case> cases = {
       {"\x1bO", {Scan(24)}},  // Alt-O, since no final byte came
-      {"\x1b[", {}},
-      {"\x1b[1;", {}},
-      {"\x1b[[", {}},
-      {"\xc3", {}},
-      {"\xe2\x96", {}},
+      {"\x1b[", {}},         {"\x1b[1;", {}}, {"\x1b[[", {}}, {"\xc3", {}}, {"\xe2\x96", {}},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;

@@ -1,7 +1,5 @@
 // Starting child programs: the start error comes back from exec, the child's own exit status does
 // not matter, arguments arrive unchanged, and Ctrl-C meant for the child does not end this process.
-#include "platform/ChildProcess.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/ChildProcess.h"
 
 namespace zam::platform {
 namespace {
@@ -43,7 +43,8 @@ TEST_F(ChildProcessTest, StartedProgramsGiveZeroWhateverTheirExitStatus) {
 
 TEST_F(ChildProcessTest, ArgumentsArriveUnchangedAndTheParentWaits) {
   const std::string output = Path("out");
-  EXPECT_EQ(SpawnAndWait("sh", {"-c", "sleep 0.1; printf '%s|%s' \"$1\" \"$2\" > \"$3\"", "sh", "a b", "*", output}), 0);
+  EXPECT_EQ(SpawnAndWait("sh", {"-c", "sleep 0.1; printf '%s|%s' \"$1\" \"$2\" > \"$3\"", "sh", "a b", "*", output}),
+            0);
   EXPECT_EQ(Read("out"), "a b|*");
 }
 

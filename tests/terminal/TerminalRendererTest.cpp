@@ -27,9 +27,12 @@ class ModelTerminal {
       } else {
         std::size_t length = 1;
         const auto lead = static_cast<unsigned char>(output[i]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0)
+          length = 4;
+        else if (lead >= 0xE0)
+          length = 3;
+        else if (lead >= 0xC0)
+          length = 2;
         Put(output.substr(i, length));
         i += length;
       }
@@ -66,14 +69,16 @@ class ModelTerminal {
     const bool privateMode = output[i] == '?';
     if (privateMode) ++i;
     std::string parameters;
-    while (i < output.size() && ((output[i] >= '0' && output[i] <= '9') || output[i] == ';'))
-      parameters += output[i++];
+    while (i < output.size() && ((output[i] >= '0' && output[i] <= '9') || output[i] == ';')) parameters += output[i++];
     const bool space = output[i] == ' ';
     if (space) ++i;
     const char final = output[i++];
-    if (privateMode && parameters == "25") cursorVisible = final == 'h';
-    else if (space && final == 'q') cursorShape = std::stoi(parameters);
-    else if (final == 'm') style_ = parameters;
+    if (privateMode && parameters == "25")
+      cursorVisible = final == 'h';
+    else if (space && final == 'q')
+      cursorShape = std::stoi(parameters);
+    else if (final == 'm')
+      style_ = parameters;
     else if (final == 'J') {
       glyphs_.fill(Glyph{" ", style_});
       cleared = true;
@@ -93,11 +98,11 @@ class ModelTerminal {
 
 TEST(TerminalRenderer, FirstFrameShowsEveryCellWithItsGlyphAndColour) {
   Screen screen;
-  screen.CellAt(1, 1) = {201, 0x17};   // ╔ light grey on blue
-  screen.CellAt(80, 25) = {188, 0x1E};  // ╝ yellow on blue
+  screen.CellAt(1, 1) = {201, 0x17};     // ╔ light grey on blue
+  screen.CellAt(80, 25) = {188, 0x1E};   // ╝ yellow on blue
   screen.CellAt(40, 12) = {0x84, 0x4F};  // ä white on red
-  screen.CellAt(5, 3) = {'B', 0x9F};    // blinking white on blue
-  screen.CellAt(10, 3) = {1, 0x07};     // ☺, the glyph of a control code
+  screen.CellAt(5, 3) = {'B', 0x9F};     // blinking white on blue
+  screen.CellAt(10, 3) = {1, 0x07};      // ☺, the glyph of a control code
   screen.CellAt(11, 3) = {'x', 0x07};
   TerminalRenderer renderer(false);
   std::string output;

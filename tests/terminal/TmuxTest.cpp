@@ -74,11 +74,16 @@ void ApplySgr(const std::string& parameters, int& foreground, int& background) {
   if (numbers.empty()) numbers.push_back(0);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const int n = numbers[i];
-    if (n == 0) foreground = background = -1;
-    else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) foreground = n;
-    else if (n == 39) foreground = -1;
-    else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) background = n;
-    else if (n == 49) background = -1;
+    if (n == 0)
+      foreground = background = -1;
+    else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97))
+      foreground = n;
+    else if (n == 39)
+      foreground = -1;
+    else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107))
+      background = n;
+    else if (n == 49)
+      background = -1;
     else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
       const int colour = numbers[i + 2];
       const int base = colour < 8 ? 30 + colour : 90 + colour - 8;
@@ -127,8 +132,8 @@ class TmuxSession {
            << "printf 'AFTER-ZAM\\n'\n"
            << "exec sleep 600\n";
     script.close();
-    Tmux("-f " + Quote(directory_ + "/tmux.conf") + " new-session -d -x 80 -y 25 -s zam -c " + Quote(directory_) +
-         " " + Quote("sh run.sh"));
+    Tmux("-f " + Quote(directory_ + "/tmux.conf") + " new-session -d -x 80 -y 25 -s zam -c " + Quote(directory_) + " " +
+         Quote("sh run.sh"));
   }
   ~TmuxSession() {
     Tmux("kill-server");
@@ -254,12 +259,13 @@ TEST_F(TmuxTest, StartUpScreen) {
     std::u32string text;
   };
   const Label labels[] = {
-      {3, 5, U"RegA:"}, {3, 6, U"RegB:"},  {16, 6, U"RegC:"}, {3, 7, U"RegD:"},  {16, 7, U"RegE:"},
-      {3, 8, U"RegH:"}, {16, 8, U"RegL:"}, {3, 9, U"  SP:"},  {3, 10, U"  PC:"}, {3, 11, U" PSW:"},
-      {10, 12, U"SZ A P C"},
+      {3, 5, U"RegA:"},  {3, 6, U"RegB:"},  {16, 6, U"RegC:"},     {3, 7, U"RegD:"},
+      {16, 7, U"RegE:"}, {3, 8, U"RegH:"},  {16, 8, U"RegL:"},     {3, 9, U"  SP:"},
+      {3, 10, U"  PC:"}, {3, 11, U" PSW:"}, {10, 12, U"SZ A P C"},
   };
   for (const Label& label : labels)
-    EXPECT_EQ(Utf8(At(rows[static_cast<std::size_t>(label.row - 1)], label.column, label.text.size())), Utf8(label.text))
+    EXPECT_EQ(Utf8(At(rows[static_cast<std::size_t>(label.row - 1)], label.column, label.text.size())),
+              Utf8(label.text))
         << "column " << label.column << " row " << label.row;
   // The hint line and the prompt in the command pane.
   EXPECT_EQ(Utf8(At(rows[4], 41, 39)), "  <Q> = Ende           <F1> = Hilfe    ");
@@ -335,7 +341,8 @@ TEST_F(TmuxTest, SmallTerminalShowsANoticeUntilItIsLargeAgain) {
   TmuxSession session;
   ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
   session.Tmux("resize-window -t zam -x 70 -y 20");
-  EXPECT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).rfind("Terminal zu klein", 0) == 0; })) << Utf8(session.Row(1));
+  EXPECT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).rfind("Terminal zu klein", 0) == 0; }))
+      << Utf8(session.Row(1));
   session.Tmux("resize-window -t zam -x 80 -y 25");
   EXPECT_TRUE(WaitUntil([&] { return AtPrompt(session) && session.Row(1) == U"╔" + std::u32string(78, U'═') + U"╗"; }))
       << Utf8(session.Row(1));
