@@ -79,7 +79,10 @@ class Screen {
   void ClearToEndOfLine();
 
   CursorShape cursorShape() const { return cursorShape_; }
-  void SetCursorShape(CursorShape shape) { cursorShape_ = shape; }
+  void SetCursorShape(CursorShape shape) {
+    cursorShape_ = shape;
+    ++generation_;
+  }
 
   // Counts every change of a cell, the cursor or its shape; backends compare it to skip idle flushes.
   std::uint64_t Generation() const { return generation_; }
