@@ -4,6 +4,8 @@
 
 #include "debugger/Disassembler.h"
 #include "debugger/ListCommands.h"
+#include "debugger/RunControl.h"
+#include "debugger/Watchpoints.h"
 #include "monitor/Commands.h"
 #include "monitor/Numbers.h"
 #include "monitor/StatusPanes.h"
@@ -119,7 +121,9 @@ bool Monitor::StartUp() {
     state_.protectedText = true;
     // FIXME: the editor is not built yet; /H is recognised and the monitor starts directly.
   }
-  // 9. Watchpoints cleared, no quit request.
+  // 9. No watchpoints, no quit request.
+  watchpoints_.Clear();
+  state_.debug.switches.watchpointsActive = false;
   state_.quitRequested = false;
   DrawMonitorScreen();
   return true;
@@ -146,7 +150,7 @@ void Monitor::DrawMonitorScreen() {
   ShowRegisterLabels(*this);
   // 14.-15. Debugger state and the RET bytes at the restart and interrupt entries.
   cpu::PrepareMachine(machine_);
-  state_.debug = DebugSwitches{};
+  state_.debug = debugger::DebugState{};
   // 16. Help file and topic.
   state_.helpFilePath = state_.homeDirectory + "ZAM.HLP";
   state_.helpTopic = "Hilfe";
@@ -193,7 +197,7 @@ void Monitor::CommandLoop() {
 void Monitor::ExecuteCommandLine(const std::string& line) {
   rawLine_ = line;
   words_ = SplitCommandLine(line);
-  if (words_.word[0].empty() && state_.debug.stepOnEmptyLine) words_.word[0] = "T";
+  if (words_.word[0].empty() && state_.debug.switches.stepOnEmptyLine) words_.word[0] = "T";
   if (words_.word[0].empty()) return;
   Dispatch();
 }
@@ -233,8 +237,12 @@ void Monitor::Dispatch() {
       }
       break;
     case 'B':
-      if (second == 'C' || second == 'P') break;  // FIXME: breakpoints, not built yet
-      unknown();
+      if (second == 'C')
+        debugger::ClearBreakpoints(*this);
+      else if (second == 'P')
+        debugger::BreakpointCommand(*this);
+      else
+        unknown();
       break;
     case 'C':
       if (second == 'L' && third == 'S') {
@@ -247,7 +255,7 @@ void Monitor::Dispatch() {
       break;
     case 'D':
       if (word == "DIS") {
-        onOff("Disassembler ein", "Disassembler aus", state_.debug.traceListing);
+        onOff("Disassembler ein", "Disassembler aus", state_.debug.switches.traceListing);
       } else if (second == 'I') {
         debugger::DisplayPortsCommand(*this);
       } else if (second == 'C') {
@@ -268,7 +276,7 @@ void Monitor::Dispatch() {
       state_.helpTopic = "Hilfe";
       break;
     case 'F': FillMemory(*this); break;
-    case 'G': break;  // FIXME: run, not built yet
+    case 'G': debugger::RunProgram(*this); break;
     case 'I': InputPort(*this); break;
     case 'K':
       if (word == "KOMPATVAL") {
@@ -298,7 +306,7 @@ void Monitor::Dispatch() {
     case 'Q': QuitPrompt(); break;
     case 'R':
       if (word == "REG") {
-        onOff("Register-Update EIN", "Register-Update AUS", state_.debug.liveUpdate);
+        onOff("Register-Update EIN", "Register-Update AUS", state_.debug.switches.liveUpdate);
       } else if (word == "RESET") {
         ResetCommand(*this);
       } else if (word == "RAND") {
@@ -316,12 +324,14 @@ void Monitor::Dispatch() {
           ShowMessage(true, "Dateiname fehlt");
         }
         // FIXME: external assembler, not built yet
-      }
-      // FIXME: single step and trace, not built yet
+      } else if (word == "T" && arg1.empty())
+        debugger::SingleStep(*this);
+      else
+        debugger::TraceCommand(*this);
       break;
     case 'U':
       if (word.size() >= 2 && second == 'P') {
-        onOff("Register-Update ein", "Register-Update aus", state_.debug.liveUpdate);
+        onOff("Register-Update ein", "Register-Update aus", state_.debug.switches.liveUpdate);
       } else {
         debugger::ListCommand(*this);
       }
@@ -333,8 +343,14 @@ void Monitor::Dispatch() {
         unknown();
       break;
     case 'W':
-      if (second == 'P' || second == 'C' || second == '?' || word == "W") break;  // FIXME: not built yet
-      unknown();
+      if (second == 'P')
+        debugger::DeclareWatchpoint(*this);
+      else if (second == 'C')
+        debugger::ClearWatchpoint(*this);
+      else if (second == '?')
+        debugger::ListWatchpoints(*this);
+      else if (word != "W")  // FIXME: W (memory to a file) is not built yet
+        unknown();
       break;
     default: unknown(); break;
   }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cpu/Machine.h"
+#include "debugger/DebugState.h"
+#include "debugger/Watchpoints.h"
 #include "monitor/Config.h"
 #include "monitor/InputLine.h"
 #include "platform/Console.h"
@@ -21,13 +23,6 @@ namespace zam::monitor {
 
 inline constexpr std::string_view kVersion = "1.60e";
 
-// The display switches of the debugger that the command loop sets.
-struct DebugSwitches {
-  bool stepOnEmptyLine = false;  // an empty command line runs T
-  bool traceListing = false;     // DIS ON: disassemble every instruction of a run into the trace pane
-  bool liveUpdate = false;       // REG ON / UP ON: redraw the panes after every instruction of a run
-};
-
 struct MonitorState : Settings {
   bool quitRequested = false;
   std::string helpTopic = "Hilfe";
@@ -37,7 +32,7 @@ struct MonitorState : Settings {
   bool protectedText = false;
   char switchChar = platform::kSwitchChar;
   std::uint16_t listAddress = 0x1800;
-  DebugSwitches debug;
+  debugger::DebugState debug;
 };
 
 class Monitor {
@@ -54,7 +49,7 @@ class Monitor {
   // label colour. With beep set, sounds the beep first.
   void ShowMessage(bool beep, std::string_view text);
   // An ordinary output line in the label colour.
-  void WriteLine(std::string_view text);
+  void WriteLine(std::string_view text = {});
   void SelectCommandPane();
   void Beep() { console_.Beep(); }
   void SetCursorShape(platform::CursorShape shape) { console_.screen().SetCursorShape(shape); }
@@ -69,6 +64,7 @@ class Monitor {
   cpu::Machine& machine() { return machine_; }
   MonitorState& state() { return state_; }
   CommandHistory& history() { return history_; }
+  debugger::WatchpointList& watchpoints() { return watchpoints_; }
   const CommandWords& words() const { return words_; }
   const std::string& rawLine() const { return rawLine_; }
   platform::Heap& heap() { return heap_; }
@@ -99,6 +95,7 @@ class Monitor {
   cpu::Machine machine_;
   MonitorState state_;
   CommandHistory history_;
+  debugger::WatchpointList watchpoints_;
   CommandWords words_;
   std::string rawLine_;
   HelpRequest helpRequest_;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ class Console {
   // True when the screen is drawn without colours (the monochrome case, for example NO_COLOR).
   virtual bool Monochrome() const { return false; }
 
+  // Called right before the backend shows the screen in the middle of a computation, so that a
+  // run can first bring up to date what it writes only lazily (the PC in the command pane).
+  void SetPresentHook(std::function<void()> hook) { presentHook_ = std::move(hook); }
+
  protected:
   Console() = default;
 
@@ -87,11 +92,15 @@ class Console {
   virtual bool PollKey() = 0;
   // How many KeyPressed calls pass between two real polls of the backend.
   virtual int PollInterval() const { return 1; }
+  void RunPresentHook() {
+    if (presentHook_) presentHook_();
+  }
 
  private:
   Screen screen_;
   std::deque<std::uint8_t> pendingBytes_;  // the scan code half of an extended key
   int pollCountdown_ = 1;
+  std::function<void()> presentHook_;
 };
 
 // Thrown by ReadKey when the input has ended for good (the scripted console's keys ran out, or the

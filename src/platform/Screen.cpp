@@ -64,11 +64,15 @@ void Screen::HighVideo() { textAttribute_ = static_cast<std::uint8_t>(textAttrib
 void Screen::LowVideo() { textAttribute_ = static_cast<std::uint8_t>(textAttribute_ & ~0x08); }
 
 void Screen::ScrollUp() {
+  // Row by row, straight in the buffer: a trace of a long run scrolls its pane once per instruction.
+  const auto width = static_cast<std::size_t>(window_.Width());
+  auto rowStart = [&](int row) {
+    return cells_.begin() + static_cast<std::ptrdiff_t>((row - 1) * kScreenColumns + (window_.left - 1));
+  };
   for (int row = window_.top; row < window_.bottom; ++row)
-    for (int column = window_.left; column <= window_.right; ++column)
-      CellAt(column, row) = CellAt(column, row + 1);
-  for (int column = window_.left; column <= window_.right; ++column)
-    CellAt(column, window_.bottom) = Cell{' ', textAttribute_};
+    std::copy_n(rowStart(row + 1), width, rowStart(row));
+  std::fill_n(rowStart(window_.bottom), width, Cell{' ', textAttribute_});
+  ++generation_;
 }
 
 void Screen::LineFeed() {

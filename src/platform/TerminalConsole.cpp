@@ -457,7 +457,9 @@ bool TerminalConsole::PollKey() {
   const auto now = Clock::now();
   if (now - lastPoll_ < kPollPeriod) return false;
   lastPoll_ = now;
-  if (guard_->ResizePending() || (now - lastFlush_ >= kFlushPeriod && screen().Generation() != generationPresented_))
+  const bool flushDue = now - lastFlush_ >= kFlushPeriod;
+  if (flushDue) RunPresentHook();
+  if (guard_->ResizePending() || (flushDue && screen().Generation() != generationPresented_))
     Present();
   ReadInput(0);
   ExpireEscape(Clock::now());

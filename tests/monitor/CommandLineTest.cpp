@@ -178,11 +178,11 @@ TEST(Dispatcher, SwitchCommandsAndTheirLines) {
 TEST(Dispatcher, SwitchesChangeTheState) {
   ProgramHarness harness;
   auto run = harness.Run("dis on<Enter>reg on<Enter>");
-  EXPECT_TRUE(run.monitor->state().debug.traceListing);
-  EXPECT_TRUE(run.monitor->state().debug.liveUpdate);
+  EXPECT_TRUE(run.monitor->state().debug.switches.traceListing);
+  EXPECT_TRUE(run.monitor->state().debug.switches.liveUpdate);
   run = harness.Run("dis on<Enter>dis off<Enter>up on<Enter>reg off<Enter>");
-  EXPECT_FALSE(run.monitor->state().debug.traceListing);
-  EXPECT_FALSE(run.monitor->state().debug.liveUpdate);
+  EXPECT_FALSE(run.monitor->state().debug.switches.traceListing);
+  EXPECT_FALSE(run.monitor->state().debug.switches.liveUpdate);
 }
 
 TEST(Dispatcher, KompatvalTwiceReturnsToTheStartMode) {

@@ -1,0 +1,219 @@
+#include "debugger/Watchpoints.h"
+
+#include <string>
+
+#include "monitor/Monitor.h"
+#include "monitor/Numbers.h"
+#include "screen/Format.h"
+
+namespace zam::debugger {
+
+using monitor::Monitor;
+
+namespace {
+
+constexpr const char* kAssignmentError = "Fehler in Zuweisung";
+constexpr std::uint8_t kFlagBits = 0xD5;  // S, Z, AC, P and CY
+
+void Renumber(WatchpointList& list) {
+  std::uint16_t number = 0;
+  list.ForEach([&](WatchpointEntry& entry) { entry.number = ++number; });
+}
+
+bool IsRegisterLetter(char c) { return c == 'A' || c == 'B' || c == 'C' || c == 'D' || c == 'E' || c == 'H' || c == 'L'; }
+
+WatchKind RegisterKind(char c) {
+  switch (c) {
+    case 'A': return WatchKind::A;
+    case 'B': return WatchKind::B;
+    case 'C': return WatchKind::C;
+    case 'D': return WatchKind::D;
+    case 'E': return WatchKind::E;
+    case 'H': return WatchKind::H;
+    default: return WatchKind::L;
+  }
+}
+
+// The number between an opening bracket at `open` and the first ']' after it (or the end).
+monitor::ParsedNumber BracketNumber(const std::string& text, std::size_t open, bool hexOnlyMode) {
+  const std::size_t close = text.find(']', open + 1);
+  const std::size_t end = close == std::string::npos ? text.size() : close;
+  return monitor::ParseNumber(std::string_view(text).substr(open + 1, end - open - 1), hexOnlyMode);
+}
+
+std::string EntryName(const WatchpointEntry& entry) {
+  switch (entry.kind) {
+    case WatchKind::PC: return "PC";
+    case WatchKind::SP: return "SP";
+    case WatchKind::HL: return "HL";
+    case WatchKind::Memory: return "Speicher[" + screen::HexWord(entry.address) + "]";
+    case WatchKind::Port: return "Port[" + screen::HexByte(entry.address) + "]";
+    case WatchKind::Flags: return "Flags";
+    default: return std::string(1, "??ABCDEHL"[static_cast<int>(entry.kind) - 1]);
+  }
+}
+
+bool ByteSized(WatchKind kind) {
+  return kind != WatchKind::PC && kind != WatchKind::SP && kind != WatchKind::HL && kind != WatchKind::Memory;
+}
+
+std::uint16_t CurrentValue(const cpu::Machine& machine, const WatchpointEntry& entry) {
+  switch (entry.kind) {
+    case WatchKind::HL: return machine.registers.Pair(cpu::RegisterIndex::H);
+    case WatchKind::Memory: return machine.memory.Read(entry.address);
+    case WatchKind::Port: return machine.ports.Read(static_cast<std::uint8_t>(entry.address));
+    case WatchKind::Flags: return machine.registers.flags;
+    default: return machine.registers.Get(static_cast<cpu::RegisterIndex>(entry.kind));
+  }
+}
+
+}  // namespace
+
+WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
+  WatchpointDeclaration result;
+  if (raw.empty()) {
+    result.message = "Kein Ausdruck angegeben!";
+    return result;
+  }
+  std::string text;
+  for (char c : raw) {
+    if (c == ' ') continue;
+    text.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) {
+    result.message = "Keine Zuweisung gefunden";
+    return result;
+  }
+  const monitor::ParsedNumber value = monitor::ParseNumber(std::string_view(text).substr(equals + 1), hexOnlyMode);
+  if (value.error) {
+    result.message = kAssignmentError;
+    return result;
+  }
+
+  WatchpointEntry& entry = result.entry;
+  const char first = text[0];
+  const char second = text.size() > 1 ? text[1] : '\0';
+  const std::string left = text.substr(0, equals);
+  if (IsRegisterLetter(first) && equals == 1) {
+    entry.kind = RegisterKind(first);
+    entry.value = value.value & 0xFF;
+  } else if (left == "HL" || left == "PC" || left == "SP") {
+    entry.kind = left == "HL" ? WatchKind::HL : left == "PC" ? WatchKind::PC : WatchKind::SP;
+    entry.value = value.value;
+  } else if (first == 'P' && second == '[') {
+    const monitor::ParsedNumber port = BracketNumber(text, 1, hexOnlyMode);
+    if (port.error) {
+      result.message = kAssignmentError;
+      return result;
+    }
+    entry.kind = WatchKind::Port;
+    entry.address = port.value & 0xFF;
+    entry.value = value.value & 0xFF;
+  } else if ((first == 'P' && second == 'S') || (first == 'F' && second == 'L')) {
+    entry.kind = WatchKind::Flags;
+    entry.value = value.value & kFlagBits;
+  } else if (first == '[') {
+    const monitor::ParsedNumber address = BracketNumber(text, 0, hexOnlyMode);
+    if (address.error) {
+      result.message = kAssignmentError;
+      return result;
+    }
+    entry.kind = WatchKind::Memory;
+    entry.address = address.value;
+    entry.value = value.value;
+  } else {
+    result.message = "Fehler in WP-Deklaration";
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+void DeclareWatchpoint(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const std::string& raw = monitor.rawLine();
+  const WatchpointDeclaration declaration =
+      ParseWatchpoint(raw.size() > 2 ? std::string_view(raw).substr(2) : std::string_view(), monitor.state().hexOnlyMode);
+  if (!declaration.ok) {
+    monitor.ShowMessage(true, declaration.message);
+    return;
+  }
+  WatchpointList& list = monitor.watchpoints();
+  list.Insert(std::make_unique<WatchpointEntry>(declaration.entry));
+  Renumber(list);
+  monitor.state().debug.switches.watchpointsActive = true;
+}
+
+void ClearWatchpoint(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  WatchpointList& list = monitor.watchpoints();
+  if (list.Empty()) return;
+  const std::string& argument = monitor.words().argument(1);
+  if (argument == "ALL") {
+    list.Clear();
+    monitor.state().debug.switches.watchpointsActive = false;
+    return;
+  }
+  std::uint32_t number = 0;
+  if (!monitor::ReadInteger(argument, number)) {
+    monitor.ShowMessage(true, "WP-Nummer erwartet");
+    return;
+  }
+  if (number == 0) {
+    monitor.ShowMessage(true, "0 ist kein g\x81ltiger WP");
+    return;
+  }
+  WatchpointEntry* found = nullptr;
+  list.ForEach([&](WatchpointEntry& entry) {
+    if (entry.number == number && found == nullptr) found = &entry;
+  });
+  if (found == nullptr) {
+    monitor.ShowMessage(true, argument + " ist kein g\x81ltiger WP");
+    return;
+  }
+  list.Remove(found);
+  Renumber(list);
+}
+
+void ListWatchpoints(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const WatchpointList& list = monitor.watchpoints();
+  if (list.Empty()) {
+    monitor.WriteLine("Keine Watchpoints definiert");
+    return;
+  }
+  platform::Screen& screen = monitor.screen();
+  list.ForEach([&](const WatchpointEntry& entry) {
+    std::string number = std::to_string(entry.number);
+    if (number.size() < 2) number.insert(0, 1, ' ');
+    std::string value = screen::HexWord(entry.value);
+    if (ByteSized(entry.kind)) value = value.substr(2);
+    monitor.WriteLine(number + " " + EntryName(entry) + "=" + value);
+    if (entry.number % 7 == 0) {
+      screen.Write("---- Taste dr\x81" "cken ----");
+      const std::uint8_t key = monitor.console().ReadKey();
+      if (key == 0) monitor.console().ReadKey();
+      screen.GotoXY(1, screen.WhereY());
+      screen.ClearToEndOfLine();
+    }
+  });
+}
+
+bool TestWatchpoints(Monitor& monitor) {
+  const cpu::Machine& machine = monitor.machine();
+  const WatchpointEntry* hit = nullptr;
+  for (const WatchpointEntry* entry = monitor.watchpoints().First(); entry != nullptr; entry = entry->next) {
+    if (CurrentValue(machine, *entry) == entry->value) {
+      hit = entry;
+      break;
+    }
+  }
+  if (hit == nullptr) return false;
+  monitor.SelectCommandPane();
+  monitor.WriteLine();
+  monitor.WriteLine("Watchpoint " + std::to_string(hit->number) + " erreicht");
+  return true;
+}
+
+}  // namespace zam::debugger
