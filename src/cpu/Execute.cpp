@@ -28,6 +28,7 @@ constexpr Kind PSW = Kind::PSW;
 
 }  // namespace
 
+// clang-format off
 const std::array<InstructionHandler, 256> HandlerTable = {{
     /* 00 NOP        */ NoOperation,
     /* 01 LXI B,d16  */ LoadPairImmediate<B>,
@@ -286,15 +287,22 @@ const std::array<InstructionHandler, 256> HandlerTable = {{
     /* FE CPI d8     */ Accumulate<Compare, D8>,
     /* FF RST7       */ Restart<7>,
 }};
+// clang-format on
 
 std::uint64_t RunInstructions(Machine& machine, std::uint64_t count) {
+  const std::uint8_t* const bytes = machine.memory.Data();
+  const unsigned mask = machine.memory.Mask();
   std::uint16_t pc = machine.registers.PC();
   std::uint64_t executed = 0;
   // PC stays in a local between the instructions; the slot is kept up to date for every handler
-  // that looks at the machine as a whole.
-  while (executed < count && machine.control.halted == 0) {
-    ApplyPendingEnable(machine);
-    pc = ExecuteAt(machine, pc);
+  // that looks at the machine as a whole. `halted` and `enablePending` are rarely set, so one test
+  // of both guards the slow path.
+  while (executed < count) {
+    if ((machine.control.halted | machine.control.enablePending) != 0) [[unlikely]] {
+      if (machine.control.halted != 0) break;
+      ApplyPendingEnable(machine);
+    }
+    pc = ExecuteAt(machine, bytes, mask, pc);
     machine.registers.SetPC(pc);
     ++executed;
   }

@@ -13,7 +13,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "cpu/Machine.h"
 
@@ -29,13 +31,23 @@ using InstructionHandler = std::uint16_t (*)(Machine& machine, std::uint16_t pc,
 extern const std::array<InstructionHandler, 256> HandlerTable;
 
 // Executes the instruction at `pc` and returns the address of the next one, without storing it.
+// `bytes` and `mask` are the memory block and its address mask (SimMemory::Data and Mask), which
+// no handler changes, so a run can keep them at hand.
+inline std::uint16_t ExecuteAt(Machine& machine, const std::uint8_t* bytes, unsigned mask, std::uint16_t pc) {
+  const unsigned at = pc & mask;
+  std::uint16_t currentOperand;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (at + 2 <= mask) [[likely]] {
+      std::memcpy(&currentOperand, bytes + at + 1, 2);  // both bytes inside the block, low byte first
+      return HandlerTable[bytes[at]](machine, pc, currentOperand);
+    }
+  }
+  currentOperand = static_cast<std::uint16_t>(bytes[(pc + 1u) & mask] | (bytes[(pc + 2u) & mask] << 8));
+  return HandlerTable[bytes[at]](machine, pc, currentOperand);
+}
+
 inline std::uint16_t ExecuteAt(Machine& machine, std::uint16_t pc) {
-  const std::uint8_t* bytes = machine.memory.Data();
-  const unsigned mask = machine.memory.Mask();
-  const std::uint8_t currentOpcode = bytes[pc & mask];
-  const auto currentOperand =
-      static_cast<std::uint16_t>(bytes[(pc + 1u) & mask] | (bytes[(pc + 2u) & mask] << 8));
-  return HandlerTable[currentOpcode](machine, pc, currentOperand);
+  return ExecuteAt(machine, machine.memory.Data(), machine.memory.Mask(), pc);
 }
 
 // Executes exactly one instruction at PC, whatever `halted`, `interruptsEnabled` and
@@ -66,8 +78,8 @@ std::uint64_t RunInstructions(Machine& machine, std::uint64_t count);
 
 // What a request for a hardware interrupt did, for the caller to show.
 struct InterruptResult {
-  bool accepted = false;          // false: masked (or no such interrupt); nothing was changed
-  bool endedHalt = false;         // the CPU was halted and the interrupt ended the halt state
+  bool accepted = false;            // false: masked (or no such interrupt); nothing was changed
+  bool endedHalt = false;           // the CPU was halted and the interrupt ended the halt state
   std::uint16_t returnAddress = 0;  // the PC that was pushed
   std::uint16_t vector = 0;         // the service routine's address, now in PC
 };

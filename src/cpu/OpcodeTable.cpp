@@ -32,6 +32,7 @@ constexpr OpcodeEntry Undefined = Row("----", 1);
 
 }  // namespace
 
+// clang-format off
 const std::array<OpcodeEntry, 256> OpcodeTable = {{
     // 00-0F
     Row("NOP ", 1), Row("LXI ", 3, B, D16), Row("STAX", 1, B), Row("INX ", 1, B),
@@ -114,5 +115,6 @@ const std::array<OpcodeEntry, 256> OpcodeTable = {{
     Row("RM  ", 1), Row("SPHL", 1), Row("JM  ", 3, D16), Row("EI  ", 1),
     Row("CM  ", 3, D16), Undefined, Row("CPI ", 2, D8), Row("RST7", 1),
 }};
+// clang-format on
 
 }  // namespace zam::cpu

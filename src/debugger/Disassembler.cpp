@@ -11,8 +11,8 @@ namespace zam::debugger {
 using cpu::OperandKind;
 
 std::string_view OperandName(OperandKind kind) {
-  static constexpr std::array<std::string_view, 16> kNames = {
-      "", "", "", "A", "B", "C", "D", "E", "H", "L", "M", "BC", "DE", "HL", "SP", "PSW"};
+  static constexpr std::array<std::string_view, 16> kNames = {"",  "",  "",  "A",  "B",  "C",  "D",  "E",
+                                                              "H", "L", "M", "BC", "DE", "HL", "SP", "PSW"};
   const auto index = static_cast<std::size_t>(kind);
   return index < kNames.size() ? kNames[index] : std::string_view{};
 }
@@ -20,8 +20,8 @@ std::string_view OperandName(OperandKind kind) {
 namespace {
 
 // Appends one operand; false when the line ends after it (an immediate, or no second operand).
-bool AppendOperand(std::string& line, OperandKind kind, std::uint8_t byte1, std::uint16_t word,
-                   bool isFirst, OperandKind second) {
+bool AppendOperand(std::string& line, OperandKind kind, std::uint8_t byte1, std::uint16_t word, bool isFirst,
+                   OperandKind second) {
   switch (kind) {
     case OperandKind::None: return false;
     case OperandKind::Immediate8: line += screen::HexByte(byte1); return false;

@@ -16,15 +16,14 @@ namespace zam::debugger {
 enum class AddressField : std::uint8_t { Omitted, Shown };
 
 struct DisassembledLine {
-  std::string text;          // at most 18 characters
+  std::string text;           // at most 18 characters
   std::uint16_t nextAddress;  // the address after the instruction, modulo 65,536
 };
 
 // The line for the instruction at `address`: the mnemonic field (four characters and a blank),
 // then the operands, e.g. "1800: MVI  A,05", "PUSH PSW", "RST7 ", "---- ". The two bytes after the
 // opcode are read whatever its length, with addresses wrapping at FFFF.
-DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint16_t address,
-                                        AddressField addressField);
+DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField);
 
 // The text of an operand kind that names a register, pair, M, SP or PSW; empty for the others.
 std::string_view OperandName(cpu::OperandKind kind);

@@ -35,8 +35,8 @@ struct NamedSlot {
 constexpr NamedSlot kRegisters[] = {{"A", RegisterIndex::A}, {"B", RegisterIndex::B}, {"C", RegisterIndex::C},
                                     {"D", RegisterIndex::D}, {"E", RegisterIndex::E}, {"H", RegisterIndex::H},
                                     {"L", RegisterIndex::L}};
-constexpr NamedSlot kPairs[] = {{"BC", RegisterIndex::B}, {"DE", RegisterIndex::D}, {"HL", RegisterIndex::H},
-                                {"SP", RegisterIndex::SP}};
+constexpr NamedSlot kPairs[] = {
+    {"BC", RegisterIndex::B}, {"DE", RegisterIndex::D}, {"HL", RegisterIndex::H}, {"SP", RegisterIndex::SP}};
 
 bool ApplyFlagLetters(Machine& machine, std::string_view letters) {
   unsigned flags = 0;
@@ -89,14 +89,22 @@ bool ApplyOne(Machine& machine, std::string_view token) {
       return true;
     }
   const auto byte = static_cast<std::uint8_t>(value);
-  if (name == "PC") machine.registers.SetPC(static_cast<std::uint16_t>(value));
-  else if (value > 0xFF) return false;
-  else if (name == "F") machine.registers.flags = byte;
-  else if (name == "IE") machine.control.interruptsEnabled = byte;
-  else if (name == "EP") machine.control.enablePending = byte;
-  else if (name == "HALT") machine.control.halted = byte;
-  else if (name == "MASK") machine.control.interruptMask = byte;
-  else return false;
+  if (name == "PC")
+    machine.registers.SetPC(static_cast<std::uint16_t>(value));
+  else if (value > 0xFF)
+    return false;
+  else if (name == "F")
+    machine.registers.flags = byte;
+  else if (name == "IE")
+    machine.control.interruptsEnabled = byte;
+  else if (name == "EP")
+    machine.control.enablePending = byte;
+  else if (name == "HALT")
+    machine.control.halted = byte;
+  else if (name == "MASK")
+    machine.control.interruptMask = byte;
+  else
+    return false;
   return true;
 }
 
@@ -145,8 +153,10 @@ unsigned PlaceBytes(Machine& machine, std::uint16_t address, std::string_view he
 std::string DescribeFlags(std::uint8_t flags) {
   std::string letters = "SZ-A-P-C";
   for (int bit = 0; bit < 8; ++bit)
-    if ((flags & (0x80 >> bit)) == 0) letters[static_cast<std::size_t>(bit)] = '.';
-    else if (letters[static_cast<std::size_t>(bit)] == '-') letters[static_cast<std::size_t>(bit)] = '1';
+    if ((flags & (0x80 >> bit)) == 0)
+      letters[static_cast<std::size_t>(bit)] = '.';
+    else if (letters[static_cast<std::size_t>(bit)] == '-')
+      letters[static_cast<std::size_t>(bit)] = '1';
   return Hex(flags, 2) + " (" + letters + ")";
 }
 
@@ -185,7 +195,8 @@ std::string Differences(const Machine& expected, const Machine& actual) {
         out << "more memory differences; ";
         break;
       }
-      out << "[" << Hex(static_cast<unsigned>(address), 4) << "]: expected " << Hex(e, 2) << ", got " << Hex(a, 2) << "; ";
+      out << "[" << Hex(static_cast<unsigned>(address), 4) << "]: expected " << Hex(e, 2) << ", got " << Hex(a, 2)
+          << "; ";
     }
   }
   return out.str();

@@ -70,7 +70,10 @@ AluResult ReferenceAlu(AluOperation operation, unsigned a, unsigned operand, uns
       auxiliary = ((a ^ complement ^ sum) & 0x10) ? 1 : 0;
       break;
     }
-    case AluOperation::And: result = a & operand; auxiliary = 1; break;
+    case AluOperation::And:
+      result = a & operand;
+      auxiliary = 1;
+      break;
     case AluOperation::Xor: result = a ^ operand; break;
     case AluOperation::Or: result = a | operand; break;
   }
@@ -133,7 +136,8 @@ struct Tally {
                       cpu.hl == reference.hl;
     if (same || mismatches++ > 0) return;
     char text[160];
-    std::snprintf(text, sizeof text, "%s: expected A=%02X F=%02X target=%02X HL=%04X, got A=%02X F=%02X target=%02X HL=%04X",
+    std::snprintf(text, sizeof text,
+                  "%s: expected A=%02X F=%02X target=%02X HL=%04X, got A=%02X F=%02X target=%02X HL=%04X",
                   describe().c_str(), reference.a, reference.flags, reference.target, reference.hl, cpu.a, cpu.flags,
                   cpu.target, cpu.hl);
     firstMismatch = text;
@@ -155,9 +159,9 @@ std::string Hex2(unsigned value) {
 // The eight register/memory operands in encoding order, and their slots (M = 0: memory at HL).
 constexpr std::size_t kSourceSlot[8] = {4, 5, 6, 7, 8, 9, 0, 3};
 const char* const kSourceName[8] = {"B", "C", "D", "E", "H", "L", "M", "A"};
-constexpr AluOperation kAluOperations[8] = {AluOperation::Add, AluOperation::AddWithCarry, AluOperation::Subtract,
-                                            AluOperation::SubtractWithBorrow, AluOperation::And, AluOperation::Xor,
-                                            AluOperation::Or, AluOperation::Compare};
+constexpr AluOperation kAluOperations[8] = {
+    AluOperation::Add, AluOperation::AddWithCarry, AluOperation::Subtract, AluOperation::SubtractWithBorrow,
+    AluOperation::And, AluOperation::Xor,          AluOperation::Or,       AluOperation::Compare};
 const char* const kAluName[8] = {"ADD", "ADC", "SUB", "SBB", "ANA", "XRA", "ORA", "CMP"};
 const char* const kImmediateName[8] = {"ADI", "ACI", "SUI", "SBI", "ANI", "XRI", "ORI", "CPI"};
 
@@ -217,7 +221,7 @@ TEST(Exerciser, AccumulatorGroupsOverAllOperands) {
             Observed reference{r.a, r.flags, form == 0 ? operand : 0x12u, 0x3000};
             tally.Add(cpu, reference, [&] {
               const std::string name = form < 0 ? std::string(kImmediateName[group]) + " " + Hex2(operand)
-                                                 : std::string(kAluName[group]) + " " + kSourceName[form];
+                                                : std::string(kAluName[group]) + " " + kSourceName[form];
               return name + " with A=" + Hex2(a) + " operand=" + Hex2(operand) + " F=" + Hex2(flagsIn);
             });
           }
@@ -350,10 +354,22 @@ TEST(Exerciser, RotatesComplementAndCarry) {
         const unsigned carry = flagsIn & 1;
         unsigned result = a, carryOut = carry;
         switch (group.opcode) {
-          case 0x07: carryOut = a >> 7; result = ((a << 1) | carryOut) & 0xFF; break;
-          case 0x0F: carryOut = a & 1; result = (a >> 1) | (carryOut << 7); break;
-          case 0x17: carryOut = a >> 7; result = ((a << 1) | carry) & 0xFF; break;
-          case 0x1F: carryOut = a & 1; result = (a >> 1) | (carry << 7); break;
+          case 0x07:
+            carryOut = a >> 7;
+            result = ((a << 1) | carryOut) & 0xFF;
+            break;
+          case 0x0F:
+            carryOut = a & 1;
+            result = (a >> 1) | (carryOut << 7);
+            break;
+          case 0x17:
+            carryOut = a >> 7;
+            result = ((a << 1) | carry) & 0xFF;
+            break;
+          case 0x1F:
+            carryOut = a & 1;
+            result = (a >> 1) | (carry << 7);
+            break;
           case 0x2F: result = ~a & 0xFF; break;
           case 0x37: carryOut = 1; break;
           case 0x3F: carryOut = carry ^ 1; break;

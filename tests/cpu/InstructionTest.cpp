@@ -16,11 +16,10 @@ namespace {
 
 TEST(Instruction, NopAndUndefinedOpcodesChangeNothingButPC) {
   const InstructionCase rows[] = {
-      {"NOP", "00", "F=FF", ""},      {"---- 08", "08", "F=FF", ""}, {"---- 10", "10", "F=FF", ""},
-      {"---- 18", "18", "F=FF", ""},  {"---- 28", "28", "F=FF", ""}, {"---- 38", "38", "F=FF", ""},
-      {"---- CB", "CB", "F=FF", ""},  {"---- D9", "D9", "F=FF", ""}, {"---- DD", "DD", "F=FF", ""},
-      {"---- ED", "ED", "F=FF", ""},  {"---- FD", "FD", "F=FF", ""},
-      {"---- 08 at FFFF", "08", "PC=FFFF", "PC=0000"},
+      {"NOP", "00", "F=FF", ""},     {"---- 08", "08", "F=FF", ""}, {"---- 10", "10", "F=FF", ""},
+      {"---- 18", "18", "F=FF", ""}, {"---- 28", "28", "F=FF", ""}, {"---- 38", "38", "F=FF", ""},
+      {"---- CB", "CB", "F=FF", ""}, {"---- D9", "D9", "F=FF", ""}, {"---- DD", "DD", "F=FF", ""},
+      {"---- ED", "ED", "F=FF", ""}, {"---- FD", "FD", "F=FF", ""}, {"---- 08 at FFFF", "08", "PC=FFFF", "PC=0000"},
   };
   for (const auto& row : rows) CheckInstruction(row);
 }
@@ -96,14 +95,22 @@ TEST(Instruction, JumpsCallsReturnsAndRestarts) {
       {"JMP at FFFE reads FFFF and 0000", "C3 34 12", "PC=FFFE", "PC=1234"},
       // Conditions on a clear flag are taken with every other flag set; conditions on a set flag
       // are not taken with every other flag set.
-      {"JNZ taken", "C2 00 30", "F:SAPC", "PC=3000"},   {"JNZ not taken", "C2 00 30", "F:Z", ""},
-      {"JZ taken", "CA 00 30", "F:Z", "PC=3000"},       {"JZ not taken", "CA 00 30", "F:SAPC", ""},
-      {"JNC taken", "D2 00 30", "F:SZAP", "PC=3000"},   {"JNC not taken", "D2 00 30", "F:C", ""},
-      {"JC taken", "DA 00 30", "F:C", "PC=3000"},       {"JC not taken", "DA 00 30", "F:SZAP", ""},
-      {"JPO taken", "E2 00 30", "F:SZAC", "PC=3000"},   {"JPO not taken", "E2 00 30", "F:P", ""},
-      {"JPE taken", "EA 00 30", "F:P", "PC=3000"},      {"JPE not taken", "EA 00 30", "F:SZAC", ""},
-      {"JP taken", "F2 00 30", "F:ZAPC", "PC=3000"},    {"JP not taken", "F2 00 30", "F:S", ""},
-      {"JM taken", "FA 00 30", "F:S", "PC=3000"},       {"JM not taken", "FA 00 30", "F:ZAPC", ""},
+      {"JNZ taken", "C2 00 30", "F:SAPC", "PC=3000"},
+      {"JNZ not taken", "C2 00 30", "F:Z", ""},
+      {"JZ taken", "CA 00 30", "F:Z", "PC=3000"},
+      {"JZ not taken", "CA 00 30", "F:SAPC", ""},
+      {"JNC taken", "D2 00 30", "F:SZAP", "PC=3000"},
+      {"JNC not taken", "D2 00 30", "F:C", ""},
+      {"JC taken", "DA 00 30", "F:C", "PC=3000"},
+      {"JC not taken", "DA 00 30", "F:SZAP", ""},
+      {"JPO taken", "E2 00 30", "F:SZAC", "PC=3000"},
+      {"JPO not taken", "E2 00 30", "F:P", ""},
+      {"JPE taken", "EA 00 30", "F:P", "PC=3000"},
+      {"JPE not taken", "EA 00 30", "F:SZAC", ""},
+      {"JP taken", "F2 00 30", "F:ZAPC", "PC=3000"},
+      {"JP not taken", "F2 00 30", "F:S", ""},
+      {"JM taken", "FA 00 30", "F:S", "PC=3000"},
+      {"JM not taken", "FA 00 30", "F:ZAPC", ""},
 
       {"CALL 3000", "CD 00 30", "", "PC=3000 SP=EFFE [EFFF]=01 [EFFE]=03"},
       {"CALL with SP 0000", "CD 00 30", "SP=0000", "PC=3000 SP=FFFE [FFFF]=01 [FFFE]=03"},
@@ -297,10 +304,14 @@ TEST(Instruction, LogicComplementAndCarry) {
 
 TEST(Instruction, RotatesChangeOnlyCarry) {
   const InstructionCase rows[] = {
-      {"RLC", "07", "F=FE", "A=78"},         {"RLC bit 7 out", "07", "A=81 F=FE", "A=03 F=FF"},
-      {"RRC", "0F", "F=FF", "A=1E F=FE"},    {"RRC bit 0 out", "0F", "A=81 F=00", "A=C0 F=01"},
-      {"RAL carry in", "17", "F=FF", "A=79 F=FE"}, {"RAL bit 7 out", "17", "A=81 F=FE", "A=02 F=FF"},
-      {"RAR carry in", "1F", "F=FF", "A=9E F=FE"}, {"RAR bit 0 out", "1F", "A=81 F=FE", "A=40 F=FF"},
+      {"RLC", "07", "F=FE", "A=78"},
+      {"RLC bit 7 out", "07", "A=81 F=FE", "A=03 F=FF"},
+      {"RRC", "0F", "F=FF", "A=1E F=FE"},
+      {"RRC bit 0 out", "0F", "A=81 F=00", "A=C0 F=01"},
+      {"RAL carry in", "17", "F=FF", "A=79 F=FE"},
+      {"RAL bit 7 out", "17", "A=81 F=FE", "A=02 F=FF"},
+      {"RAR carry in", "1F", "F=FF", "A=9E F=FE"},
+      {"RAR bit 0 out", "1F", "A=81 F=FE", "A=40 F=FF"},
   };
   for (const auto& row : rows) CheckInstruction(row);
 }
@@ -381,11 +392,10 @@ TEST(Instruction, ControlInstructions) {
 
 // The handlers of data transfer, branches, stack, I/O and control never touch the flag byte.
 TEST(Instruction, TransferAndControlKeepFlags) {
-  const int opcodes[] = {0x00, 0x01, 0x02, 0x03, 0x06, 0x08, 0x0A, 0x0B, 0x11, 0x12, 0x13, 0x1A, 0x1B,
-                         0x20, 0x21, 0x22, 0x23, 0x2A, 0x2B, 0x30, 0x31, 0x32, 0x33, 0x36, 0x3A, 0x3B,
-                         0x40, 0x46, 0x70, 0x76, 0x7F, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC7, 0xC9,
-                         0xCA, 0xCC, 0xCD, 0xD1, 0xD3, 0xD5, 0xDB, 0xE1, 0xE3, 0xE5, 0xE9, 0xEB, 0xF3,
-                         0xF5, 0xF9, 0xFB, 0xFF};
+  const int opcodes[] = {0x00, 0x01, 0x02, 0x03, 0x06, 0x08, 0x0A, 0x0B, 0x11, 0x12, 0x13, 0x1A, 0x1B, 0x20,
+                         0x21, 0x22, 0x23, 0x2A, 0x2B, 0x30, 0x31, 0x32, 0x33, 0x36, 0x3A, 0x3B, 0x40, 0x46,
+                         0x70, 0x76, 0x7F, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC7, 0xC9, 0xCA, 0xCC, 0xCD,
+                         0xD1, 0xD3, 0xD5, 0xDB, 0xE1, 0xE3, 0xE5, 0xE9, 0xEB, 0xF3, 0xF5, 0xF9, 0xFB, 0xFF};
   for (int opcode : opcodes) {
     for (unsigned flags : {0x00u, 0xD7u, 0xFFu, 0x2Au}) {
       zam::cpu::Machine machine = cputest::MakeBaseMachine();

@@ -79,9 +79,8 @@ TEST(Interrupt, MaskBitsSelectTheInterrupts) {
     bool accepted;
     std::uint16_t vector;
   };
-  const Row rows[] = {{0x05, 5, false, 0}, {0x05, 6, true, 0x0034}, {0x05, 7, false, 0},
-                      {0x00, 5, true, 0x002C}, {0x03, 7, true, 0x003C}, {0x06, 5, true, 0x002C},
-                      {0x06, 6, false, 0}};
+  const Row rows[] = {{0x05, 5, false, 0},     {0x05, 6, true, 0x0034}, {0x05, 7, false, 0}, {0x00, 5, true, 0x002C},
+                      {0x03, 7, true, 0x003C}, {0x06, 5, true, 0x002C}, {0x06, 6, false, 0}};
   for (const Row& row : rows) {
     Machine machine = StartedMachine();
     machine.control.interruptMask = static_cast<std::uint8_t>(row.mask);
@@ -187,6 +186,14 @@ TEST(ReducedMemory, AccessesAreFoldedIntoTheBlock) {
   EXPECT_EQ(machine.registers.SP(), 0xEFFE);
   EXPECT_EQ(machine.memory.Read(0x0FFF), 0xAB);
   EXPECT_EQ(machine.memory.Read(0x0FFE), 0xCD);
+
+  // JMP at 3FFE (= 0FFE): its address bytes are the last byte of the block and the first.
+  machine.memory.Write(0x0FFE, 0xC3);
+  machine.memory.Write(0x0FFF, 0x34);
+  machine.memory.Write(0x0000, 0x12);
+  machine.registers.SetPC(0x3FFE);
+  zam::cpu::ExecuteInstruction(machine);
+  EXPECT_EQ(machine.registers.PC(), 0x1234);
 }
 
 // Any memory content is a program: random bytes run in full and reduced memory (under the

@@ -13,6 +13,7 @@ using zam::cpu::OperandKind;
 
 namespace {
 
+// clang-format off
 const char* const kOpcodeMap[256] = {
     // 0x
     "NOP", "LXI B,d16", "STAX B", "INX B", "INR B", "DCR B", "MVI B,d8", "RLC",
@@ -63,6 +64,7 @@ const char* const kOpcodeMap[256] = {
     "RP", "POP PSW", "JP a16", "DI", "CP a16", "PUSH PSW", "ORI d8", "RST 6",
     "RM", "SPHL", "JM a16", "EI", "CM a16", "-", "CPI d8", "RST 7",
 };
+// clang-format on
 
 struct ExpectedRow {
   std::string mnemonic;  // padded to four

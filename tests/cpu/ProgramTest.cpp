@@ -15,7 +15,8 @@ namespace {
 // Places the listing (one instruction's bytes per line) from 0100 on.
 void Load(Machine& machine, std::initializer_list<const char*> lines) {
   std::uint16_t address = 0x0100;
-  for (const char* line : lines) address = static_cast<std::uint16_t>(address + cputest::PlaceBytes(machine, address, line));
+  for (const char* line : lines)
+    address = static_cast<std::uint16_t>(address + cputest::PlaceBytes(machine, address, line));
 }
 
 // The byte at 2000 times the byte at 2001 into 2002/2003, low byte first.
@@ -48,8 +49,7 @@ TEST(Program, MultiplicationByShiftAndAdd) {
   const Row rows[] = {
       {"[2000]=C8 [2001]=37", 11000, 7 + 56 + 5 + 2},  // 200 × 55
       {"[2000]=FF [2001]=FF", 65025, 7 + 56 + 8 + 2},  // 255 × 255
-      {"[2000]=00 [2001]=FF", 0, 7 + 56 + 8 + 2},
-      {"[2000]=FF [2001]=00", 0, 7 + 56 + 0 + 2},
+      {"[2000]=00 [2001]=FF", 0, 7 + 56 + 8 + 2},     {"[2000]=FF [2001]=00", 0, 7 + 56 + 0 + 2},
       {"[2000]=80 [2001]=02", 256, 7 + 56 + 1 + 2},
   };
   for (const Row& row : rows) {
@@ -146,7 +146,8 @@ TEST(Program, BlockMoveWithChecksum) {
   // 5 set-up instructions, 8 per byte, then MOV, STA, HLT.
   EXPECT_EQ(zam::cpu::RunInstructions(machine, 10000), 5u + 16u * 8u + 3u);
   for (unsigned i = 0; i < 16; ++i)
-    EXPECT_EQ(machine.memory.Read(static_cast<std::uint16_t>(0x3100 + i)), machine.memory.Read(static_cast<std::uint16_t>(0x3000 + i)))
+    EXPECT_EQ(machine.memory.Read(static_cast<std::uint16_t>(0x3100 + i)),
+              machine.memory.Read(static_cast<std::uint16_t>(0x3000 + i)))
         << "byte " << i;
   EXPECT_EQ(machine.memory.Read(0x3110), 0x00);  // nothing beyond the block
   // 0x11 × (1 + ... + 15) + 0x10 = 2040 + 16 = 2056 = 8 × 256 + 8

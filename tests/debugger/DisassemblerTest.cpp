@@ -13,6 +13,7 @@ using zam::debugger::DisassembleInstruction;
 namespace {
 
 // The line of each opcode followed by 5A C3: the mnemonic field is four characters and a blank.
+// clang-format off
 const char* const kLines[256] = {
     // 0x
     "NOP  ", "LXI  B,C35A", "STAX B", "INX  B", "INR  B", "DCR  B", "MVI  B,5A", "RLC  ",
@@ -63,11 +64,13 @@ const char* const kLines[256] = {
     "RP   ", "POP  PSW", "JP   C35A", "DI   ", "CP   C35A", "PUSH PSW", "ORI  5A", "RST6 ",
     "RM   ", "SPHL ", "JM   C35A", "EI   ", "CM   C35A", "---- ", "CPI  5A", "RST7 ",
 };
+// clang-format on
 
 // The instruction's length as its line shows it: a data byte adds one, a word two.
 unsigned LengthShownBy(const std::string& line) {
   if (line.size() >= 4 && line.compare(line.size() - 4, 4, "C35A") == 0) return 3;
-  if (line.size() >= 3 && (line.compare(line.size() - 3, 3, ",5A") == 0 || line.compare(line.size() - 3, 3, " 5A") == 0))
+  if (line.size() >= 3 &&
+      (line.compare(line.size() - 3, 3, ",5A") == 0 || line.compare(line.size() - 3, 3, " 5A") == 0))
     return 2;
   return 1;
 }
@@ -97,12 +100,12 @@ TEST(Disassembler, EveryOpcode) {
 
 TEST(Disassembler, ListingExamples) {
   zam::cpu::SimMemory memory = FullMemory();
-  const unsigned char program[] = {0x3E, 0x05, 0x21, 0x00, 0x20, 0x77, 0xDB, 0x20, 0xF5,
-                                   0xC3, 0x00, 0x18, 0xFF, 0x00, 0x08};
+  const unsigned char program[] = {0x3E, 0x05, 0x21, 0x00, 0x20, 0x77, 0xDB, 0x20,
+                                   0xF5, 0xC3, 0x00, 0x18, 0xFF, 0x00, 0x08};
   for (std::size_t i = 0; i < sizeof program; ++i) memory.Write(static_cast<std::uint16_t>(0x1800 + i), program[i]);
-  const char* const expected[] = {"1800: MVI  A,05",  "1802: LXI  H,2000", "1805: MOV  M,A",
-                                  "1806: IN   20",    "1808: PUSH PSW",    "1809: JMP  1800",
-                                  "180C: RST7 ",      "180D: NOP  ",       "180E: ---- "};
+  const char* const expected[] = {"1800: MVI  A,05", "1802: LXI  H,2000", "1805: MOV  M,A",
+                                  "1806: IN   20",   "1808: PUSH PSW",    "1809: JMP  1800",
+                                  "180C: RST7 ",     "180D: NOP  ",       "180E: ---- "};
   std::uint16_t address = 0x1800;
   for (const char* line : expected) {
     const auto result = DisassembleInstruction(memory, address, AddressField::Shown);
