@@ -1,0 +1,217 @@
+// T, T n, G, BP and BC from the prompt, with programs entered as bytes. Keys that arrive during a
+// run are placed with <Poll N>: the key becomes visible at the (N+1)th key test, that is after the
+// (N+1)th instruction of the run. Keys typed after a G or T n are waiting while it runs and would
+// break it, so the scripts hold them back with kAfterRun.
+#include <gtest/gtest.h>
+
+#include "support/ProgramHarness.h"
+
+using zam::cpu::RegisterIndex;
+using zam::testing::ProgramHarness;
+using zam::testing::ProgramRun;
+
+namespace {
+
+// 1000: MVI A,00 / 1002: INR A / 1003: JMP 1002 — counts A up forever.
+const std::string kCounter = "E 1000H<Enter>3E 00 3C C3 02 10<Enter><Enter>";
+// 2000: MVI A,05 / MVI B,03 / ADD B / DCR A / HLT — ends with A = 07 on a HLT.
+const std::string kToHalt = "E 2000H<Enter>3E 05 06 03 80 3D 76<Enter><Enter>";
+
+const std::string kAfterRun = "<Poll 1000000>";
+
+std::uint16_t Pc(const ProgramRun& run) { return run.monitor->machine().registers.PC(); }
+std::uint16_t A(const ProgramRun& run) { return run.monitor->machine().registers.Get(RegisterIndex::A); }
+
+TEST(SingleStep, StepsShowsTheNextInstructionAndRedraws) {
+  ProgramHarness harness;
+  const auto run = harness.Run(kToHalt + "R PC 2000H<Enter>T<Enter>t<Enter>");
+  EXPECT_EQ(Pc(run), 0x2004);
+  EXPECT_EQ(run.monitor->machine().registers.Get(RegisterIndex::B), 3);
+  const auto trace = run.TracePane();
+  EXPECT_EQ(trace[0], "2000: MVI  A,05");  // written by R PC
+  EXPECT_EQ(trace[1], "2002: MVI  B,03");
+  EXPECT_EQ(trace[2], "2004: ADD  B");
+  EXPECT_EQ(run.Cells(5, 10, 11), "05");
+  EXPECT_EQ(run.Cells(6, 10, 11), "03");
+  EXPECT_EQ(run.Cells(10, 10, 13), "2004");
+}
+
+TEST(SingleStep, HaltedCpuExecutesNothing) {
+  ProgramHarness harness;
+  const auto run = harness.Run(kToHalt + "G 2000H<Enter>" + kAfterRun + "T<Enter>");
+  EXPECT_EQ(Pc(run), 0x2007);
+  EXPECT_EQ(run.LastAnswer(), "Prozessor im Halt-Zustand");
+  EXPECT_EQ(run.console->beepCount(), 1);
+  const auto cleared = harness.Run(kToHalt + "G 2000H<Enter>" + kAfterRun + "C<Enter>T<Enter>");
+  EXPECT_EQ(Pc(cleared), 0x2008);  // after C the CPU goes on behind the HLT
+}
+
+TEST(TraceCommand, CountsOnOffAndErrors) {
+  ProgramHarness harness;
+  auto run = harness.Run(kCounter + "R PC 1000H<Enter>T 0<Enter>");
+  EXPECT_EQ(Pc(run), 0x1000);
+  EXPECT_EQ(run.LastAnswer(), ">T 0");
+  run = harness.Run(kCounter + "R PC 1000H<Enter>T $10<Enter>");
+  // 16 steps: MVI, then 7 and a half INR/JMP pairs: A = 8 after the INR of the 16th step.
+  EXPECT_EQ(A(run), 8);
+  EXPECT_EQ(Pc(run), 0x1003);
+  run = harness.Run(kCounter + "R PC 1000H<Enter>T 5<Enter>");
+  EXPECT_EQ(A(run), 2);
+  EXPECT_EQ(Pc(run), 0x1002);
+  run = harness.Run("T XYZ<Enter>");
+  EXPECT_EQ(run.LastAnswer(), "numerischer Ausdruck erwartet");
+  run = harness.Run("T 10H<Enter>");  // the step count takes no suffix
+  EXPECT_EQ(run.LastAnswer(), "numerischer Ausdruck erwartet");
+  EXPECT_EQ(Pc(run), 0);
+  run = harness.Run(kCounter + "R PC 1000H<Enter>T ON<Enter><Enter><Enter>T OFF<Enter><Enter>");
+  EXPECT_EQ(Pc(run), 0x1003);  // two empty lines made two steps, the one after T OFF none
+  EXPECT_NE(run.Text().find("Trace EIN"), std::string::npos);
+  EXPECT_EQ(run.LastAnswer(), ">");
+  EXPECT_FALSE(run.monitor->state().debug.switches.stepOnEmptyLine);
+}
+
+TEST(TraceCommand, StopsAfterAHaltOrAKey) {
+  ProgramHarness harness;
+  auto run = harness.Run(kToHalt + "R PC 2000H<Enter>T 100<Enter>");
+  EXPECT_EQ(Pc(run), 0x2007);
+  EXPECT_EQ(run.LastAnswer(), "Prozessor im Halt-Zustand");
+  EXPECT_EQ(run.console->beepCount(), 1);
+  // A key noticed at the third key test still lets that step run: three steps in all.
+  run = harness.Run(kCounter + "R PC 1000H<Enter>T 1000<Enter><Poll 2>x");
+  EXPECT_EQ(Pc(run), 0x1002);
+  EXPECT_EQ(A(run), 1);
+  EXPECT_EQ(run.LastAnswer(), "Unterbrechung durch Anwender");
+  EXPECT_FALSE(run.console->KeysLeft());  // the key was consumed
+}
+
+TEST(RunProgram, UserBreakAndThePcInTheCommandPane) {
+  ProgramHarness harness;
+  const auto run = harness.Run(kCounter + "G 1000H<Enter><Poll 10>x");
+  // Eleven instructions: MVI and five INR/JMP pairs.
+  EXPECT_EQ(A(run), 5);
+  EXPECT_EQ(Pc(run), 0x1002);
+  const auto pane = run.CommandPane();
+  EXPECT_EQ(pane[3], ">G 1000H");
+  // The PC of the last instruction started (the JMP at 1003) stood in column 35 of the last row,
+  // and the two line ends after the run scrolled it up.
+  EXPECT_EQ(pane[4], "");
+  EXPECT_EQ(pane[5], std::string(34, ' ') + "1003");
+  EXPECT_EQ(pane[6], "Unterbrechung durch Anwender");
+  EXPECT_EQ(pane[7], ">");
+  EXPECT_EQ(run.TracePane()[1], "1002: INR  A");
+  EXPECT_EQ(run.Cells(5, 10, 11), "05");
+}
+
+TEST(RunProgram, BreakpointThenOnToTheHalt) {
+  ProgramHarness harness;
+  auto run = harness.Run(kToHalt + "G 2000H 2004H<Enter>");
+  EXPECT_EQ(Pc(run), 0x2004);
+  EXPECT_EQ(A(run), 5);
+  EXPECT_EQ(run.LastAnswer(), "Breakpoint 1 erreicht");
+  run = harness.Run(kToHalt + "G 2000H 2004H<Enter>" + kAfterRun + "G<Enter>");
+  EXPECT_EQ(Pc(run), 0x2007);
+  EXPECT_EQ(A(run), 7);
+  EXPECT_EQ(run.LastAnswer(), "CPU im Halt-Zustand");
+  run = harness.Run(kToHalt + "G 2000H 0 2005H<Enter>");
+  EXPECT_EQ(run.LastAnswer(), "Breakpoint 2 erreicht");
+  // Halted already: nothing runs, the same message.
+  run = harness.Run(kToHalt + "G 2000H<Enter>" + kAfterRun + "G<Enter>");
+  EXPECT_EQ(Pc(run), 0x2007);
+  EXPECT_EQ(run.LastAnswer(), "CPU im Halt-Zustand");
+}
+
+TEST(RunProgram, BreakpointAtTheStartDoesNotStopAtOnce) {
+  ProgramHarness harness;
+  const auto run = harness.Run(kCounter + "G 1002H 1002H<Enter>");
+  EXPECT_EQ(Pc(run), 0x1002);
+  EXPECT_EQ(A(run), 1);  // one INR and one JMP back
+  EXPECT_EQ(run.LastAnswer(), "Breakpoint 1 erreicht");
+}
+
+TEST(RunProgram, BadArgumentsRunNothing) {
+  struct Case {
+    const char* line;
+    const char* message;
+    std::uint16_t pc;
+  };
+  for (const Case& c : {Case{"G 1000H 10X", "Fehler in Breakpoint 1", 0x1000}, {"G X", "Fehler in Startadresse", 0},
+                        {"G 1000H 1 Z", "Fehler in Breakpoint 2", 0x1000}}) {
+    ProgramHarness harness;
+    const auto run = harness.Run(kCounter + c.line + "<Enter>");
+    EXPECT_EQ(run.LastAnswer(), c.message) << c.line;
+    EXPECT_EQ(Pc(run), c.pc) << c.line;
+    EXPECT_EQ(A(run), 0) << c.line;
+  }
+  ProgramHarness harness;
+  const auto run = harness.Run(kCounter + "G 1000H 1 Z<Enter>BP<Enter>");
+  EXPECT_EQ(run.LastAnswer(), "BP1: 0001");  // the good breakpoint stays set
+}
+
+TEST(RunProgram, ClearedBreakpointReportsTheUserBreak) {
+  ProgramHarness harness;
+  // Stopped by the key exactly on the old breakpoint address 1002.
+  const auto run = harness.Run(kCounter + "BP 1002H<Enter>BC<Enter>G 1000H<Enter><Poll 2>x");
+  EXPECT_EQ(Pc(run), 0x1002);
+  EXPECT_EQ(run.LastAnswer(), "Unterbrechung durch Anwender");
+}
+
+TEST(Breakpoints, SetListAndClear) {
+  ProgramHarness harness;
+  auto run = harness.Run("BP 1234H 5678H<Enter>BP<Enter>");
+  auto pane = run.CommandPane();
+  EXPECT_EQ(pane[4], "BP1: 1234");
+  EXPECT_EQ(pane[5], "BP2: 5678");
+  run = harness.Run("BP 1234H 5678H<Enter>BP X 9<Enter>BC<Enter>BP<Enter>");
+  EXPECT_EQ(run.LastAnswer(), ">BP");
+  EXPECT_EQ(run.monitor->state().debug.breakpoints[0].address, 0x1234);  // a bad address is silent
+  EXPECT_EQ(run.monitor->state().debug.breakpoints[1].address, 9);
+  EXPECT_FALSE(run.monitor->state().debug.breakpoints[1].active);
+  run = harness.Run("bp 1234h<Enter>bp<Enter>");
+  EXPECT_EQ(run.LastAnswer(), "BP1: 1234");
+}
+
+// 1000: MVI A,08 / SIM / EI / NOP / JMP 1004 — unmasks all interrupts and enables them.
+const std::string kInterrupts = "E 1000H<Enter>3E 08 30 FB 00 C3 04 10<Enter><Enter>R SP 3000H<Enter>";
+
+TEST(RunProgram, InterruptKeys) {
+  ProgramHarness harness;
+  // Seen after the NOP (the fourth instruction), when the enable is in force: accepted. The RET
+  // at 002C returns at once.
+  auto run = harness.Run(kInterrupts + "G 1000H<Enter><Poll 3>5<Poll 3>x");
+  EXPECT_NE(run.Text().find("In Interrupt-Service-Routine"), std::string::npos);
+  EXPECT_EQ(run.monitor->machine().memory.ReadWord(0x2FFE), 0x1005);
+  EXPECT_EQ(run.monitor->machine().registers.SP(), 0x3000);
+  EXPECT_EQ(run.monitor->machine().control.interruptsEnabled, 0);
+  EXPECT_EQ(run.LastAnswer(), "Unterbrechung durch Anwender");
+  // Seen right after the EI: the enable is still pending, the key is dropped, the run goes on.
+  run = harness.Run(kInterrupts + "G 1000H<Enter><Poll 2>5<Poll 3>x");
+  EXPECT_EQ(run.Text().find("In Interrupt-Service-Routine"), std::string::npos);
+  EXPECT_EQ(run.monitor->machine().memory.ReadWord(0x2FFE), 0);
+  EXPECT_EQ(run.monitor->machine().control.interruptsEnabled, 1);
+  EXPECT_EQ(run.LastAnswer(), "Unterbrechung durch Anwender");
+  EXPECT_FALSE(run.console->KeysLeft());
+  // With the start-up mask (no SIM) the key is consumed without a message.
+  run = harness.Run("E 1000H<Enter>FB 00 C3 01 10<Enter><Enter>G 1000H<Enter><Poll 3>7<Poll 3><F3>");
+  EXPECT_EQ(run.Text().find("In Interrupt-Service-Routine"), std::string::npos);
+  EXPECT_EQ(run.LastAnswer(), "Unterbrechung durch Anwender");
+  EXPECT_FALSE(run.console->KeysLeft());  // the F3 that broke the run was read whole
+}
+
+TEST(RunProgram, TraceListingShowsEveryInstructionOnce) {
+  ProgramHarness harness;
+  const auto run = harness.Run(kToHalt + "DIS ON<Enter>G 2000H<Enter>");
+  const std::vector<std::string> expected = {"0000: RET",       "2002: MVI  B,03", "2004: ADD  B", "2005: DCR  A",
+                                             "2006: HLT",       "2007: NOP",       "",             "",
+                                             "",                "",                ""};
+  EXPECT_EQ(run.TracePane(), expected);
+  EXPECT_EQ(run.LastAnswer(), "CPU im Halt-Zustand");
+}
+
+TEST(RunProgram, LiveUpdateRedrawsDuringTheRun) {
+  ProgramHarness harness;
+  const auto run = harness.Run(kToHalt + "REG ON<Enter>G 2000H<Enter>");
+  EXPECT_EQ(run.Cells(5, 10, 11), "07");
+  EXPECT_EQ(run.LastAnswer(), "CPU im Halt-Zustand");
+}
+
+}  // namespace
