@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceErrors.h"
 #include "platform/Screen.h"
 
 namespace zam::platform {
@@ -78,6 +79,9 @@ class Console {
   // True when the screen is drawn without colours (the monochrome case, for example NO_COLOR).
   virtual bool Monochrome() const { return false; }
 
+  // Where file and printer operations hand device-level failures (the critical-error handler).
+  DeviceErrors& deviceErrors() { return deviceErrors_; }
+
   // Called right before the backend shows the screen in the middle of a computation, so that a
   // run can first bring up to date what it writes only lazily (the PC in the command pane).
   void SetPresentHook(std::function<void()> hook) { presentHook_ = std::move(hook); }
@@ -99,6 +103,7 @@ class Console {
  private:
   Screen screen_;
   std::deque<std::uint8_t> pendingBytes_;  // the scan code half of an extended key
+  DeviceErrors deviceErrors_;
   int pollCountdown_ = 1;
   std::function<void()> presentHook_;
 };
