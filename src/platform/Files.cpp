@@ -194,6 +194,29 @@ FileError TextWriter::Close() {
 
 // --- byte files -------------------------------------------------------------------------------
 
+ByteReader::~ByteReader() { Close(); }
+
+FileError ByteReader::Open(std::string_view name) {
+  Close();
+  error_ = 0;
+  if (IsDirectory(name)) return EISDIR;
+  file_ = std::fopen(ResolvePath(name).c_str(), "rb");
+  return file_ != nullptr ? 0 : (errno != 0 ? errno : ENOENT);
+}
+
+std::size_t ByteReader::Read(std::uint8_t* buffer, std::size_t size) {
+  if (file_ == nullptr || error_ != 0) return 0;
+  errno = 0;
+  const std::size_t count = std::fread(buffer, 1, size, file_);
+  if (count < size && std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
+  return count;
+}
+
+void ByteReader::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
 FileError ReadByteFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (IsDirectory(name)) return EISDIR;

@@ -82,6 +82,25 @@ class TextWriter {
   FileError error_ = 0;
 };
 
+// Reads a byte file piece by piece, so that a file of any length can be streamed.
+class ByteReader {
+ public:
+  ByteReader() = default;
+  ~ByteReader();
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
+
+  FileError Open(std::string_view name);
+  // Fills up to size bytes; 0 at the end of the file or after an error (see Error()).
+  std::size_t Read(std::uint8_t* buffer, std::size_t size);
+  FileError Error() const { return error_; }
+  void Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  FileError error_ = 0;
+};
+
 // Whole byte files.
 FileError ReadByteFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 FileError WriteByteFile(std::string_view name, const std::uint8_t* bytes, std::size_t count);
