@@ -21,7 +21,8 @@
 
 namespace zam::cpu {
 
-// One handler per opcode byte. It gets the address of the opcode and the two bytes that follow it
+// One handler per opcode byte, each made for its opcode, so it knows its operands and needs no copy
+// of the opcode byte. It gets the address of the opcode and the two bytes that follow it
 // (low byte first, fetched through the memory mask, whatever the instruction's length); handlers of
 // two-byte instructions use the low byte only, those of one-byte instructions ignore it. It returns
 // the address of the next instruction and never touches the PC slot itself.
