@@ -43,10 +43,11 @@ struct RunOutcome {
   bool watchpointHit = false;
 };
 
-// The run loop of G. With kShowEach (trace listing, live update or watchpoints on) every
-// instruction writes its PC into the command pane and does its extra work; without it the loop is
-// one instruction, one key test and the stop tests, and the PC in the command pane is written only
-// when the screen is about to be shown and at the end. What the screen shows is the same either way.
+// The run loop of G. Every instruction shows its PC in the command pane; the PC is written there
+// lazily, when the screen is about to be shown, before anything else is written into the command
+// pane, and at the end, so that what the screen shows is the same as if it were written every time.
+// With kShowEach (trace listing, live update or watchpoints on) the loop also does the extra work
+// of each instruction; without it, it is one instruction, one key test and the stop tests.
 template <bool kShowEach>
 RunOutcome RunLoop(Monitor& monitor) {
   cpu::Machine& machine = monitor.machine();
@@ -56,58 +57,66 @@ RunOutcome RunLoop(Monitor& monitor) {
   // Breakpoint addresses as ints, -1 for an inactive one, so the stop test is two compares.
   const int breakpoint1 = debug.breakpoints[0].active ? debug.breakpoints[0].address : -1;
   const int breakpoint2 = debug.breakpoints[1].active ? debug.breakpoints[1].address : -1;
+  const std::uint8_t* const bytes = machine.memory.Data();
+  const unsigned mask = machine.memory.Mask();
 
-  std::uint16_t shownPc = 0;
+  std::uint16_t pc = machine.registers.PC();
+  std::uint16_t shownPc = pc;
   bool pcPending = false;
-  auto writePc = [&] {
+  auto flushPc = [&] {
+    if (!pcPending) return;
     monitor.SelectCommandPane();
     screen.GotoXY(35, 8);
     screen.Write(screen::HexWord(shownPc));
     pcPending = false;
   };
-  console.SetPresentHook([&] {
-    if (pcPending) writePc();
-  });
+  console.SetPresentHook(flushPc);
 
   RunOutcome outcome;
   for (;;) {
-    shownPc = machine.registers.PC();
-    if constexpr (kShowEach)
-      writePc();
-    else
-      pcPending = true;
-    cpu::StepInstruction(machine);
+    shownPc = pc;
+    pcPending = true;
+    if (machine.control.enablePending != 0) [[unlikely]]
+      cpu::ApplyPendingEnable(machine);
+    pc = cpu::ExecuteAt(machine, bytes, mask, pc);
+    machine.registers.SetPC(pc);
     if constexpr (kShowEach) {
       const DebugSwitches& switches = debug.switches;
       if (switches.traceListing) {
         monitor.panes().SelectPane(pane::kTrace);
-        monitor.WriteLine(DisassembleInstruction(machine.memory, machine.registers.PC(), AddressField::Shown).text);
+        monitor.WriteLine(DisassembleInstruction(machine.memory, pc, AddressField::Shown).text);
       }
       if (switches.liveUpdate) {
         RedrawMachinePanes(monitor);
         monitor.SelectCommandPane();
       }
-      if (switches.watchpointsActive && TestWatchpoints(monitor)) outcome.watchpointHit = true;
+      if (switches.watchpointsActive) {
+        if (const WatchpointEntry* hit = FindWatchpointHit(monitor)) {
+          flushPc();
+          ReportWatchpoint(monitor, *hit);
+          outcome.watchpointHit = true;
+        }
+      }
     }
-    if (console.KeyPressed()) {
+    if (console.KeyPressed()) [[unlikely]] {
       const std::uint8_t key = TakeKey(console);
       if (key >= '5' && key <= '7') {
         if (machine.control.interruptsEnabled && cpu::RequestInterrupt(machine, key - '0').accepted) {
-          if (pcPending) writePc();
+          flushPc();
           monitor.SelectCommandPane();
           monitor.WriteLine();
           monitor.WriteLine("In Interrupt-Service-Routine");
+          pc = machine.registers.PC();
         }
       } else {
         outcome.userBreak = true;
       }
     }
-    const int pc = machine.registers.PC();
     if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || outcome.userBreak ||
         outcome.watchpointHit)
       break;
   }
-  if (pcPending) writePc();
+  flushPc();
   console.SetPresentHook(nullptr);
   return outcome;
 }

@@ -200,20 +200,17 @@ void ListWatchpoints(Monitor& monitor) {
   });
 }
 
-bool TestWatchpoints(Monitor& monitor) {
+const WatchpointEntry* FindWatchpointHit(Monitor& monitor) {
   const cpu::Machine& machine = monitor.machine();
-  const WatchpointEntry* hit = nullptr;
-  for (const WatchpointEntry* entry = monitor.watchpoints().First(); entry != nullptr; entry = entry->next) {
-    if (CurrentValue(machine, *entry) == entry->value) {
-      hit = entry;
-      break;
-    }
-  }
-  if (hit == nullptr) return false;
+  for (const WatchpointEntry* entry = monitor.watchpoints().First(); entry != nullptr; entry = entry->next)
+    if (CurrentValue(machine, *entry) == entry->value) return entry;
+  return nullptr;
+}
+
+void ReportWatchpoint(Monitor& monitor, const WatchpointEntry& entry) {
   monitor.SelectCommandPane();
   monitor.WriteLine();
-  monitor.WriteLine("Watchpoint " + std::to_string(hit->number) + " erreicht");
-  return true;
+  monitor.WriteLine("Watchpoint " + std::to_string(entry.number) + " erreicht");
 }
 
 }  // namespace zam::debugger

@@ -48,7 +48,9 @@ WatchpointDeclaration ParseWatchpoint(std::string_view text, bool hexOnlyMode);
 void DeclareWatchpoint(monitor::Monitor& monitor);  // WP
 void ClearWatchpoint(monitor::Monitor& monitor);    // WC
 void ListWatchpoints(monitor::Monitor& monitor);    // W?
-// True when a watchpoint holds; writes "Watchpoint n erreicht" for the first one that does.
-bool TestWatchpoints(monitor::Monitor& monitor);
+// The watchpoint test of a run: the first entry that holds, or nullptr.
+const WatchpointEntry* FindWatchpointHit(monitor::Monitor& monitor);
+// Writes "Watchpoint n erreicht" in the command pane.
+void ReportWatchpoint(monitor::Monitor& monitor, const WatchpointEntry& entry);
 
 }  // namespace zam::debugger

@@ -11,8 +11,20 @@ std::uint8_t Console::ReadKey() {
   Present();
   KeyCode key;
   if (!WaitKey(key)) throw InputExhausted{};
-  if (key.IsExtended()) pendingBytes_.push_back(key.scanCode);
+  if (key.IsExtended()) {
+    pendingBytes_.push_back(key.scanCode);
+    pollCountdown_ = 1;
+  }
   return key.byte;
+}
+
+bool Console::PollSlowly() {
+  if (!pendingBytes_.empty()) {
+    pollCountdown_ = 1;
+    return true;
+  }
+  pollCountdown_ = PollInterval();
+  return PollKey();
 }
 
 std::string Console::ReadConsoleLine() {

@@ -55,11 +55,12 @@ class Console {
 
   // "Is a key waiting?" This sits in the run loop before every instruction, so its fast path is a
   // counter decrement; the backend is asked only when the counter runs out (PollInterval calls).
+  // While the scan code of an extended key is waiting, the counter stays at 1, so that every call
+  // takes the slow path and answers yes.
   bool KeyPressed() {
-    if (!pendingBytes_.empty()) return true;
-    if (--pollCountdown_ > 0) return false;
-    pollCountdown_ = PollInterval();
-    return PollKey();
+    if (--pollCountdown_ > 0) [[likely]]
+      return false;
+    return PollSlowly();
   }
 
   // A plain console line read with echo at the cursor: Backspace removes the last character, Enter
@@ -101,6 +102,8 @@ class Console {
   }
 
  private:
+  bool PollSlowly();
+
   Screen screen_;
   std::deque<std::uint8_t> pendingBytes_;  // the scan code half of an extended key
   DeviceErrors deviceErrors_;

@@ -101,7 +101,23 @@ void Screen::WriteChar(std::uint8_t character) {
 }
 
 void Screen::Write(std::string_view text) {
-  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+  // Runs of glyphs that end before the window's right edge go straight into the row; the rest
+  // (control characters, the last column with its wrap) one by one.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto room = static_cast<std::size_t>(window_.Width() - cursorColumn_);  // keeps the last column out
+    std::size_t run = 0;
+    while (run < room && i + run < text.size() && static_cast<std::uint8_t>(text[i + run]) >= 32) ++run;
+    if (run == 0) {
+      WriteChar(static_cast<std::uint8_t>(text[i++]));
+      continue;
+    }
+    Cell* cell = &cells_[static_cast<std::size_t>((ScreenCursorRow() - 1) * kScreenColumns + ScreenCursorColumn() - 1)];
+    for (std::size_t k = 0; k < run; ++k) cell[k] = Cell{static_cast<std::uint8_t>(text[i + k]), textAttribute_};
+    cursorColumn_ += static_cast<int>(run);
+    i += run;
+    ++generation_;
+  }
 }
 
 void Screen::WriteLine(std::string_view text) {

@@ -1,0 +1,100 @@
+// Instructions per second of G through the whole program: the monitor reads "G 0100H" from its
+// prompt and runs the mixed loop (memory, arithmetic, stack, call/return, jumps) until a key stops
+// it; the run loop writes the PC into the command pane and asks for a key before every
+// instruction. Measured with trace listing and live update off, with trace listing on, with live
+// update on, and once on the scripted console as the tests use it.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "monitor/Monitor.h"
+#include "platform/Console.h"
+#include "platform/ScriptedConsole.h"
+
+namespace {
+
+const std::string kEnterProgram =
+    "E 100H\r31 00 F0 21 00 20 0E 00 7E 81 77 23 E5 D1 AB CD 20 01 0D C2 08 01 C3 03 01\r\r"
+    "E 120H\rC6 03 07 12 C9\r\r";
+
+// A console without a terminal that polls like the terminal backend (every 128 key tests) and
+// answers "a key is waiting" once a given number of instructions has run.
+class BenchConsole final : public zam::platform::Console {
+ public:
+  BenchConsole(const std::string& keys, std::uint64_t instructions)
+      : keys_(keys.begin(), keys.end()), pollsLeft_(instructions / kInterval) {}
+  void Beep() override {}
+  void Present() override {}
+  int RunChild(const std::string&, const std::vector<std::string>&) override { return 1; }
+  std::uint64_t polls() const { return polls_; }
+
+ protected:
+  bool WaitKey(zam::platform::KeyCode& key) override {
+    if (keys_.empty()) return false;
+    key = {static_cast<std::uint8_t>(keys_.front()), 0};
+    keys_.pop_front();
+    return true;
+  }
+  bool PollKey() override {
+    ++polls_;
+    if (pollsLeft_ > 0) {
+      --pollsLeft_;
+      return false;
+    }
+    if (keys_.empty()) keys_.push_back('x');  // the key that stops the run
+    return true;
+  }
+  int PollInterval() const override { return kInterval; }
+
+ private:
+  static constexpr int kInterval = 128;
+  std::deque<char> keys_;
+  std::uint64_t pollsLeft_;
+  std::uint64_t polls_ = 0;
+};
+
+void RunThroughTheMonitor(benchmark::State& state, const std::string& switches, std::uint64_t instructions) {
+  std::uint64_t executed = 0;
+  for (auto _ : state) {
+    BenchConsole console(kEnterProgram + switches + "G 100H\r", instructions);
+    zam::monitor::Monitor monitor(console, {});
+    try {
+      monitor.Run();
+    } catch (const zam::platform::InputExhausted&) {
+    }
+    executed += console.polls() * 128;
+  }
+  state.counters["instructions_per_second"] =
+      benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+
+void BM_GoPlain(benchmark::State& state) { RunThroughTheMonitor(state, "", 200'000'000); }
+void BM_GoTraceListing(benchmark::State& state) { RunThroughTheMonitor(state, "DIS ON\r", 20'000'000); }
+void BM_GoLiveUpdate(benchmark::State& state) { RunThroughTheMonitor(state, "REG ON\r", 5'000'000); }
+
+// The same plain run on the scripted console, which asks its script at every key test.
+void BM_GoPlainScripted(benchmark::State& state) {
+  constexpr long kInstructions = 50'000'000;
+  for (auto _ : state) {
+    std::string keys;
+    for (char c : kEnterProgram + "G 100H\r") keys += c == '\r' ? std::string("<Enter>") : std::string(1, c);
+    zam::platform::ScriptedConsole console(
+        zam::platform::ScriptedConsole::Parse(keys + "<Poll " + std::to_string(kInstructions - 1) + ">x"));
+    zam::monitor::Monitor monitor(console, {});
+    try {
+      monitor.Run();
+    } catch (const zam::platform::InputExhausted&) {
+    }
+  }
+  state.counters["instructions_per_second"] = benchmark::Counter(
+      static_cast<double>(kInstructions) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_GoPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoTraceListing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoLiveUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoPlainScripted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
