@@ -22,6 +22,18 @@ void WriteAt(Monitor& monitor, int column, int row, const std::string& text, int
   screen.Write(text);
 }
 
+// The sixteen values read(0) .. read(15) as hexadecimal digit pairs side by side, in `out`.
+template <typename Read>
+std::string_view HexRow(char (&out)[32], Read read) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (unsigned j = 0; j < 16; ++j) {
+    const unsigned value = read(j);
+    out[2 * j] = kDigits[(value >> 4) & 15];
+    out[2 * j + 1] = kDigits[value & 15];
+  }
+  return {out, 32};
+}
+
 // Sixteen column heads: the low hexadecimal digit of start + j, each right-aligned in two columns.
 std::string ColumnHeads(unsigned start) {
   std::string heads;
@@ -106,12 +118,14 @@ void ShowMemory(Monitor& monitor) {
   monitor.panes().SelectPane(pane::kMemory);
   const unsigned start = monitor.state().memoryPaneStart;
   const cpu::SimMemory& memory = monitor.machine().memory;
+  platform::Screen& screen = monitor.screen();
+  screen.SetTextColour(monitor.state().colours.data);
+  char row[32];
   for (unsigned i = 0; i < 4; ++i) {
-    std::string row;
-    for (unsigned j = 0; j < 16; ++j) row += HexByte(memory.Read(static_cast<std::uint16_t>(start + 16 * i + j)));
-    WriteAt(monitor, 6, 2 + static_cast<int>(i), row, monitor.state().colours.data);
+    screen.GotoXY(6, 2 + static_cast<int>(i));
+    screen.Write(HexRow(row, [&](unsigned j) { return memory.Read(static_cast<std::uint16_t>(start + 16 * i + j)); }));
   }
-  monitor.screen().SetTextColour(monitor.state().colours.label);
+  screen.SetTextColour(monitor.state().colours.label);
 }
 
 void ShowPortLabels(Monitor& monitor) {
@@ -129,16 +143,18 @@ void ShowPortLabels(Monitor& monitor) {
 void ShowPorts(Monitor& monitor) {
   const MonitorState& state = monitor.state();
   const cpu::PortSpace& ports = monitor.machine().ports;
+  platform::Screen& screen = monitor.screen();
   monitor.panes().SelectPane(pane::kPorts);
+  screen.SetTextColour(state.colours.data);
+  char row[32];
   for (unsigned i = 0; i < 2; ++i) {
-    std::string row;
-    for (unsigned j = 0; j < 16; ++j) row += HexByte(ports.Read(static_cast<std::uint8_t>(state.portPaneStart + 16 * i + j)));
-    WriteAt(monitor, 6, 2 + static_cast<int>(i), row, state.colours.data);
+    screen.GotoXY(6, 2 + static_cast<int>(i));
+    screen.Write(HexRow(row, [&](unsigned j) { return ports.Read(static_cast<std::uint8_t>(state.portPaneStart + 16 * i + j)); }));
   }
   monitor.panes().SelectPane(pane::kDisplayPorts);
   WriteAt(monitor, 12, 1, BinByte(ports.Read(state.displayPort1)), state.colours.data);
   WriteAt(monitor, 31, 1, BinByte(ports.Read(state.displayPort2)), state.colours.data);
-  monitor.screen().SetTextColour(state.colours.label);
+  screen.SetTextColour(state.colours.label);
 }
 
 }  // namespace zam::monitor

@@ -43,25 +43,25 @@ TEST(LineEditor, EditingKeys) {
     const char* shown;  // the row after the prompt's Enter, as echoed
   };
   const Case cases[] = {
-      {"abc<Left><Left>X", ">aXc"},                 // overwrite is the start mode
-      {"abc<Left><Left><Ins>X", ">aXbc"},           // insert
-      {"abc<Home>X", ">Xbc"},
-      {"abc<Home><End>X", ">abcX"},
-      {"abc<BS>d", ">abd"},
-      {"abc<Left><BS>", ">ac"},
-      {"<BS><BS>a", ">a"},                          // Backspace at the start does nothing
-      {"abc<Home><Del>", ">bc"},
-      {"abc<Del>", ">abc"},
-      {"abc<Esc>de", ">de"},
-      {"ab cd ef<C-Left>X", ">ab cd Xf"},
-      {"ab cd ef<C-Left><C-Left>X", ">ab Xd ef"},
-      {"ab<Home><C-Left>X", ">Xb"},                 // Ctrl-Left at the start does nothing
-      {"ab cd<Home><C-Right>X", ">ab Xd"},
-      {"ab cd<Home><C-Right><C-Right>X", ">ab cdX"},
-      {"ab<Home><Left>X", ">Xb"},                   // Left stops at the start
-      {"ab<Right>X", ">abX"},                       // Right stops at the end
-      {"a<x01><x1F>b", ">ab"},                      // control characters are ignored
-      {"ab<F5><C-PgUp>c", ">abc"},                  // other extended keys too
+      {"zbc<Left><Left>X", ">zXc"},                 // overwrite is the start mode
+      {"zbc<Left><Left><Ins>X", ">zXbc"},           // insert
+      {"zbc<Home>X", ">Xbc"},
+      {"zbc<Home><End>X", ">zbcX"},
+      {"zbc<BS>d", ">zbd"},
+      {"zbc<Left><BS>", ">zc"},
+      {"<BS><BS>z", ">z"},                          // Backspace at the start does nothing
+      {"zbc<Home><Del>", ">bc"},
+      {"zbc<Del>", ">zbc"},
+      {"zbc<Esc>de", ">de"},
+      {"zb cd ef<C-Left>X", ">zb cd Xf"},
+      {"zb cd ef<C-Left><C-Left>X", ">zb Xd ef"},
+      {"zb<Home><C-Left>X", ">Xb"},                 // Ctrl-Left at the start does nothing
+      {"zb cd<Home><C-Right>X", ">zb Xd"},
+      {"zb cd<Home><C-Right><C-Right>X", ">zb cdX"},
+      {"zb<Home><Left>X", ">Xb"},                   // Left stops at the start
+      {"zb<Right>X", ">zbX"},                       // Right stops at the end
+      {"z<x01><x1F>b", ">zb"},                      // control characters are ignored
+      {"zb<F5><C-PgUp>c", ">zbc"},                  // other extended keys too
   };
   for (const Case& c : cases) {
     ProgramHarness harness;

@@ -1,5 +1,6 @@
 // Whatever is typed at the prompt, the program answers and comes back to it: thousands of random
-// command lines built from the command letters, numbers in every form and stray bytes.
+// command lines built from the command letters, numbers in every form and stray bytes. (The line
+// assembler A, which keeps its own popup until END, has its own tests.)
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,7 +11,7 @@ namespace {
 
 TEST(Robustness, RandomCommandLinesNeverBreakTheMonitor) {
   const char* words[] = {"E", "F", "M", "R", "I", "O", "P1", "P2", "U", "DI", "DC", "RESET", "MEM", "KOMPATVAL",
-                         "C", "CLS", "DIS", "REG", "UP", "VER", "A", "B", "X", "W", "PC", "SP", "PSW", "HL",
+                         "C", "CLS", "DIS", "REG", "UP", "VER", "B", "X", "W", "PC", "SP", "PSW", "HL",
                          "FFFFH", "0", "10000H", "1FFH", "$", "777O", "101B", "99999999999", "-", ",", "ON", "OFF"};
   std::mt19937 random(20261222);
   for (int round = 0; round < 20; ++round) {
