@@ -7,9 +7,13 @@
 #include "debugger/RunControl.h"
 #include "debugger/Watchpoints.h"
 #include "monitor/Commands.h"
+#include "monitor/ExternalPrograms.h"
 #include "monitor/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
+#include "progfiles/BinaryFiles.h"
+#include "progfiles/HexLoader.h"
+#include "progfiles/MemoryDump.h"
 #include "screen/Format.h"
 
 namespace zam::monitor {
@@ -222,7 +226,7 @@ void Monitor::Dispatch() {
   };
 
   switch (word[0]) {
-    case '!': break;  // FIXME: system command, not built yet
+    case '!': SystemCommand(*this); break;
     case '5': case '6': case '7': InterruptCommand(*this, word[0] - '0'); break;
     case '?': case 'H':
       ShowHelpTopic("Hilfe");
@@ -284,7 +288,12 @@ void Monitor::Dispatch() {
         WriteLine(state_.hexOnlyMode ? "Hex-Format" : "Alle Formate");
       }
       break;
-    case 'L': break;  // FIXME: HEX and binary load, not built yet
+    case 'L':
+      if (words_.argument(2) == "/H")
+        progfiles::LoadHexCommand(*this);
+      else
+        progfiles::LoadBinaryCommand(*this);
+      break;
     case 'M':
       if (word == "MEM")
         FreeMemory(*this);
@@ -299,8 +308,9 @@ void Monitor::Dispatch() {
         if (arg1.empty()) {
           SelectCommandPane();
           ShowMessage(true, "Bereich und Dateiname fehlen");
+        } else {
+          progfiles::PrintMemoryCommand(*this);
         }
-        // FIXME: memory dump, not built yet
       }
       break;
     case 'Q': QuitPrompt(); break;
@@ -319,11 +329,7 @@ void Monitor::Dispatch() {
       break;
     case 'T':
       if (word.size() >= 2 && second == 'A') {
-        if (arg1.empty()) {
-          SelectCommandPane();
-          ShowMessage(true, "Dateiname fehlt");
-        }
-        // FIXME: external assembler, not built yet
+        ExternalAssemblerCommand(*this);
       } else if (word == "T" && arg1.empty())
         debugger::SingleStep(*this);
       else
@@ -349,7 +355,9 @@ void Monitor::Dispatch() {
         debugger::ClearWatchpoint(*this);
       else if (second == '?')
         debugger::ListWatchpoints(*this);
-      else if (word != "W")  // FIXME: W (memory to a file) is not built yet
+      else if (word == "W")
+        progfiles::WriteBinaryCommand(*this);
+      else
         unknown();
       break;
     default: unknown(); break;

@@ -1,0 +1,119 @@
+#include "progfiles/MemoryDump.h"
+
+#include <algorithm>
+
+#include "cpu/OpcodeTable.h"
+#include "debugger/Disassembler.h"
+#include "monitor/Monitor.h"
+#include "monitor/Numbers.h"
+#include "platform/Files.h"
+#include "platform/Printer.h"
+#include "screen/CriticalError.h"
+#include "screen/FileHelpers.h"
+#include "screen/Format.h"
+
+namespace zam::progfiles {
+
+namespace {
+
+using platform::DeviceKind;
+using platform::FileError;
+using platform::TransferDirection;
+
+constexpr std::string_view kPrinterName = "PRN";
+
+// Where the dump goes: the printer or a text file. Remembers the first failure of the whole
+// output and hands it to the critical-error handler once, when it happens.
+class Destination {
+ public:
+  Destination(platform::DeviceErrors& deviceErrors, std::string_view fileName)
+      : deviceErrors_(deviceErrors), toPrinter_(fileName.empty() || fileName == kPrinterName) {
+    if (toPrinter_) {
+      Note(printer_.Open());
+    } else {
+      screen::MakeBackup(fileName);
+      Note(file_.Create(fileName));
+    }
+  }
+
+  void WriteLine(std::string_view text = {}) {
+    if (failed_) return;
+    if (toPrinter_) {
+      printer_.WriteLine(text);
+      Note(printer_.Error());
+    } else {
+      file_.WriteLine(text);
+      Note(file_.Error());
+    }
+  }
+
+  // Closes the destination; true when every operation since it was opened succeeded.
+  bool Close() {
+    const FileError error = toPrinter_ ? printer_.Close() : file_.Close();
+    if (!failed_) Note(error);
+    return !failed_;
+  }
+
+ private:
+  void Note(FileError error) {
+    if (error == 0 || failed_) return;
+    failed_ = true;
+    deviceErrors_.Report(error, TransferDirection::Write, toPrinter_ ? DeviceKind::Printer : DeviceKind::Disk);
+  }
+
+  platform::DeviceErrors& deviceErrors_;
+  bool toPrinter_;
+  bool failed_ = false;
+  platform::Printer printer_;
+  platform::TextWriter file_;
+};
+
+}  // namespace
+
+DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address) {
+  DumpLine line;
+  const std::uint8_t opcode = memory.Read(address);
+  line.length = std::max<std::uint16_t>(cpu::OpcodeTable[opcode].instrLength, 1);
+  line.text = screen::HexWord(address) + ": " + screen::HexByte(opcode) + " ";
+  std::string operands;
+  for (std::uint16_t i = 1; i < line.length; ++i)
+    operands += screen::HexByte(memory.Read(static_cast<std::uint16_t>(address + i))) + " ";
+  operands.resize(8, ' ');
+  line.text += operands;
+  line.text += debugger::DisassembleInstruction(memory, address, debugger::AddressField::Omitted).text;
+  return line;
+}
+
+void PrintMemory(monitor::Monitor& monitor, std::string_view startText, std::string_view offsetText,
+                 std::string_view name) {
+  monitor.SelectCommandPane();
+  const screen::CriticalErrorHandler handler(monitor.console(), monitor.popups());
+  Destination destination(monitor.console().deviceErrors(), name);
+  const monitor::ParsedNumber start = monitor::ParseNumber(startText, monitor.state().hexOnlyMode);
+  const monitor::ParsedNumber offset = monitor::ParseNumber(offsetText, monitor.state().hexOnlyMode);
+  if (start.error || offset.error) {
+    monitor.SelectCommandPane();
+    monitor.ShowMessage(true, "Fehler in Bereich");
+  } else {
+    const unsigned end = static_cast<std::uint16_t>(start.value + offset.value);
+    // At least one line, also when the end lies below the start; the dump stops at the
+    // instruction whose successor lies beyond the end or past FFFF.
+    unsigned address = start.value;
+    do {
+      const DumpLine line = FormatDumpLine(monitor.machine().memory, static_cast<std::uint16_t>(address));
+      destination.WriteLine(line.text);
+      address += line.length;
+    } while (address <= end);
+  }
+  destination.WriteLine();
+  destination.WriteLine();
+  const bool succeeded = destination.Close();
+  monitor.SelectCommandPane();
+  if (!succeeded) monitor.ShowMessage(true, "Fehler an Drucker oder File ");
+}
+
+void PrintMemoryCommand(monitor::Monitor& monitor) {
+  PrintMemory(monitor, monitor.words().argument(1), monitor.words().argument(2), monitor.words().argument(3));
+}
+
+}  // namespace zam::progfiles

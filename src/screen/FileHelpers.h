@@ -1,0 +1,21 @@
+// File helpers shared by the commands that overwrite files: the backup copy that an existing file
+// becomes before it is written anew.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Files.h"
+
+namespace zam::screen {
+
+// The name of the backup of a file: same directory and base name, extension ".BAK" (PROG.ZAM and
+// PROG.LST both back up to PROG.BAK).
+std::string BackupName(std::string_view name);
+
+// If the file exists, it becomes its backup; an older backup of that name is deleted first.
+// Returns 0, or the error of the rename that failed (callers go on regardless: the
+// following write reports its own failure).
+platform::FileError MakeBackup(std::string_view name);
+
+}  // namespace zam::screen
