@@ -11,6 +11,15 @@ int HexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+// "$" followed by the digits: the reader's form of a hexadecimal number.
+std::string Hexadecimal(std::string_view digits) {
+  std::string text;
+  text.reserve(digits.size() + 1);
+  text.push_back('$');
+  text.append(digits);
+  return text;
+}
+
 }  // namespace
 
 bool ReadInteger(std::string_view text, std::uint32_t& value) {
@@ -70,7 +79,7 @@ ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
     result.value = static_cast<std::uint16_t>(wide);
   };
   if (hexOnlyMode) {
-    fromReader("$" + std::string(word));
+    fromReader(Hexadecimal(word));
     return result;
   }
   if (word.empty()) return result;
@@ -82,7 +91,7 @@ ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
       fromReader(std::string(word));
       break;
     case 'D': case 'd': fromReader(std::string(body)); break;
-    case 'H': case 'h': fromReader("$" + std::string(body)); break;
+    case 'H': case 'h': fromReader(Hexadecimal(body)); break;
     case 'B': case 'b': result.error = !ParseBinary(body, result.value); break;
     case 'O': case 'o': result.error = !ParseOctal(body, result.value); break;
     default:
