@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "assembler/AssemblerCommands.h"
 #include "debugger/Disassembler.h"
 #include "debugger/ListCommands.h"
 #include "debugger/RunControl.h"
@@ -234,10 +235,10 @@ void Monitor::Dispatch() {
       break;
     case 'A':
       if (word == "A") {
-        // FIXME: line assembler, not built yet
+        assembler::LineAssemblerCommand(*this);
       } else if (word == "ASM" && !arg1.empty()) {
         state_.helpTopic = "ASM";
-        // FIXME: assembler, not built yet
+        assembler::AssembleFileCommand(*this);
       }
       break;
     case 'B':

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/Assembler.h"
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
@@ -62,6 +63,7 @@ class Monitor {
   screen::Panes& panes() { return panes_; }
   screen::PopupStack& popups() { return popups_; }
   cpu::Machine& machine() { return machine_; }
+  assembler::Assembler& assembler() { return assembler_; }
   MonitorState& state() { return state_; }
   CommandHistory& history() { return history_; }
   debugger::WatchpointList& watchpoints() { return watchpoints_; }
@@ -93,6 +95,7 @@ class Monitor {
   screen::Panes panes_;
   screen::PopupStack popups_;
   cpu::Machine machine_;
+  assembler::Assembler assembler_;
   MonitorState state_;
   CommandHistory history_;
   debugger::WatchpointList watchpoints_;

@@ -1,0 +1,166 @@
+// The built-in single-pass 8085 assembler: one object with the whole state of an assembly. The
+// lexer (Lexer.cpp) fetches source lines, turns characters into tokens and reports errors; the
+// statement parser (Statements.cpp) encodes each instruction straight into the target memory and
+// records forward references; the driver (Driver.cpp) runs an assembly and writes the listing and
+// the HEX file. The monitor's ASM and A commands and the editor's assemble key all go through
+// AssembleSource.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/SymbolTables.h"
+#include "assembler/Tokens.h"
+#include "cpu/Machine.h"
+#include "monitor/InputLine.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+
+namespace zam::assembler {
+
+// The error numbers of the message table.
+enum class AsmError : std::uint8_t {
+  NumberOfWrongType = 1,      // digits that do not fit the O or B suffix
+  BadNumberFormat = 2,        // a number ending in A, C, D, E or F
+  TooManyDigits = 3,          // (in the table, not reported)
+  InvalidRegisterName = 4,    // (in the table, not reported)
+  RegisterNotAllowed = 5,
+  TooManyFiles = 6,           // (in the table, not reported)
+  CommaExpected = 7,
+  UnknownSymbol = 8,          // followed by the last name read
+  LabelAlreadyDefined = 9,    // followed by the label
+  InputFileNotFound = 10,
+  LabelNotDeclared = 11,      // followed by the name (and the instruction's address)
+  TextListNotReady = 12,      // (in the table, not reported)
+  NumberExpected = 13,
+  UnknownInstruction = 14,    // followed by the last name read
+  ExpressionExpected = 15,
+  UnexpectedEndOfFile = 16,
+  BaseNotAllowed = 17,
+  RestartOutOfRange = 18,
+};
+
+inline constexpr int kAsmErrorCount = 18;
+// The message of an error number from 1 to 18 (empty for any other number).
+std::string_view AsmErrorText(int number);
+inline std::string_view AsmErrorText(AsmError error) { return AsmErrorText(static_cast<int>(error)); }
+
+// A stretch of memory that the HEX file holds: from start up to the address before end.
+struct OrgSegment {
+  std::uint16_t start = 0;
+  std::uint16_t end = 0;
+};
+
+class Assembler {
+ public:
+  // The start-up step: fills the keyword table; location counter 0, base 16.
+  Assembler();
+
+  void SetAssemblyTarget(cpu::SimMemory& memory, AssemblyMode mode);
+  // Where error messages go when there is no listing, and where the line assembler asks for lines.
+  void SetConsole(platform::Console* console, monitor::HelpRequest help = {});
+  // Sets the location counter and the statement start (the line assembler's start address).
+  void SetLocationCounter(std::uint16_t address);
+
+  // One complete assembly. The name is the source file in FromFile mode and is not used otherwise.
+  void AssembleSource(std::string_view name);
+
+  int errorCount() const { return errorCount_; }
+  bool lineHadError() const { return lineHadError_; }
+  std::uint16_t locationCounter() const { return locationCounter_; }
+  // Where the statement loop of the last assembly stopped (the line assembler continues there).
+  std::uint16_t lastEndAddress() const { return lastEndAddress_; }
+  std::uint16_t baseSetting() const { return baseSetting_; }
+  // Where the line assembler starts when it is given no valid address: where the last line
+  // assembly stopped, 1800H before the first.
+  std::uint16_t lineAssemblerAddress() const { return lineAssemblerAddress_; }
+  void SetLineAssemblerAddress(std::uint16_t address) { lineAssemblerAddress_ = address; }
+  const SymbolList& keywordTable() const { return keywordTable_; }
+
+ private:
+  // Whether a report skips the rest of the source line (not after the last statement).
+  enum class RestOfLine : std::uint8_t { Skip, Keep };
+  // Whether an operand may name a symbol that is defined only later.
+  enum class ForwardReference : std::uint8_t { Allowed, Refused };
+
+  // Lexer.
+  void NextChar();
+  void NextToken();
+  void ReadWord();
+  void ReadNumber();
+  bool FetchLine();
+  void ReportAsmError(AsmError error, RestOfLine rest = RestOfLine::Skip);
+  void WriteMessage(std::string_view text);
+
+  // Statements.
+  void RunStatementLoop();
+  void AssembleStatement();
+  void DefineLabel(const std::string& name);
+  bool DefineEquate(const std::string& name);
+  void EncodeInstruction();
+  bool EncodeMnemonic(const MnemonicEntry& entry);
+  bool EncodeRegisterForm(const MnemonicEntry& entry);
+  bool EncodeRestart();
+  void ReadList(int width);
+  bool SetOrigin();
+  bool SetBase();
+  std::optional<std::uint16_t> ReadOperand(std::uint16_t width,
+                                           ForwardReference forward = ForwardReference::Allowed);
+  std::optional<int> RegisterCode(RegisterSet set);
+  bool ExpectComma();
+  void EmitByte(std::uint8_t byte);
+  void EmitWord(std::uint16_t word);
+  void ResolveFixups();
+
+  // Driver.
+  bool OpenFiles(std::string_view name);
+  void ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text);
+  void ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix);
+  void WriteHexFile();
+
+  // Where the bytes go and how lines are read.
+  cpu::SimMemory* target_ = nullptr;
+  AssemblyMode mode_ = AssemblyMode::FromFile;
+  platform::Console* console_ = nullptr;
+  monitor::HelpRequest help_;
+
+  // Lexer state.
+  std::string lineText_;
+  int lineNumber_ = 0;
+  int column_ = 0;
+  int lineEnd_ = 0;
+  char lookahead_ = ' ';
+  TokenKind token_ = TokenKind::EndOfLine;
+  std::string identText_;
+  std::uint16_t numberValue_ = 0;
+  bool abortAssembly_ = false;
+  bool lineHadError_ = false;
+  int errorCount_ = 0;
+  std::string messageSuffix_;
+  std::uint16_t statementStart_ = 0;
+
+  // Code generation.
+  std::uint16_t locationCounter_ = 0;
+  std::uint16_t lastEndAddress_ = 0;
+  bool firstOrgPending_ = true;
+  std::uint16_t baseSetting_ = 16;
+  std::uint16_t lineAssemblerAddress_ = 0x1800;
+  std::vector<OrgSegment> segments_;
+
+  // Tables.
+  SymbolList keywordTable_;
+  SymbolList symbolTable_;
+  SymbolList fixupList_;
+
+  // Files of a FromFile assembly.
+  platform::TextReader source_;
+  platform::TextWriter listing_;
+  bool listingOpen_ = false;
+  std::string sourceName_;
+  std::string hexFileName_;
+};
+
+}  // namespace zam::assembler

@@ -1,0 +1,292 @@
+// Statements and code generation: labels, EQU, the 80 mnemonics and the directives ORG, DB, DW,
+// END and BASE. Every instruction is encoded and stored the moment it is read; an operand naming a
+// symbol that is not defined yet is stored as a placeholder and recorded as a forward reference,
+// which ResolveFixups patches after the last statement.
+//
+// After an error the statement stores nothing more; the report has already given up its bytes and
+// skipped the rest of the line. Directives use their operand at once, so ORG, EQU, BASE and RST do
+// not accept a symbol that is defined only later, and a directive whose operand is in error is
+// dropped as a whole.
+#include "assembler/Assembler.h"
+#include "screen/Format.h"
+
+namespace zam::assembler {
+
+Assembler::Assembler() {
+  for (const ReservedWord& word : ReservedWords())
+    AddSymbol(word.name, static_cast<std::uint16_t>(word.kind), 0, keywordTable_);
+}
+
+void Assembler::EmitByte(std::uint8_t byte) {
+  if (target_ != nullptr) target_->Write(locationCounter_, byte);
+  ++locationCounter_;
+}
+
+void Assembler::EmitWord(std::uint16_t word) {
+  EmitByte(static_cast<std::uint8_t>(word));
+  EmitByte(static_cast<std::uint8_t>(word >> 8));
+}
+
+void Assembler::RunStatementLoop() {
+  NextToken();
+  while (token_ != TokenKind::End && !abortAssembly_) {
+    AssembleStatement();
+    if (token_ == TokenKind::EndOfLine) NextToken();
+  }
+  segments_.back().end = locationCounter_;
+  lastEndAddress_ = locationCounter_;
+  ResolveFixups();
+}
+
+void Assembler::AssembleStatement() {
+  if (token_ == TokenKind::EndOfLine) {
+    NextToken();
+    return;
+  }
+  // Any number of labels and EQU definitions in a row, then the instruction or directive.
+  while (token_ == TokenKind::Identifier && !abortAssembly_) {
+    const std::string name = identText_;
+    NextToken();
+    if (token_ == TokenKind::Colon) {
+      DefineLabel(name);
+      NextToken();
+    } else if (token_ == TokenKind::Equ) {
+      if (!DefineEquate(name)) return;
+    } else {
+      messageSuffix_ = identText_;
+      ReportAsmError(AsmError::UnknownInstruction);
+      return;
+    }
+  }
+  EncodeInstruction();
+}
+
+void Assembler::DefineLabel(const std::string& name) {
+  if (FindSymbol(name, symbolTable_) != nullptr) {
+    messageSuffix_ = name;
+    ReportAsmError(AsmError::LabelAlreadyDefined);
+  } else {
+    AddSymbol(name, locationCounter_, 0, symbolTable_);
+  }
+}
+
+// name EQU value. The token after the operand is read once, like the token after any statement, so
+// that a comment or a further statement may follow on the same line.
+bool Assembler::DefineEquate(const std::string& name) {
+  const std::optional<std::uint16_t> value = ReadOperand(2, ForwardReference::Refused);
+  if (!value) return false;
+  AddSymbol(name, *value, 2, symbolTable_);
+  NextToken();
+  return true;
+}
+
+void Assembler::EncodeInstruction() {
+  statementStart_ = locationCounter_;
+  bool complete = true;  // false when the statement ended early and its last token is not consumed
+  switch (token_) {
+    case TokenKind::Db: ReadList(1); complete = false; break;
+    case TokenKind::Dw: ReadList(2); complete = false; break;
+    case TokenKind::Org: complete = SetOrigin(); break;
+    case TokenKind::End: segments_.back().end = locationCounter_; return;
+    case TokenKind::Base: complete = SetBase(); break;
+    case TokenKind::Comment:
+      while (token_ != TokenKind::EndOfLine && !abortAssembly_) NextToken();
+      break;
+    case TokenKind::EndOfLine: break;
+    default:
+      if (IsMnemonic(token_)) {
+        complete = EncodeMnemonic(MnemonicFor(token_));
+      } else {
+        messageSuffix_ = identText_;
+        ReportAsmError(AsmError::UnknownSymbol);
+        complete = false;
+      }
+      break;
+  }
+  if (complete && !abortAssembly_) {
+    statementStart_ = locationCounter_;
+    NextToken();
+  }
+}
+
+bool Assembler::EncodeMnemonic(const MnemonicEntry& entry) {
+  switch (entry.form) {
+    case InstructionForm::NoOperand: EmitByte(entry.opcode); return true;
+    case InstructionForm::Immediate8: {
+      EmitByte(entry.opcode);
+      const auto value = ReadOperand(1);
+      if (value) EmitByte(static_cast<std::uint8_t>(*value));
+      return value.has_value();
+    }
+    case InstructionForm::NumberLiteral:
+      EmitByte(entry.opcode);
+      NextToken();
+      if (token_ != TokenKind::Number) {
+        ReportAsmError(AsmError::NumberExpected);
+        return false;
+      }
+      EmitByte(static_cast<std::uint8_t>(numberValue_));
+      return true;
+    case InstructionForm::Immediate16: {
+      EmitByte(entry.opcode);
+      const auto value = ReadOperand(2);
+      if (value) EmitWord(*value);
+      return value.has_value();
+    }
+    case InstructionForm::Restart: return EncodeRestart();
+    default: return EncodeRegisterForm(entry);
+  }
+}
+
+bool Assembler::EncodeRegisterForm(const MnemonicEntry& entry) {
+  const auto opcodeWith = [&](int field, int shift) {
+    return static_cast<std::uint8_t>(entry.opcode + (field << shift));
+  };
+  switch (entry.form) {
+    case InstructionForm::RegisterSource:
+    case InstructionForm::RegisterDestination: {
+      const auto r = RegisterCode(RegisterSet::Single);
+      if (r) EmitByte(opcodeWith(*r, entry.form == InstructionForm::RegisterSource ? 0 : 3));
+      return r.has_value();
+    }
+    case InstructionForm::RegisterPair:
+    case InstructionForm::IndexPair:
+    case InstructionForm::StackPair: {
+      const RegisterSet set = entry.form == InstructionForm::RegisterPair ? RegisterSet::Pair
+                              : entry.form == InstructionForm::IndexPair  ? RegisterSet::IndexPair
+                                                                          : RegisterSet::StackPair;
+      const auto pair = RegisterCode(set);
+      if (pair) EmitByte(opcodeWith(*pair, 3));
+      return pair.has_value();
+    }
+    case InstructionForm::LoadPairImmediate: {
+      const auto pair = RegisterCode(RegisterSet::Pair);
+      if (!pair) return false;
+      EmitByte(opcodeWith(*pair, 3));
+      if (!ExpectComma()) return false;
+      const auto value = ReadOperand(2);
+      if (value) EmitWord(*value);
+      return value.has_value();
+    }
+    case InstructionForm::MoveImmediate: {
+      const auto r = RegisterCode(RegisterSet::Single);
+      if (!r) return false;
+      EmitByte(opcodeWith(*r, 3));
+      if (!ExpectComma()) return false;
+      const auto value = ReadOperand(1);
+      if (value) EmitByte(static_cast<std::uint8_t>(*value));
+      return value.has_value();
+    }
+    case InstructionForm::Move: {
+      const auto destination = RegisterCode(RegisterSet::Single);
+      if (!destination || !ExpectComma()) return false;
+      const auto source = RegisterCode(RegisterSet::Single);
+      if (!source) return false;
+      if (*destination == 6 && *source == 6) {  // MOV M,M would be HLT's opcode
+        ReportAsmError(AsmError::RegisterNotAllowed);
+        return false;
+      }
+      EmitByte(static_cast<std::uint8_t>(entry.opcode + (*destination << 3) + *source));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool Assembler::EncodeRestart() {
+  const auto value = ReadOperand(1, ForwardReference::Refused);
+  if (!value) return false;
+  const int number = *value & 0xFF;
+  if (number > 7) {
+    ReportAsmError(AsmError::RestartOutOfRange);
+    return false;
+  }
+  EmitByte(static_cast<std::uint8_t>(0xC7 + number * 8));
+  return true;
+}
+
+// DB and DW: numbers separated by blanks. The first token that is not a number ends the list and
+// begins the next statement.
+void Assembler::ReadList(int width) {
+  NextToken();
+  while (token_ == TokenKind::Number && !abortAssembly_) {
+    if (width == 1)
+      EmitByte(static_cast<std::uint8_t>(numberValue_));
+    else
+      EmitWord(numberValue_);
+    NextToken();
+  }
+}
+
+bool Assembler::SetOrigin() {
+  const auto value = ReadOperand(2, ForwardReference::Refused);
+  if (!value) return false;
+  if (firstOrgPending_) {
+    firstOrgPending_ = false;
+    segments_.front().start = *value;
+  } else if (*value != locationCounter_) {
+    segments_.back().end = locationCounter_;
+    segments_.push_back({*value, *value});
+  }
+  locationCounter_ = *value;
+  return true;
+}
+
+bool Assembler::SetBase() {
+  const auto value = ReadOperand(1, ForwardReference::Refused);
+  if (!value) return false;
+  const int low = *value & 0xFF;
+  if (low != 2 && low != 8 && low != 10 && low != 16) {
+    ReportAsmError(AsmError::BaseNotAllowed);
+    return false;
+  }
+  baseSetting_ = *value;
+  return true;
+}
+
+std::optional<std::uint16_t> Assembler::ReadOperand(std::uint16_t width, ForwardReference forward) {
+  NextToken();
+  if (token_ == TokenKind::Number) return numberValue_;
+  if (token_ == TokenKind::Identifier) {
+    if (const SymbolRecord* symbol = FindSymbol(identText_, symbolTable_)) return symbol->value;
+    if (forward == ForwardReference::Refused) {
+      messageSuffix_ = identText_;
+      ReportAsmError(AsmError::LabelNotDeclared);
+      return std::nullopt;
+    }
+    AddSymbol(identText_, locationCounter_, width, fixupList_);
+    return 0;  // placeholder, patched by ResolveFixups
+  }
+  ReportAsmError(AsmError::ExpressionExpected);
+  return std::nullopt;
+}
+
+std::optional<int> Assembler::RegisterCode(RegisterSet set) {
+  NextToken();
+  if (InRegisterSet(token_, set)) return RegisterField(token_);
+  ReportAsmError(AsmError::RegisterNotAllowed);
+  return std::nullopt;
+}
+
+bool Assembler::ExpectComma() {
+  NextToken();
+  if (token_ == TokenKind::Comma) return true;
+  ReportAsmError(AsmError::CommaExpected);
+  return false;
+}
+
+void Assembler::ResolveFixups() {
+  for (const SymbolRecord* fixup = FirstSymbol(fixupList_); fixup != nullptr; fixup = NextSymbol(fixupList_)) {
+    if (const SymbolRecord* symbol = FindSymbol(fixup->name, symbolTable_)) {
+      if (target_ == nullptr) continue;
+      target_->Write(fixup->value, static_cast<std::uint8_t>(symbol->value));
+      if (fixup->width == 2)
+        target_->Write(static_cast<std::uint16_t>(fixup->value + 1), static_cast<std::uint8_t>(symbol->value >> 8));
+    } else {
+      messageSuffix_ = fixup->name + " (" + screen::HexWord(fixup->value - 1u) + ")";
+      ReportAsmError(AsmError::LabelNotDeclared, RestOfLine::Keep);
+    }
+  }
+}
+
+}  // namespace zam::assembler

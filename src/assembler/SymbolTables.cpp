@@ -1,0 +1,56 @@
+// Symbol tables on the ordered list, with the two indexes that stand in for its walks.
+#include "assembler/SymbolTables.h"
+
+#include <iterator>
+#include <memory>
+
+namespace zam::assembler {
+
+std::string UpperCaseName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list) {
+  auto record = std::make_unique<SymbolRecord>();
+  record->name = UpperCaseName(name);
+  record->value = value;
+  record->width = width;
+
+  // The walk would stop in front of the first record whose value is not below the new one, so the
+  // new record follows the last record of the highest smaller value.
+  auto run = list.lastOfValue_.lower_bound(value);
+  SymbolRecord* position = run == list.lastOfValue_.begin() ? nullptr : std::prev(run)->second;
+  SymbolRecord* added = list.list_.InsertAfter(position, std::move(record));
+  if (run == list.lastOfValue_.end() || run->first != value) list.lastOfValue_.emplace_hint(run, value, added);
+
+  // The new record comes in front of every record of the same name unless one of them has a
+  // smaller value.
+  auto [entry, inserted] = list.firstOfName_.try_emplace(added->name, added);
+  if (!inserted && value <= entry->second->value) entry->second = added;
+}
+
+const SymbolRecord* FindSymbol(std::string_view name, const SymbolList& list) {
+  const auto found = list.firstOfName_.find(UpperCaseName(name));
+  return found == list.firstOfName_.end() ? nullptr : found->second;
+}
+
+const SymbolRecord* FirstSymbol(SymbolList& list) {
+  list.list_.SetCursor(list.list_.First());
+  return list.list_.cursor();
+}
+
+const SymbolRecord* NextSymbol(SymbolList& list) {
+  list.list_.SetCursor(SymbolRecordList::Next(list.list_.cursor()));
+  return list.list_.cursor();
+}
+
+void ClearSymbols(SymbolList& list) {
+  list.lastOfValue_.clear();
+  list.firstOfName_.clear();
+  list.list_.Clear();
+}
+
+}  // namespace zam::assembler

@@ -1,0 +1,122 @@
+// A small fixture for assembler tests: a fresh temporary directory as the current directory (the
+// listing and the HEX file land there), a 64 KiB memory filled with a marker byte, and helpers that
+// assemble a source text and read back the listing, its error lines and the HEX file.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/Assembler.h"
+#include "cpu/Machine.h"
+
+namespace zam::testing {
+
+inline constexpr std::uint8_t kUntouched = 0x5A;  // what memory holds where nothing was stored
+
+// Joins lines with CR LF, the way the program's own text files end their lines.
+inline std::string SourceText(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Splits a text file at CR LF; a trailing line end gives no empty last line.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+class AssemblyFixture : public ::testing::Test {
+ protected:
+  AssemblyFixture() {
+    char pattern[] = "/tmp/zam-asm-XXXXXX";
+    directory_ = ::mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
+    memory.Allocate(cpu::SimMemory::kFullSize);
+    for (int address = 0; address < 0x10000; ++address) memory.Write(static_cast<std::uint16_t>(address), kUntouched);
+    assembler.SetAssemblyTarget(memory, assembler::AssemblyMode::FromFile);
+  }
+  ~AssemblyFixture() override {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+  const std::filesystem::path& directory() const { return directory_; }
+
+  void WriteFile(const std::string& name, std::string_view bytes) const {
+    std::filesystem::create_directories((directory_ / name).parent_path());
+    std::ofstream(directory_ / name, std::ios::binary) << bytes;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(directory_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(directory_ / name); }
+
+  // Writes the text as PROG.ZAM and assembles it.
+  void AssembleText(std::string_view text) {
+    WriteFile("PROG.ZAM", text);
+    assembler.AssembleSource("PROG.ZAM");
+  }
+  void Assemble(std::initializer_list<std::string_view> lines) { AssembleText(SourceText(lines)); }
+
+  std::vector<std::string> Listing() const { return SplitLines(ReadFile("PROG.LST")); }
+  std::vector<std::string> Hex() const { return SplitLines(ReadFile("PROG.HEX")); }
+  // The listing's error lines ("* column, line: ... ^ message").
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const std::string& line : Listing())
+      if (line.rfind("* ", 0) == 0) errors.push_back(line);
+    return errors;
+  }
+  // The error lines reduced to "column,line:message" for compact expectations.
+  std::vector<std::string> ErrorSummary() const {
+    std::vector<std::string> summary;
+    for (const std::string& line : Errors()) {
+      const std::size_t comma = line.find(", ");
+      const std::size_t colon = line.find(':', comma);
+      const std::size_t caret = line.find("^ ", colon);
+      summary.push_back(line.substr(2, comma - 2) + "," + line.substr(comma + 2, colon - comma - 2) + ":" +
+                        line.substr(caret + 2));
+    }
+    return summary;
+  }
+
+  std::vector<std::uint8_t> MemoryAt(std::uint16_t address, std::size_t count) const {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes.push_back(memory.Read(static_cast<std::uint16_t>(address + i)));
+    return bytes;
+  }
+
+  cpu::SimMemory memory;
+  assembler::Assembler assembler;
+
+ private:
+  std::filesystem::path directory_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace zam::testing

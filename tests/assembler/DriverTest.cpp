@@ -1,0 +1,112 @@
+// A whole file assembly: the listing's two line forms, the HEX file with its segments and closing
+// record, where the output files go, and what happens when files are missing or would collide.
+#include <gtest/gtest.h>
+
+#include "platform/ScriptedConsole.h"
+#include "assembler/AssemblerTestSupport.h"
+
+namespace {
+
+using zam::testing::AssemblyFixture;
+using zam::testing::SourceText;
+using zam::testing::SplitLines;
+using Lines = std::vector<std::string>;
+
+using DriverTest = AssemblyFixture;
+
+TEST_F(DriverTest, ListingAndHexOfTheSmallExample) {
+  Assemble({"ORG 100H", "MVI A,5", "END"});
+  EXPECT_EQ(ReadFile("PROG.LST"), "    1 0000  ORG 100H\r\n    2 0100  MVI A,5\r\n    3 0102  END\r\n");
+  EXPECT_EQ(ReadFile("PROG.HEX"), ":020100003E05BA\r\n");
+  EXPECT_EQ(assembler.errorCount(), 0);
+  EXPECT_EQ(assembler.locationCounter(), 0);  // every assembly leaves it at 0
+}
+
+TEST_F(DriverTest, AFullRecordIsFollowedByTheZeroLengthRecord) {
+  Assemble({"ORG 100H", "DB 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", "END"});
+  // Sum 10 + 01 + 00 + 00 + (0 + ... + 15 = 78) = 89, so the checksum is 77.
+  EXPECT_EQ(Hex(), (Lines{":10010000000102030405060708090A0B0C0D0E0F77", ":00011000EF"}));
+}
+
+TEST_F(DriverTest, RecordsStartAfreshAtEverySegment) {
+  // 17 bytes at 100H (one full record, one of a byte), then one byte at 200H.
+  Assemble({"ORG 100H", "DB 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16", "ORG 200H", "NOP", "END"});
+  EXPECT_EQ(Hex(), (Lines{":10010000000102030405060708090A0B0C0D0E0F77", ":0101100010DE", ":0102000000FD"}));
+}
+
+TEST_F(DriverTest, OrgAtTheLocationCounterOpensNoSegmentAndCodeBeforeTheFirstOrgIsNotInTheHexFile) {
+  Assemble({"NOP", "ORG 100H", "MVI A,5", "NOP", "ORG 103H", "NOP", "END"});
+  EXPECT_EQ(MemoryAt(0, 1), (std::vector<std::uint8_t>{0x00}));
+  // One segment 100..104: sum 04 + 01 + 3E + 05 = 48, checksum B8.
+  EXPECT_EQ(Hex(), (Lines{":040100003E050000B8"}));
+}
+
+TEST_F(DriverTest, ErrorLineLayoutPutsTheCaretUnderTheLastCharacterRead) {
+  Assemble({"ORG 100H", "NOP", "  INX Q", "END"});
+  const Lines listing = Listing();
+  ASSERT_EQ(listing.size(), 5u);
+  EXPECT_EQ(listing[2], "    3 0101    INX Q");
+  // Column 8 (the line end after Q), line 3: "* 8, 3:" is 7 characters, padded to 8 + 10.
+  EXPECT_EQ(listing[3], "* 8, 3:           ^ Register hier nicht zugelassen");
+  EXPECT_EQ(listing[3].find('^'), listing[2].find('Q'));
+  EXPECT_EQ(listing[4], "    4 0101  END");
+}
+
+TEST_F(DriverTest, ErrorLinePaddingIsAtLeastOneBlank) {
+  std::string text;
+  for (int line = 1; line < 12344; ++line) text += "\r\n";
+  text += "MVI A\r\nFOO BAR\r\nEND\r\n";
+  AssembleText(text);
+  // "* 1, 12345:" is 11 characters, more than 1 + 10: one blank all the same. The second error
+  // stands at column 8 of the same line: 8 + 10 - 11 = 7 blanks.
+  EXPECT_EQ(Errors(), (Lines{"* 1, 12345: ^ Komma erwartet", "* 8, 12345:       ^ unbekannter Befehl: BAR"}));
+}
+
+TEST_F(DriverTest, ErrorAtTheEndOfALineIsListedAfterTheNextLine) {
+  Assemble({"MVI A", "NOP", "END"});
+  // The opcode was stored before the comma was missed, so line 2 is listed at 0001; the error
+  // then gives the opcode up and NOP lands at 0000.
+  EXPECT_EQ(Listing(), (Lines{"    1 0000  MVI A", "    2 0001  NOP", "* 1, 2:    ^ Komma erwartet",
+                              "    3 0001  END"}));
+  EXPECT_EQ(MemoryAt(0, 2), (std::vector<std::uint8_t>{0x00, zam::testing::kUntouched}));
+}
+
+TEST_F(DriverTest, OutputGoesToTheCurrentDirectoryUnderTheSourceBaseName) {
+  WriteFile("SRC/PROG.ZAM", SourceText({"ORG 100H", "MVI A,5", "END"}));
+  assembler.AssembleSource("SRC\\PROG.ZAM");
+  EXPECT_EQ(ReadFile("PROG.HEX"), ":020100003E05BA\r\n");
+  EXPECT_TRUE(Exists("PROG.LST"));
+  EXPECT_FALSE(Exists("SRC/PROG.LST"));
+  EXPECT_FALSE(Exists("SRC/PROG.HEX"));
+}
+
+TEST_F(DriverTest, MissingSourceCountsOneErrorAndWritesNothing) {
+  zam::platform::ScriptedConsole console({});
+  assembler.SetConsole(&console);
+  assembler.AssembleSource("NOSUCH.ZAM");
+  EXPECT_EQ(assembler.errorCount(), 1);
+  EXPECT_EQ(zam::platform::ScreenRow(console.screen(), 1), "Input-File nicht gefunden");
+  EXPECT_FALSE(Exists("NOSUCH.LST"));
+  EXPECT_FALSE(Exists("NOSUCH.HEX"));
+  // The count does not carry over from an earlier assembly with errors.
+  Assemble({"FOO", "END"});
+  assembler.AssembleSource("NOSUCH.ZAM");
+  EXPECT_EQ(assembler.errorCount(), 1);
+}
+
+TEST_F(DriverTest, SourceEndingWithoutEndStillResolvesAndWritesTheHexFile) {
+  Assemble({"ORG 100H", "JMP LATER", "LATER: NOP"});
+  EXPECT_EQ(MemoryAt(0x100, 4), (std::vector<std::uint8_t>{0xC3, 0x03, 0x01, 0x00}));
+  EXPECT_EQ(ErrorSummary(), (Lines{"11,3:Unerwartetes Ende der Datei"}));
+  // 04 + 01 + C3 + 03 + 01 = CC, checksum 34.
+  EXPECT_EQ(Hex(), (Lines{":04010000C303010034"}));
+}
+
+TEST_F(DriverTest, EmptySourceReportsTheUnexpectedEndForLineZero) {
+  AssembleText("");
+  EXPECT_EQ(Listing(), (Lines{"* 0, 0:   ^ Unerwartetes Ende der Datei"}));
+  EXPECT_EQ(assembler.errorCount(), 1);
+  EXPECT_EQ(Hex(), (Lines{":0000000000"}));
+}
+
+}  // namespace
