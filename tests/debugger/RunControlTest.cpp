@@ -215,3 +215,32 @@ TEST(RunProgram, LiveUpdateRedrawsDuringTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterruptCommandsAtThePrompt, EnableDelayMaskAndHalt) {
+  ProgramHarness harness;
+  // MVI A,08 / SIM / EI / HLT single-stepped, then 5: the halt ends, the address after the HLT is
+  // pushed, the RET at 002C runs at once, so PC is back after the HLT and SP as before.
+  auto run = harness.Run("E 1000H<Enter>3E 08 30 FB 76<Enter><Enter>R SP 3000H<Enter>R PC 1000H<Enter>"
+                         "T<Enter>T<Enter>T<Enter>T<Enter>5<Enter>");
+  const auto& machine = run.monitor->machine();
+  EXPECT_EQ(machine.control.halted, 0);
+  EXPECT_EQ(machine.registers.PC(), 0x1005);
+  EXPECT_EQ(machine.registers.SP(), 0x3000);
+  EXPECT_EQ(machine.memory.ReadWord(0x2FFE), 0x1005);
+  const auto trace = run.TracePane();
+  EXPECT_EQ(trace[5], "002C: RET");
+  EXPECT_EQ(trace[6], "1005: NOP");
+  // EI executed by T, then 5 at once: the enable is still pending, nothing happens.
+  run = harness.Run("E 1000H<Enter>3E 08 30 FB 00<Enter><Enter>R PC 1000H<Enter>T<Enter>T<Enter>T<Enter>5<Enter>");
+  EXPECT_EQ(run.monitor->machine().registers.PC(), 0x1004);
+  EXPECT_EQ(run.TracePane()[4], "");
+  // With the start-up mask: EI, one more step, then 5: not accepted; the instruction at PC runs.
+  run = harness.Run("E 1000H<Enter>FB 00 00 00<Enter><Enter>R PC 1000H<Enter>T<Enter>T<Enter>5<Enter>");
+  EXPECT_EQ(run.monitor->machine().registers.PC(), 0x1003);
+  EXPECT_EQ(run.TracePane()[3], "1002: NOP");
+  EXPECT_EQ(run.TracePane()[4], "1003: NOP");
+}
+
+}  // namespace
