@@ -11,7 +11,10 @@ namespace zam::progfiles {
 
 namespace {
 
+constexpr std::uint8_t kDataRecord = 0x00;
+
 void StoreRecord(cpu::SimMemory& memory, const HexRecord& record) {
+  if (record.recordType != kDataRecord) return;
   std::uint16_t address = record.loadAddress;
   for (std::size_t i = 0; i < record.count; ++i) memory.Write(address++, record.data[i]);
 }

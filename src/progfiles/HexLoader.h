@@ -1,7 +1,9 @@
 // Loading an Intel HEX file into the simulated memory: the command L name /H, and the load that
-// follows a run of the external assembler. Every record's data is stored from its load address
-// upwards, wrapping from FFFF to 0000, whatever its type; reading goes on to the end of the file
-// and stops at the first bad line, whose number is reported. The PC is not changed.
+// follows a run of the external assembler. The data of each data record (type 00) is stored from
+// its load address upwards, wrapping from FFFF to 0000; records of the other types (end of file,
+// extended and start addresses, as other tools write them) are checked and read past, their data
+// bytes being addresses rather than memory contents. Reading goes on to the end of the file and
+// stops at the first bad line, whose number is reported. The PC is not changed.
 #pragma once
 
 #include <string_view>

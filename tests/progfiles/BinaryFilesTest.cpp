@@ -1,0 +1,185 @@
+// L name address and W start offset name: raw memory images between the simulated memory and files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "support/ProgramHarness.h"
+
+using zam::testing::ProgramHarness;
+using zam::testing::ProgramRun;
+
+namespace {
+
+std::uint8_t Byte(const ProgramRun& run, unsigned address) {
+  return run.monitor->machine().memory.Read(static_cast<std::uint16_t>(address));
+}
+
+// The command pane from the first command's echo on.
+std::vector<std::string> Answer(const ProgramRun& run) {
+  const auto rows = run.CommandPane();
+  auto first = std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind(">", 0) == 0; });
+  return {first, rows.end()};
+}
+
+std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Screen row of the command pane that holds a message, and whether its cell `length` (just past
+// the visible text) still has the error colour: a trailing blank written with the message.
+bool TrailingBlankInErrorColour(const ProgramRun& run, int screenRow, int length) {
+  return run.screen().CellAt(41 + length, screenRow).attribute == 0x1D;
+}
+
+TEST(LoadBinary, BytesAtTheAddressAndThePcThere) {
+  ProgramHarness harness;
+  harness.WriteFile("prog.bin", "\x0A\x0B\x0C");
+  const auto run = harness.Run("DC 2000H<Enter>L PROG.BIN 2000H<Enter>");
+  EXPECT_EQ(Byte(run, 0x1FFF), 0x00);
+  EXPECT_EQ(Byte(run, 0x2000), 0x0A);
+  EXPECT_EQ(Byte(run, 0x2001), 0x0B);
+  EXPECT_EQ(Byte(run, 0x2002), 0x0C);
+  EXPECT_EQ(Byte(run, 0x2003), 0x00);
+  EXPECT_EQ(run.monitor->machine().registers.PC(), 0x2000);
+  EXPECT_EQ(run.console->beepCount(), 0);
+  EXPECT_EQ(Answer(run)[2], ">");
+  EXPECT_EQ(run.Cells(15, 41, 55), "2000 0A0B0C0000");  // memory pane redrawn
+  EXPECT_EQ(run.Cells(10, 3, 13), "  PC:  2000");  // the register pane too
+}
+
+TEST(LoadBinary, FilesLongerThanTheRoomUpToFfffWrapToZero) {
+  ProgramHarness harness;
+  std::string twenty(0x20, '\0');
+  for (std::size_t i = 0; i < twenty.size(); ++i) twenty[i] = static_cast<char>(0x80 + i);
+  harness.WriteFile("WRAP.BIN", twenty);
+  // More than 64 KiB, read in many pieces: the last three bytes land at 0000..0002 again.
+  std::string big(0x10003, '\x11');
+  big[0x10000] = '\x21';
+  big[0x10001] = '\x22';
+  big[0x10002] = '\x23';
+  harness.WriteFile("BIG.BIN", big);
+  auto run = harness.Run("L WRAP.BIN 0FFF0H<Enter>");
+  EXPECT_EQ(Byte(run, 0xFFF0), 0x80);
+  EXPECT_EQ(Byte(run, 0xFFFF), 0x8F);
+  EXPECT_EQ(Byte(run, 0x0000), 0x90);
+  EXPECT_EQ(Byte(run, 0x000F), 0x9F);
+  EXPECT_EQ(Byte(run, 0x0011), 0x00);
+  run = harness.Run("L BIG.BIN 0<Enter>");
+  EXPECT_EQ(Byte(run, 0x0000), 0x21);
+  EXPECT_EQ(Byte(run, 0x0002), 0x23);
+  EXPECT_EQ(Byte(run, 0x0003), 0x11);
+  EXPECT_EQ(Byte(run, 0xFFFF), 0x11);
+}
+
+TEST(LoadBinary, BadAddressOrUnreadableFile) {
+  const char* commands[] = {
+      "L PROG.BIN",         // no address
+      "L PROG.BIN XYZ",     // not a number
+      "L MISSING.BIN 100H",
+      "L SUB 100H",         // a directory
+      "L /DEV/ZERO 100H",   // a device: bytes without end
+      "L",
+  };
+  for (const char* command : commands) {
+    ProgramHarness harness;
+    harness.WriteFile("PROG.BIN", "\x0A\x0B");
+    std::filesystem::create_directory(harness.directory() / "sub");
+    const auto run = harness.Run(std::string("R PC 1234H<Enter>") + command + "<Enter>");
+    const auto answer = Answer(run);
+    EXPECT_EQ(answer[2], "Fehler im angegebenen Bereich") << command;
+    EXPECT_TRUE(TrailingBlankInErrorColour(run, 9, 29)) << command;
+    EXPECT_EQ(answer[3], ">") << command;
+    EXPECT_EQ(run.console->beepCount(), 1) << command;
+    EXPECT_EQ(run.monitor->machine().registers.PC(), 0x1234) << command;
+    EXPECT_EQ(Byte(run, 0x0100), 0) << command;
+  }
+}
+
+TEST(WriteBinary, StretchFromStartToStartPlusOffset) {
+  struct Case {
+    const char* command;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"W 100H 0 X.BIN", std::string("\x01")},
+      {"W 100H 0FH X.BIN", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10")},
+      {"W 0FFFEH 1 X.BIN", std::string("\xEE\xFF")},        // up to FFFF
+      {"W 0FFFEH 2 X.BIN", std::string()},                   // FFFE + 2 wraps to 0000: empty file
+      {"W 0FFF0H 20H X.BIN", std::string()},                 // the end wraps below the start: empty file
+      {"W 0 0FFFFH X.BIN", std::string()},                   // 0000 + FFFF = FFFF: all 64 KiB (checked below)
+  };
+  for (const Case& c : cases) {
+    ProgramHarness harness;
+    const auto run = harness.Run(
+        "E 100H<Enter>1 2 3 4 5 6 7 8 9 A B C D E F 10 11<Enter><Enter>"
+        "E 0FFFEH<Enter>EE FF<Enter><Enter>" +
+        std::string(c.command) + "<Enter>");
+    ASSERT_TRUE(std::filesystem::exists(harness.directory() / "X.BIN")) << c.command;
+    const std::string written = harness.ReadFile("X.BIN");
+    if (std::string(c.command) == "W 0 0FFFFH X.BIN") {
+      ASSERT_EQ(written.size(), 0x10000u);
+      EXPECT_EQ(static_cast<std::uint8_t>(written[0x0000]), 0xC9);
+      EXPECT_EQ(static_cast<std::uint8_t>(written[0x0101]), 0x02);
+      EXPECT_EQ(static_cast<std::uint8_t>(written[0xFFFF]), 0xFF);
+    } else {
+      EXPECT_EQ(written, c.expected) << c.command;
+    }
+    EXPECT_EQ(run.console->beepCount(), 0) << c.command;
+    EXPECT_EQ(run.LastAnswer(), std::string(">") + c.command) << c.command;
+  }
+}
+
+TEST(WriteBinary, AnExistingFileIsKeptAsBak) {
+  ProgramHarness harness;
+  harness.WriteFile("X.BIN", "old image");
+  harness.WriteFile("X.BAK", "older backup");
+  const auto run = harness.Run("E 100H<Enter>41 42<Enter><Enter>W 100H 1 X.BIN<Enter>");
+  EXPECT_EQ(harness.ReadFile("X.BIN"), "AB");
+  EXPECT_EQ(harness.ReadFile("X.BAK"), "old image");
+}
+
+TEST(WriteBinary, BadNumbersWriteNothing) {
+  for (const char* command : {"W XYZ 0 X.BIN", "W 100H XYZ X.BIN", "W 100H", "W"}) {
+    ProgramHarness harness;
+    harness.WriteFile("X.BIN", "kept");
+    const auto run = harness.Run(std::string(command) + "<Enter>");
+    const auto answer = Answer(run);
+    EXPECT_EQ(answer[1], "Fehler im angegebenen Bereich") << command;
+    EXPECT_FALSE(TrailingBlankInErrorColour(run, 8, 29)) << command;  // no trailing blank here
+    EXPECT_EQ(run.console->beepCount(), 1) << command;
+    EXPECT_EQ(harness.ReadFile("X.BIN"), "kept") << command;
+    EXPECT_EQ(DirectoryEntries(harness.directory()), std::vector<std::string>{"X.BIN"}) << command;
+  }
+}
+
+TEST(WriteBinary, FilesThatCannotBeWrittenAreReportedAndZamGoesOn) {
+  struct Case {
+    const char* command;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"W 100H 0 NODIR\\X.BIN", "Datei kann nicht geschrieben werden:", "NODIR\\X.BIN"},
+      {"W 100H 0 SUB", "Datei kann nicht geschrieben werden:", "SUB"},  // a directory
+      {"W 100H 0", "Dateiname fehlt", ""},
+  };
+  for (const Case& c : cases) {
+    ProgramHarness harness;
+    std::filesystem::create_directory(harness.directory() / "sub");
+    const auto run = harness.Run(std::string(c.command) + "<Enter>VER<Enter>");
+    const auto answer = Answer(run);
+    EXPECT_EQ(answer[1], c.first) << c.command;
+    if (*c.second != '\0') EXPECT_EQ(answer[2], c.second) << c.command;
+    EXPECT_EQ(run.console->beepCount(), 1) << c.command;
+    EXPECT_EQ(run.LastAnswer(), "ZAM - Version 1.60e") << c.command;
+    EXPECT_EQ(DirectoryEntries(harness.directory()), std::vector<std::string>{"sub"}) << c.command;
+    EXPECT_TRUE(std::filesystem::is_empty(harness.directory() / "sub")) << c.command;
+  }
+}
+
+}  // namespace
