@@ -111,6 +111,7 @@ class Assembler {
                                            ForwardReference forward = ForwardReference::Allowed);
   std::optional<int> RegisterCode(RegisterSet set);
   bool ExpectComma();
+  void StartStatement();
   void EmitByte(std::uint8_t byte);
   void EmitWord(std::uint16_t word);
   void ResolveFixups();
@@ -141,6 +142,9 @@ class Assembler {
   int errorCount_ = 0;
   std::string messageSuffix_;
   std::uint16_t statementStart_ = 0;
+  // What the memory held where the current statement has stored its bytes, so that a statement in
+  // error leaves the memory as it found it.
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> statementBytes_;
 
   // Code generation.
   std::uint16_t locationCounter_ = 0;

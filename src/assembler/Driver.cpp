@@ -57,7 +57,7 @@ void Assembler::SetConsole(platform::Console* console, monitor::HelpRequest help
 
 void Assembler::SetLocationCounter(std::uint16_t address) {
   locationCounter_ = address;
-  statementStart_ = address;
+  StartStatement();
 }
 
 void Assembler::AssembleSource(std::string_view name) {
@@ -74,7 +74,7 @@ void Assembler::AssembleSource(std::string_view name) {
   token_ = TokenKind::EndOfLine;
   messageSuffix_.clear();
   firstOrgPending_ = true;
-  statementStart_ = locationCounter_;
+  StartStatement();
 
   if (mode_ == AssemblyMode::FromFile && !OpenFiles(name)) {
     locationCounter_ = 0;

@@ -17,8 +17,16 @@ Assembler::Assembler() {
     AddSymbol(word.name, static_cast<std::uint16_t>(word.kind), 0, keywordTable_);
 }
 
+void Assembler::StartStatement() {
+  statementStart_ = locationCounter_;
+  statementBytes_.clear();
+}
+
 void Assembler::EmitByte(std::uint8_t byte) {
-  if (target_ != nullptr) target_->Write(locationCounter_, byte);
+  if (target_ != nullptr) {
+    statementBytes_.emplace_back(locationCounter_, target_->Read(locationCounter_));
+    target_->Write(locationCounter_, byte);
+  }
   ++locationCounter_;
 }
 
@@ -81,7 +89,7 @@ bool Assembler::DefineEquate(const std::string& name) {
 }
 
 void Assembler::EncodeInstruction() {
-  statementStart_ = locationCounter_;
+  StartStatement();
   bool complete = true;  // false when the statement ended early and its last token is not consumed
   switch (token_) {
     case TokenKind::Db: ReadList(1); complete = false; break;
@@ -104,7 +112,7 @@ void Assembler::EncodeInstruction() {
       break;
   }
   if (complete && !abortAssembly_) {
-    statementStart_ = locationCounter_;
+    StartStatement();
     NextToken();
   }
 }

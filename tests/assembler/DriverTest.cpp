@@ -109,4 +109,24 @@ TEST_F(DriverTest, EmptySourceReportsTheUnexpectedEndForLineZero) {
   EXPECT_EQ(Hex(), (Lines{":0000000000"}));
 }
 
+TEST_F(DriverTest, OutputFilesNeverReplaceTheSource) {
+  const std::string source = SourceText({"ORG 100H", "FOO", "END"});
+  zam::platform::ScriptedConsole console({});
+  assembler.SetConsole(&console);
+
+  // A source named like its listing: no listing, the error goes to the screen, the HEX file is made.
+  WriteFile("PROG.LST", source);
+  assembler.AssembleSource("PROG.LST");
+  EXPECT_EQ(ReadFile("PROG.LST"), source);
+  EXPECT_EQ(zam::platform::ScreenRow(console.screen(), 1), "unbekannter Befehl: FOO");
+  EXPECT_EQ(ReadFile("PROG.HEX"), ":00010000FF\r\n");
+
+  // A source named like its HEX file: the listing is made, no HEX file.
+  std::filesystem::remove(directory() / "PROG.LST");
+  WriteFile("PROG.HEX", source);
+  assembler.AssembleSource("PROG.HEX");
+  EXPECT_EQ(ReadFile("PROG.HEX"), source);
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
 }  // namespace

@@ -1,0 +1,137 @@
+// The lexer: numbers in their bases and their two errors, names significant to ten characters,
+// punctuation that no statement accepts, comments, blanks and tabs, overlong lines, and where the
+// line end falls in file and in interactive mode.
+#include <gtest/gtest.h>
+
+#include "assembler/AssemblerTestSupport.h"
+#include "platform/ScriptedConsole.h"
+
+namespace {
+
+using zam::testing::AssemblyFixture;
+using zam::testing::kUntouched;
+using Lines = std::vector<std::string>;
+using ByteList = std::vector<std::uint8_t>;
+
+using LexerTest = AssemblyFixture;
+
+TEST_F(LexerTest, NumbersInEveryBase) {
+  struct Case {
+    const char* text;
+    std::uint16_t value;
+  };
+  const Case cases[] = {
+      {"1FH", 31},           {"17O", 15},           {"1010B", 10},         {"0BH", 11},
+      {"0B", 0},             {"0DH", 13},           {"65536", 0},          {"70000", 4464},
+      {"255", 255},          {"0ffffh", 0xFFFF},    {"177777O", 0xFFFF},   {"12345H", 0x2345},
+      {"2147483647", 0xFFFF},
+      // Only ten characters are kept: a long binary number loses its suffix and is read as decimal.
+      {"11111111111B", 1111111111 & 0xFFFF},       {"1010101010B", 1010101010 & 0xFFFF},
+      {"0123456789ABCDEFH", 123456789 & 0xFFFF},
+      // Readers that fail without a message give 0.
+      {"2147483648", 0},     {"123456789H", 0},     {"101B2", 0},
+  };
+  for (const Case& c : cases) {
+    memory.WriteWord(0x100, 0x5A5A);
+    Assemble({"ORG 100H", std::string("DW ") + c.text, "END"});
+    EXPECT_EQ(memory.ReadWord(0x100), c.value) << c.text;
+    EXPECT_EQ(assembler.errorCount(), 0) << c.text;
+  }
+}
+
+TEST_F(LexerTest, NumbersThatDoNotFitTheirSuffix) {
+  struct Case {
+    const char* text;
+    const char* error;  // column,line:message
+  };
+  const Case cases[] = {
+      {"1F", "6,2:unerlaubtes Zahlenformat"},          {"12D", "7,2:unerlaubtes Zahlenformat"},
+      {"0A", "6,2:unerlaubtes Zahlenformat"},          {"9E", "6,2:unerlaubtes Zahlenformat"},
+      {"8O", "6,2:Zahl entspricht nicht dem erwarteten Typ"},
+      {"12B", "7,2:Zahl entspricht nicht dem erwarteten Typ"},
+      {"1AO", "7,2:Zahl entspricht nicht dem erwarteten Typ"},
+      {"10000000O", "13,2:Zahl entspricht nicht dem erwarteten Typ"},  // eight octal digits
+  };
+  for (const Case& c : cases) {
+    memory.WriteWord(0x100, 0x5A5A);
+    Assemble({"ORG 100H", std::string("DW ") + c.text + " 7", "END"});
+    EXPECT_EQ(ErrorSummary(), (Lines{c.error})) << c.text;
+    EXPECT_EQ(memory.ReadWord(0x100), 0x5A5A) << c.text;  // the rest of the line is skipped
+  }
+}
+
+TEST_F(LexerTest, CaseDoesNotMatterButTheListingKeepsTheLineAsRead) {
+  Assemble({"ORG 100H", "mvi a,0ffh", "MVI A,0FFH", "Mvi\tA ,\t0fFh", "end"});
+  EXPECT_EQ(MemoryAt(0x100, 6), (ByteList{0x3E, 0xFF, 0x3E, 0xFF, 0x3E, 0xFF}));
+  EXPECT_EQ(Listing()[3], "    4 0104  Mvi\tA ,\t0fFh");
+}
+
+TEST_F(LexerTest, NamesAreSignificantToTenCharacters) {
+  Assemble({"ORG 100H", "LOOP10: JMP LOOP10", "ABCDEFGHIJK: JMP ABCDEFGHIJ", "JMP ABCDEFGHIJXYZ", "END"});
+  EXPECT_EQ(assembler.errorCount(), 0);
+  EXPECT_EQ(MemoryAt(0x100, 9), (ByteList{0xC3, 0x00, 0x01, 0xC3, 0x03, 0x01, 0xC3, 0x03, 0x01}));
+}
+
+TEST_F(LexerTest, PunctuationThatNoStatementTakesIsAnUnknownSymbol) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {":= 1", "unbekanntes Symbol: NOP"}, {"< 1", "unbekanntes Symbol: NOP"},
+      {"<= 1", "unbekanntes Symbol: NOP"}, {"> 1", "unbekanntes Symbol: NOP"},
+      {">= 1", "unbekanntes Symbol: NOP"}, {"= 1", "unbekanntes Symbol: NOP"},
+      {": 1", "unbekanntes Symbol: NOP"},  {"@", "unbekanntes Symbol: NOP"},
+      {"\x84", "unbekanntes Symbol: NOP"}, {"5", "unbekanntes Symbol: NOP"},
+      {"A", "unbekanntes Symbol: A"},      {"PSW", "unbekanntes Symbol: PSW"},
+      {"EQU 5", "unbekanntes Symbol: EQU"},
+  };
+  for (const Case& c : cases) {
+    Assemble({"NOP", c.line, "END"});
+    const Lines errors = ErrorSummary();
+    ASSERT_EQ(errors.size(), 1u) << c.line;
+    EXPECT_EQ(errors[0].substr(errors[0].find(':') + 1), c.message) << c.line;
+  }
+}
+
+TEST_F(LexerTest, CommentsAreReadAsTokensSoABadNumberInOneIsReported) {
+  Assemble({"ORG 100H", "NOP ; see 0FA", "NOP ; FOO: bar, 12 ; <= ok", "END"});
+  EXPECT_EQ(ErrorSummary(), (Lines{"14,2:unerlaubtes Zahlenformat"}));
+  EXPECT_EQ(MemoryAt(0x100, 3), (ByteList{0x00, 0x00, kUntouched}));
+}
+
+TEST_F(LexerTest, AnOverlongLineKeepsItsFirst255Characters) {
+  std::string line;
+  while (line.size() < 400) line += "NOP ";  // 255 characters hold 63 "NOP " and one "NOP"
+  Assemble({"ORG 100H", line, "END"});
+  const Lines listing = Listing();
+  ASSERT_EQ(listing.size(), 3u);
+  EXPECT_EQ(listing[1], "    2 0100  " + line.substr(0, 255));
+  EXPECT_EQ(listing[2], "    3 0140  END");
+  EXPECT_EQ(memory.Read(0x13F), 0x00);
+  EXPECT_EQ(memory.Read(0x140), kUntouched);
+}
+
+TEST_F(LexerTest, LineEndsMayBeCrLfOrCrOrLfAndCtrlZEndsTheText) {
+  AssembleText("ORG 100H\nMVI A,1\rMVI B,2\r\nEND\x1AJUNK\r\n");
+  EXPECT_EQ(assembler.errorCount(), 0);
+  EXPECT_EQ(MemoryAt(0x100, 4), (ByteList{0x3E, 0x01, 0x06, 0x02}));
+}
+
+TEST_F(LexerTest, MissingOperandAtTheLineEndIsReportedInInteractiveModeAtOnce) {
+  zam::platform::ScriptedConsole console(zam::platform::ScriptedConsole::Parse("MVI A<Enter>END<Enter>"));
+  assembler.SetAssemblyTarget(memory, zam::assembler::AssemblyMode::Interactive);
+  assembler.SetConsole(&console);
+  assembler.SetLocationCounter(0x2000);
+  assembler.AssembleSource({});
+  const auto row = [&](int n) { return zam::platform::ScreenRow(console.screen(), n); };
+  EXPECT_EQ(row(1), "2000: MVI A");
+  EXPECT_EQ(row(2), "Komma erwartet");
+  EXPECT_EQ(row(3), "2000: END");  // the opcode was given up
+  EXPECT_EQ(row(4), "");
+  EXPECT_EQ(assembler.errorCount(), 1);
+  EXPECT_FALSE(assembler.lineHadError());  // the END line had none
+  EXPECT_FALSE(Exists("PROG.LST"));
+}
+
+}  // namespace
