@@ -9,8 +9,14 @@ namespace zam::monitor {
 
 namespace {
 
-constexpr std::string_view kShellReturnPrompt = "Beliebige Taste dr\x81" "cken zur R\x81" "ckkehr zu ZAM";
-constexpr std::string_view kAssemblerReturnPrompt = "Zur R\x81" "ckkehr zu ZAM beliebige Taste dr\x81" "cken";
+constexpr std::string_view kShellReturnPrompt =
+    "Beliebige Taste dr\x81"
+    "cken zur R\x81"
+    "ckkehr zu ZAM";
+constexpr std::string_view kAssemblerReturnPrompt =
+    "Zur R\x81"
+    "ckkehr zu ZAM beliebige Taste dr\x81"
+    "cken";
 
 std::vector<std::string> SplitAtBlanks(std::string_view text) {
   std::vector<std::string> words;
@@ -89,8 +95,8 @@ ProgramCall AssemblerCall(std::string_view tasmPath, std::string_view source) {
     call.program = ResolveProgram(words.front());
     call.arguments.assign(words.begin() + 1, words.end());
   }
-  call.arguments.insert(call.arguments.end(), {"-85", "-hp", platform::ResolvePath(source),
-                                               platform::ResolvePath(HexFileName(source))});
+  call.arguments.insert(call.arguments.end(),
+                        {"-85", "-hp", platform::ResolvePath(source), platform::ResolvePath(HexFileName(source))});
   return call;
 }
 
@@ -98,7 +104,8 @@ void SystemCommand(Monitor& monitor) {
   // The command is the raw line after the '!', in the letter case that the user typed.
   const std::string& line = monitor.rawLine();
   const std::size_t mark = line.find('!');
-  const ProgramCall call = ShellCall(mark == std::string::npos ? std::string_view() : std::string_view(line).substr(mark + 1));
+  const ProgramCall call =
+      ShellCall(mark == std::string::npos ? std::string_view() : std::string_view(line).substr(mark + 1));
 
   platform::Screen& screen = monitor.screen();
   monitor.panes().SaveScreen();

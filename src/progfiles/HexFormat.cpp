@@ -35,8 +35,8 @@ std::string FormatHexRecord(std::uint8_t recordType, std::uint16_t address, cons
                             std::size_t count) {
   count = std::min(count, kMaxRecordBytes);
   unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFFu) + recordType;
-  std::string line = ":" + screen::HexByte(static_cast<unsigned>(count)) + screen::HexWord(address) +
-                     screen::HexByte(recordType);
+  std::string line =
+      ":" + screen::HexByte(static_cast<unsigned>(count)) + screen::HexWord(address) + screen::HexByte(recordType);
   for (std::size_t i = 0; i < count; ++i) {
     line += screen::HexByte(bytes[i]);
     sum += bytes[i];

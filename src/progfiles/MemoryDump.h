@@ -17,7 +17,7 @@ class Monitor;
 namespace zam::progfiles {
 
 struct DumpLine {
-  std::string text;         // "0100: 3E 05      MVI  A,05": 17 characters before the disassembly
+  std::string text;          // "0100: 3E 05      MVI  A,05": 17 characters before the disassembly
   std::uint16_t length = 1;  // the instruction's length in bytes (1 for undefined opcodes)
 };
 

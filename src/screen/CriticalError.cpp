@@ -22,7 +22,9 @@ constexpr std::array<std::string_view, 12> kMessages = {
 };
 constexpr std::string_view kGeneralFailure = "Allgemeiner nicht n\x84her spezifizierter Fehler";
 constexpr std::string_view kHeadline = "ACHTUNG - kritischer Hardwarefehler:";
-constexpr std::string_view kKeyHint = "Beliebige Taste dr\x81" "cken";
+constexpr std::string_view kKeyHint =
+    "Beliebige Taste dr\x81"
+    "cken";
 
 }  // namespace
 
@@ -47,9 +49,9 @@ void ShowCriticalError(platform::Console& console, PopupStack& popups, int code)
 }
 
 CriticalErrorHandler::CriticalErrorHandler(platform::Console& console, PopupStack& popups)
-    : console_(console),
-      previous_(console.deviceErrors().Install(
-          [&console, &popups](int code) { ShowCriticalError(console, popups, code); })) {}
+    : console_(console), previous_(console.deviceErrors().Install([&console, &popups](int code) {
+        ShowCriticalError(console, popups, code);
+      })) {}
 
 CriticalErrorHandler::~CriticalErrorHandler() { console_.deviceErrors().Install(std::move(previous_)); }
 

@@ -82,7 +82,8 @@ std::string AfterCommand(std::string screen, const std::string& line) {
     const std::size_t at = screen.find(row == 9 ? prompt : empty, start);
     EXPECT_NE(at, std::string::npos) << "row " << row;
     if (at == std::string::npos) return;
-    screen.replace(at, (row == 9 ? prompt : empty).size(), "\u2551" + text + std::string(39 - text.size(), ' ') + "\u2551");
+    screen.replace(at, (row == 9 ? prompt : empty).size(),
+                   "\u2551" + text + std::string(39 - text.size(), ' ') + "\u2551");
   };
   replaceInRow(9, line);
   replaceInRow(10, ">");

@@ -49,7 +49,7 @@ TEST(LoadBinary, BytesAtTheAddressAndThePcThere) {
   EXPECT_EQ(run.console->beepCount(), 0);
   EXPECT_EQ(Answer(run)[2], ">");
   EXPECT_EQ(run.Cells(15, 41, 55), "2000 0A0B0C0000");  // memory pane redrawn
-  EXPECT_EQ(run.Cells(10, 3, 13), "  PC:  2000");  // the register pane too
+  EXPECT_EQ(run.Cells(10, 3, 13), "  PC:  2000");       // the register pane too
 }
 
 TEST(LoadBinary, FilesLongerThanTheRoomUpToFfffWrapToZero) {
@@ -78,11 +78,11 @@ TEST(LoadBinary, FilesLongerThanTheRoomUpToFfffWrapToZero) {
 
 TEST(LoadBinary, BadAddressOrUnreadableFile) {
   const char* commands[] = {
-      "L PROG.BIN",         // no address
-      "L PROG.BIN XYZ",     // not a number
+      "L PROG.BIN",      // no address
+      "L PROG.BIN XYZ",  // not a number
       "L MISSING.BIN 100H",
-      "L SUB 100H",         // a directory
-      "L /DEV/ZERO 100H",   // a device: bytes without end
+      "L SUB 100H",        // a directory
+      "L /DEV/ZERO 100H",  // a device: bytes without end
       "L",
   };
   for (const char* command : commands) {
@@ -108,10 +108,10 @@ TEST(WriteBinary, StretchFromStartToStartPlusOffset) {
   const Case cases[] = {
       {"W 100H 0 X.BIN", std::string("\x01")},
       {"W 100H 0FH X.BIN", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10")},
-      {"W 0FFFEH 1 X.BIN", std::string("\xEE\xFF")},        // up to FFFF
-      {"W 0FFFEH 2 X.BIN", std::string()},                   // FFFE + 2 wraps to 0000: empty file
-      {"W 0FFF0H 20H X.BIN", std::string()},                 // the end wraps below the start: empty file
-      {"W 0 0FFFFH X.BIN", std::string()},                   // 0000 + FFFF = FFFF: all 64 KiB (checked below)
+      {"W 0FFFEH 1 X.BIN", std::string("\xEE\xFF")},  // up to FFFF
+      {"W 0FFFEH 2 X.BIN", std::string()},            // FFFE + 2 wraps to 0000: empty file
+      {"W 0FFF0H 20H X.BIN", std::string()},          // the end wraps below the start: empty file
+      {"W 0 0FFFFH X.BIN", std::string()},            // 0000 + FFFF = FFFF: all 64 KiB (checked below)
   };
   for (const Case& c : cases) {
     ProgramHarness harness;

@@ -52,21 +52,21 @@ TEST(HexRecordLine, ReadBack) {
   };
   const Case cases[] = {
       {":020100003E05BA", true, 2, 0x0100, 0, {0x3E, 0x05}},
-      {":020100003e05ba", true, 2, 0x0100, 0, {0x3E, 0x05}},     // lower case
+      {":020100003e05ba", true, 2, 0x0100, 0, {0x3E, 0x05}},  // lower case
       {":00000001FF", true, 0, 0, 1, {}},
-      {":00000001FF   ; comment", true, 0, 0, 1, {}},             // rest of the line ignored
-      {"X020100003E05BA", true, 2, 0x0100, 0, {0x3E, 0x05}},     // the mark is not looked at
+      {":00000001FF   ; comment", true, 0, 0, 1, {}},         // rest of the line ignored
+      {"X020100003E05BA", true, 2, 0x0100, 0, {0x3E, 0x05}},  // the mark is not looked at
       {":020000040000FA", true, 2, 0, 4, {0x00, 0x00}},
-      {":020100003E05BB", false, 0, 0, 0, {}},                    // checksum one too high
-      {":020100003E05B9", false, 0, 0, 0, {}},                    // one too low
-      {":020100003E05", false, 0, 0, 0, {}},                      // no checksum
-      {":020100003E05B", false, 0, 0, 0, {}},                     // half a checksum
-      {":020100003E", false, 0, 0, 0, {}},                        // a data byte missing
-      {":02010G003E05BA", false, 0, 0, 0, {}},                    // not hexadecimal
+      {":020100003E05BB", false, 0, 0, 0, {}},  // checksum one too high
+      {":020100003E05B9", false, 0, 0, 0, {}},  // one too low
+      {":020100003E05", false, 0, 0, 0, {}},    // no checksum
+      {":020100003E05B", false, 0, 0, 0, {}},   // half a checksum
+      {":020100003E", false, 0, 0, 0, {}},      // a data byte missing
+      {":02010G003E05BA", false, 0, 0, 0, {}},  // not hexadecimal
       {":02 0100003E05BA", false, 0, 0, 0, {}},
       {":0201", false, 0, 0, 0, {}},
       {":", false, 0, 0, 0, {}},
-      {"", false, 0, 0, 0, {}},                                   // an empty line
+      {"", false, 0, 0, 0, {}},  // an empty line
   };
   for (const Case& c : cases) {
     HexRecord record;
@@ -124,10 +124,10 @@ TEST(LoadHex, LinesOfEveryKindThatLoad) {
     std::vector<std::uint8_t> bytes;
   };
   const Case cases[] = {
-      {":020100003E05BA\r\n:00000001FF\r\n", 0x0100, {0x3E, 0x05}},  // another tool's end record
-      {":020100003e05ba\n", 0x0100, {0x3E, 0x05}},                   // lower case, LF only
-      {":02FFFF001234BA\r\n", 0xFFFF, {0x12, 0x34}},                 // wraps to 0000
-      {":020100003E05BA", 0x0100, {0x3E, 0x05}},                     // no final line end
+      {":020100003E05BA\r\n:00000001FF\r\n", 0x0100, {0x3E, 0x05}},          // another tool's end record
+      {":020100003e05ba\n", 0x0100, {0x3E, 0x05}},                           // lower case, LF only
+      {":02FFFF001234BA\r\n", 0xFFFF, {0x12, 0x34}},                         // wraps to 0000
+      {":020100003E05BA", 0x0100, {0x3E, 0x05}},                             // no final line end
       {":020100003E05BA\r\n\x1A:02020000AAAAA8\r\n", 0x0100, {0x3E, 0x05}},  // Ctrl-Z ends the text
   };
   for (const Case& c : cases) {

@@ -91,8 +91,8 @@ TEST(PrintMemory, RangesAndTheirLastLine) {
     std::string lines;
   };
   const Case cases[] = {
-      {"100H 0", "0100: 3E 05      MVI  A,05\r\n"},             // exactly the instruction at start
-      {"100H 2", kExampleLines},                                 // an instruction starting at the end is whole
+      {"100H 0", "0100: 3E 05      MVI  A,05\r\n"},  // exactly the instruction at start
+      {"100H 2", kExampleLines},                     // an instruction starting at the end is whole
       {"101H 0", "0101: 05         DCR  B\r\n"},
       // Up to FFFF: the instruction at FFFE is printed whole (its third byte at 0000), and the
       // dump ends there instead of going round again.

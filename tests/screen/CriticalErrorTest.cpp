@@ -1,9 +1,8 @@
 // The critical-error handler: device-level failures of file and printer operations shown in the
 // popup (15, 10, 65, 14) until a key is pressed; afterwards the command reports its own failure
 // and the monitor goes on.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -167,14 +166,16 @@ TEST(CriticalErrorFromThePrompt, EveryKindOfFailure) {
     std::vector<std::string> answer;  // the command pane after the command line
   };
   const Case cases[] = {
-      {"W 100H 0 /dev/full", "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
+      {"W 100H 0 /dev/full",
+       "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
        {"Datei kann nicht geschrieben werden:", "/DEV/FULL", ">"}},  // disk full
-      {"P 100H 4 /dev/full", "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
-       {"Fehler an Drucker oder File", ">"}},
-      {"L /proc/self/mem /H", "Lesefehler",
+      {"P 100H 4 /dev/full", "Schreibfehler (z.B. Drucker nicht eingeschaltet)", {"Fehler an Drucker oder File", ">"}},
+      {"L /proc/self/mem /H",
+       "Lesefehler",
        {"Fehler bei Lesen von Hex-Datei", "in Zeile: 1", "", ">"}},  // an I/O error while reading
       {"L /proc/self/mem 100H", "Lesefehler", {"Fehler beim Lesen der Datei:", "/PROC/SELF/MEM", ">"}},
-      {"P 100H 4", "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
+      {"P 100H 4",
+       "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
        {"Fehler an Drucker oder File", ">"}},  // no print spooler on PATH
   };
   for (const Case& c : cases) {
