@@ -174,7 +174,9 @@ TEST(WriteBinary, FilesThatCannotBeWrittenAreReportedAndZamGoesOn) {
     const auto run = harness.Run(std::string(c.command) + "<Enter>VER<Enter>");
     const auto answer = Answer(run);
     EXPECT_EQ(answer[1], c.first) << c.command;
-    if (*c.second != '\0') EXPECT_EQ(answer[2], c.second) << c.command;
+    if (*c.second != '\0') {
+      EXPECT_EQ(answer[2], c.second) << c.command;
+    }
     EXPECT_EQ(run.console->beepCount(), 1) << c.command;
     EXPECT_EQ(run.LastAnswer(), "ZAM - Version 1.60e") << c.command;
     EXPECT_EQ(DirectoryEntries(harness.directory()), std::vector<std::string>{"sub"}) << c.command;
