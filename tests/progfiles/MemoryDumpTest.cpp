@@ -149,6 +149,26 @@ TEST(PrintMemory, WithoutAFileNameToThePrintSpooler) {
   EXPECT_FALSE(std::filesystem::exists(harness.directory() / "PRN"));
 }
 
+TEST(PrintMemory, SpoolerThatFailsIsAPrinterFault) {
+  // One that reads the job and ends with an error, and one that ends without reading it (the
+  // pipe breaks under the writer, which must not end ZAM).
+  for (const char* body : {"cat >> PRINTED\nexit 1\n", "exit 0\n"}) {
+    ProgramHarness harness;
+    std::filesystem::create_directory(harness.directory() / "spool");
+    harness.WriteFile("spool/lp", std::string("#!/bin/sh\n") + body);
+    std::filesystem::permissions(harness.directory() / "spool/lp", std::filesystem::perms::owner_all);
+    const EnvironmentVariable path("PATH", (harness.directory() / "spool").string() + ":" + OldPath());
+    // Enough lines that the pipe is written again after the spooler has gone.
+    const auto run = harness.Run("P 0 0FFFFH<Enter><Dump>xVER<Enter>");
+    ASSERT_EQ(run.console->dumps().size(), 1u) << body;
+    EXPECT_NE(run.console->dumps()[0].find("Schreibfehler (z.B. Drucker nicht eingeschaltet)"), std::string::npos)
+        << body;
+    const auto rows = run.CommandPane();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Fehler an Drucker oder File"), rows.end()) << body;
+    EXPECT_EQ(run.LastAnswer(), "ZAM - Version 1.60e") << body;
+  }
+}
+
 TEST(PrintMemory, NothingWrittenOutsideTheNamedFile) {
   ProgramHarness harness;
   std::filesystem::create_directory(harness.directory() / "sub");
