@@ -28,7 +28,7 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
   screen::PopupStack& popups = monitor.popups();
   Assembler& assembler = monitor.assembler();
 
-  state.helpTopic = "A";
+  state.helpTopic.assign(1, 'A');  // (not = "A": GCC 12 warns wrongly about that assignment)
   monitor.SetCursorShape(platform::CursorShape::Normal);
   assembler.SetAssemblyTarget(monitor.machine().memory, AssemblyMode::Interactive);
   assembler.SetConsole(&monitor.console(), monitor.helpRequest());

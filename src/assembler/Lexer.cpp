@@ -135,7 +135,9 @@ void Assembler::ReadNumber() {
   if (IsDigit(last)) {
     if (!monitor::ReadInteger(text, value)) value = 0;
   } else if (last == 'H') {
-    if (!monitor::ReadInteger("$" + std::string(digits), value)) value = 0;
+    std::string hexadecimal(1, '$');
+    hexadecimal += digits;
+    if (!monitor::ReadInteger(hexadecimal, value)) value = 0;
   } else if (last == 'O') {
     if (monitor::ParseOctal(digits, shortValue))
       value = shortValue;

@@ -1,0 +1,75 @@
+// The built-in assembler on a large generated source: 100,000 lines in 5,000 blocks, each block with
+// a label, a forward and a backward reference, an EQU name, comments, a byte list and a dozen
+// instructions, in five ORG segments. One iteration is one whole file assembly as ASM runs it,
+// listing and HEX file written, in a temporary directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "assembler/Assembler.h"
+#include "cpu/Machine.h"
+
+namespace {
+
+constexpr int kBlocks = 5000;
+constexpr int kBlocksPerSegment = 1000;
+
+std::string GeneratedSource() {
+  std::string text;
+  for (int block = 0; block < kBlocks; ++block) {
+    const std::string n = std::to_string(block);
+    const std::string next = std::to_string((block + 1) % kBlocks);
+    if (block % kBlocksPerSegment == 0) text += "  ORG 1000H\r\n";
+    text += "L" + n + ": MVI A," + std::to_string(block % 256) + "   ; block " + n + "\r\n";
+    text += "  JMP L" + next + "\r\n";  // forward: defined in the next block
+    text += "  CALL L" + std::to_string(block / 2) + "\r\n";
+    text += "  LXI H,0" + std::to_string(1000 + block % 9000) + "H\r\n";
+    text += "  MOV A,M\r\n";
+    text += "  ; a comment line with a few words in it\r\n";
+    text += "  ADD B\r\n";
+    text += "  JNZ L" + next + "\r\n";
+    text += "  DB 1 2 3 4\r\n";
+    text += "\r\n";
+    text += "  INX H\r\n";
+    text += "  DCR C\r\n";
+    text += "  PUSH PSW\r\n";
+    text += "  POP B\r\n";
+    text += "  CPI 0FFH\r\n";
+    text += "  STA 2000H\r\n";
+    text += "V" + n + " EQU " + n + "\r\n";
+    text += "  MVI B,V" + n + "\r\n";
+    text += "  OUT 10H\r\n";
+    text += "  RET\r\n";
+  }
+  return text + "  END\r\n";
+}
+
+void AssembleLargeSource(benchmark::State& state) {
+  char pattern[] = "/tmp/zam-asm-bench-XXXXXX";
+  const std::filesystem::path directory = ::mkdtemp(pattern);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  std::ofstream(directory / "BIG.ZAM", std::ios::binary) << GeneratedSource();
+
+  zam::cpu::SimMemory memory;
+  memory.Allocate(zam::cpu::SimMemory::kFullSize);
+  zam::assembler::Assembler assembler;
+  assembler.SetAssemblyTarget(memory, zam::assembler::AssemblyMode::FromFile);
+  for (auto _ : state) {
+    assembler.AssembleSource("BIG.ZAM");
+    benchmark::DoNotOptimize(memory.Read(0x1000));
+  }
+  if (assembler.errorCount() != 0) state.SkipWithError("the generated source has errors");
+  state.counters["lines"] = 100000;
+  state.counters["listing bytes"] = static_cast<double>(std::filesystem::file_size(directory / "BIG.LST"));
+  state.counters["hex bytes"] = static_cast<double>(std::filesystem::file_size(directory / "BIG.HEX"));
+
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(directory);
+}
+BENCHMARK(AssembleLargeSource)->Unit(benchmark::kMillisecond);
+
+}  // namespace
