@@ -135,8 +135,14 @@ void Assembler::WriteHexFile() {
   for (const OrgSegment& segment : segments_) {
     if (records.HoldsBytes()) records.Write();
     records.StartAt(segment.start);
-    for (int address = segment.start; address < segment.end; ++address)
-      records.Append(target_->Read(static_cast<std::uint16_t>(address)));
+    // A segment whose code ran past FFFF ends below its start; its bytes are counted round the
+    // top of memory, and no record crosses from FFFF to 0000.
+    const int length = (segment.end - segment.start) & 0xFFFF;
+    for (int offset = 0; offset < length; ++offset) {
+      const auto address = static_cast<std::uint16_t>(segment.start + offset);
+      if (address == 0 && offset > 0 && records.HoldsBytes()) records.Write();
+      records.Append(target_->Read(address));
+    }
   }
   records.Write();
   file.Close();

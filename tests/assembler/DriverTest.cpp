@@ -129,4 +129,10 @@ TEST_F(DriverTest, OutputFilesNeverReplaceTheSource) {
   EXPECT_EQ(Errors().size(), 1u);
 }
 
+TEST_F(DriverTest, CodeThatRunsPastFFFFIsInTheHexFileWithARecordStartingAtZero) {
+  Assemble({"ORG 0FFFEH", "LXI H,1234H", "NOP", "END"});
+  // 02 + FF + FE + 00 + 21 + 34 = 254, checksum AC; 02 + 12 = 14, checksum EC.
+  EXPECT_EQ(Hex(), (Lines{":02FFFE002134AC", ":020000001200EC"}));
+}
+
 }  // namespace
