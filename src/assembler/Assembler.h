@@ -23,20 +23,20 @@ namespace zam::assembler {
 
 // The error numbers of the message table.
 enum class AsmError : std::uint8_t {
-  NumberOfWrongType = 1,      // digits that do not fit the O or B suffix
-  BadNumberFormat = 2,        // a number ending in A, C, D, E or F
-  TooManyDigits = 3,          // (in the table, not reported)
-  InvalidRegisterName = 4,    // (in the table, not reported)
+  NumberOfWrongType = 1,    // digits that do not fit the O or B suffix
+  BadNumberFormat = 2,      // a number ending in A, C, D, E or F
+  TooManyDigits = 3,        // (in the table, not reported)
+  InvalidRegisterName = 4,  // (in the table, not reported)
   RegisterNotAllowed = 5,
-  TooManyFiles = 6,           // (in the table, not reported)
+  TooManyFiles = 6,  // (in the table, not reported)
   CommaExpected = 7,
-  UnknownSymbol = 8,          // followed by the last name read
-  LabelAlreadyDefined = 9,    // followed by the label
+  UnknownSymbol = 8,        // followed by the last name read
+  LabelAlreadyDefined = 9,  // followed by the label
   InputFileNotFound = 10,
-  LabelNotDeclared = 11,      // followed by the name (and the instruction's address)
-  TextListNotReady = 12,      // (in the table, not reported)
+  LabelNotDeclared = 11,  // followed by the name (and the instruction's address)
+  TextListNotReady = 12,  // (in the table, not reported)
   NumberExpected = 13,
-  UnknownInstruction = 14,    // followed by the last name read
+  UnknownInstruction = 14,  // followed by the last name read
   ExpressionExpected = 15,
   UnexpectedEndOfFile = 16,
   BaseNotAllowed = 17,
@@ -107,8 +107,7 @@ class Assembler {
   void ReadList(int width);
   bool SetOrigin();
   bool SetBase();
-  std::optional<std::uint16_t> ReadOperand(std::uint16_t width,
-                                           ForwardReference forward = ForwardReference::Allowed);
+  std::optional<std::uint16_t> ReadOperand(std::uint16_t width, ForwardReference forward = ForwardReference::Allowed);
   std::optional<int> RegisterCode(RegisterSet set);
   bool ExpectComma();
   void StartStatement();

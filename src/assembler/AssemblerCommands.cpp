@@ -47,7 +47,9 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
   assembler.SetLineAssemblerAddress(assembler.lastEndAddress());
 
   if (assembler.lineHadError()) {
-    popups.PopupTitle(screen::TitlePosition::Bottom, "Beliebige Taste dr\x81" "cken");
+    popups.PopupTitle(screen::TitlePosition::Bottom,
+                      "Beliebige Taste dr\x81"
+                      "cken");
     monitor.Beep();
     // One whole key: an extended key's scan code must not reach the next prompt.
     if (monitor.console().ReadKey() == 0) monitor.console().ReadKey();

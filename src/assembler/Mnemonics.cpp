@@ -11,6 +11,7 @@ namespace {
 using enum TokenKind;
 using Form = InstructionForm;
 
+// clang-format off
 constexpr std::array<MnemonicEntry, kMnemonicCount> kMnemonics = {{
     {"ACI", Aci, Form::NumberLiteral, 0xCE},      {"ADC", Adc, Form::RegisterSource, 0x88},
     {"ADD", Add, Form::RegisterSource, 0x80},     {"ADI", Adi, Form::Immediate8, 0xC6},
@@ -53,6 +54,7 @@ constexpr std::array<MnemonicEntry, kMnemonicCount> kMnemonics = {{
     {"XCHG", Xchg, Form::NoOperand, 0xEB},        {"XRA", Xra, Form::RegisterSource, 0xA8},
     {"XRI", Xri, Form::Immediate8, 0xEE},         {"XTHL", Xthl, Form::NoOperand, 0xE3},
 }};
+// clang-format on
 
 constexpr bool InTokenOrder() {
   for (std::size_t i = 0; i < kMnemonics.size(); ++i)
@@ -63,11 +65,13 @@ static_assert(InTokenOrder(), "the mnemonic table must follow the order of the t
 
 constexpr std::array<ReservedWord, kReservedWordCount> BuildReservedWords() {
   std::array<ReservedWord, kReservedWordCount> words{};
+  // clang-format off
   const std::array<ReservedWord, 16> others = {{
       {"A", RegisterA}, {"B", RegisterB}, {"C", RegisterC}, {"D", RegisterD}, {"E", RegisterE},
       {"H", RegisterH}, {"L", RegisterL}, {"M", RegisterM}, {"SP", RegisterSp}, {"PSW", RegisterPsw},
       {"ORG", Org}, {"DB", Db}, {"DW", Dw}, {"END", End}, {"EQU", Equ}, {"BASE", Base},
   }};
+  // clang-format on
   std::size_t next = 0;
   for (const ReservedWord& word : others) words[next++] = word;
   for (const MnemonicEntry& entry : kMnemonics) words[next++] = {entry.name, entry.kind};
@@ -94,7 +98,9 @@ int RegisterField(TokenKind kind) {
     case RegisterE: return 3;
     case RegisterH: return 4;
     case RegisterL: return 5;
-    case RegisterM: case RegisterSp: case RegisterPsw: return 6;
+    case RegisterM:
+    case RegisterSp:
+    case RegisterPsw: return 6;
     case RegisterA: return 7;
     default: return -1;
   }

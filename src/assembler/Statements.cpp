@@ -92,8 +92,14 @@ void Assembler::EncodeInstruction() {
   StartStatement();
   bool complete = true;  // false when the statement ended early and its last token is not consumed
   switch (token_) {
-    case TokenKind::Db: ReadList(1); complete = false; break;
-    case TokenKind::Dw: ReadList(2); complete = false; break;
+    case TokenKind::Db:
+      ReadList(1);
+      complete = false;
+      break;
+    case TokenKind::Dw:
+      ReadList(2);
+      complete = false;
+      break;
     case TokenKind::Org: complete = SetOrigin(); break;
     case TokenKind::End: segments_.back().end = locationCounter_; return;
     case TokenKind::Base: complete = SetBase(); break;

@@ -20,10 +20,10 @@
 namespace zam::assembler {
 
 struct SymbolRecord {
-  std::string name;          // upper case
-  std::uint16_t value = 0;   // keyword: its token kind; label: its address; EQU: its value;
-                             // forward reference: the address of the bytes to patch
-  std::uint16_t width = 0;   // forward reference: operand width in bytes (1 or 2); EQU names 2
+  std::string name;         // upper case
+  std::uint16_t value = 0;  // keyword: its token kind; label: its address; EQU: its value;
+                            // forward reference: the address of the bytes to patch
+  std::uint16_t width = 0;  // forward reference: operand width in bytes (1 or 2); EQU names 2
   SymbolRecord* next = nullptr;
 };
 

@@ -15,6 +15,7 @@ enum class AssemblyMode : std::uint8_t {
   Interactive,  // the line assembler: lines typed at a prompt, no files
 };
 
+// clang-format off
 enum class TokenKind : std::uint16_t {
   Identifier,
   Number,
@@ -40,6 +41,7 @@ enum class TokenKind : std::uint16_t {
   Mvi, Nop, Ora, Ori, Out, Pchl, Pop, Push, Ral, Rar, Rc, Ret, Rim, Rlc, Rm, Rnc, Rnz, Rp, Rpe, Rpo, Rrc,
   Rst, Rz, Sbb, Sbi, Shld, Sim, Sphl, Sta, Stax, Stc, Sub, Sui, Xchg, Xra, Xri, Xthl,
 };
+// clang-format on
 
 inline constexpr TokenKind kFirstMnemonic = TokenKind::Aci;
 inline constexpr TokenKind kLastMnemonic = TokenKind::Xthl;
@@ -91,10 +93,10 @@ int RegisterField(TokenKind kind);
 
 // The register sets that operand positions accept.
 enum class RegisterSet : std::uint8_t {
-  Single,      // r: A, B, C, D, E, H, L, M
-  Pair,        // rp: B, D, H, SP
-  StackPair,   // rq: B, D, H, PSW
-  IndexPair,   // rx: B, D
+  Single,     // r: A, B, C, D, E, H, L, M
+  Pair,       // rp: B, D, H, SP
+  StackPair,  // rq: B, D, H, PSW
+  IndexPair,  // rx: B, D
 };
 bool InRegisterSet(TokenKind kind, RegisterSet set);
 

@@ -2,8 +2,8 @@
 // record, where the output files go, and what happens when files are missing or would collide.
 #include <gtest/gtest.h>
 
-#include "platform/ScriptedConsole.h"
 #include "assembler/AssemblerTestSupport.h"
+#include "platform/ScriptedConsole.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ TEST_F(DriverTest, ErrorAtTheEndOfALineIsListedAfterTheNextLine) {
   Assemble({"MVI A", "NOP", "END"});
   // The opcode was stored before the comma was missed, so line 2 is listed at 0001; the error
   // then gives the opcode up and NOP lands at 0000.
-  EXPECT_EQ(Listing(), (Lines{"    1 0000  MVI A", "    2 0001  NOP", "* 1, 2:    ^ Komma erwartet",
-                              "    3 0001  END"}));
+  EXPECT_EQ(Listing(),
+            (Lines{"    1 0000  MVI A", "    2 0001  NOP", "* 1, 2:    ^ Komma erwartet", "    3 0001  END"}));
   EXPECT_EQ(MemoryAt(0, 2), (std::vector<std::uint8_t>{0x00, zam::testing::kUntouched}));
 }
 

@@ -75,9 +75,9 @@ TEST_F(EncodingTest, LowerCaseSourceGivesTheSameBytes) {
 
 TEST_F(EncodingTest, RegisterPositionsRefuseWhatTheirSetDoesNotHold) {
   const char* refused[] = {
-      "PUSH SP", "POP SP",  "PUSH M",    "LDAX H",    "STAX SP",  "LDAX M",   "INX PSW",   "DCX M",  "DAD A",
-      "INX Q",   "ADD SP",  "CMP PSW",   "INR SP",    "DCR 5",    "MOV A,SP", "MOV PSW,A", "MOV M,M", "MVI SP,1",
-      "LXI PSW,1", "LXI M,1", "ORA",     "POP",       "MOV A,LOOP", "STAX 0",
+      "PUSH SP", "POP SP",   "PUSH M",    "LDAX H",  "STAX SP", "LDAX M", "INX PSW",    "DCX M",
+      "DAD A",   "INX Q",    "ADD SP",    "CMP PSW", "INR SP",  "DCR 5",  "MOV A,SP",   "MOV PSW,A",
+      "MOV M,M", "MVI SP,1", "LXI PSW,1", "LXI M,1", "ORA",     "POP",    "MOV A,LOOP", "STAX 0",
   };
   for (const char* line : refused) {
     for (int i = 0; i < 4; ++i) memory.Write(static_cast<std::uint16_t>(0x100 + i), kUntouched);

@@ -9,6 +9,7 @@
 
 namespace zam::testing {
 
+// clang-format off
 inline constexpr std::array<std::string_view, 256> kIntelOpcodeMap = {
     // 0x00
     "NOP", "LXI B,d16", "STAX B", "INX B", "INR B", "DCR B", "MVI B,d8", "RLC",
@@ -59,5 +60,6 @@ inline constexpr std::array<std::string_view, 256> kIntelOpcodeMap = {
     "RP", "POP PSW", "JP d16", "DI", "CP d16", "PUSH PSW", "ORI d8", "RST 6",
     "RM", "SPHL", "JM d16", "EI", "CM d16", "", "CPI d8", "RST 7",
 };
+// clang-format on
 
 }  // namespace zam::testing

@@ -21,15 +21,27 @@ TEST_F(LexerTest, NumbersInEveryBase) {
     std::uint16_t value;
   };
   const Case cases[] = {
-      {"1FH", 31},           {"17O", 15},           {"1010B", 10},         {"0BH", 11},
-      {"0B", 0},             {"0DH", 13},           {"65536", 0},          {"70000", 4464},
-      {"255", 255},          {"0ffffh", 0xFFFF},    {"177777O", 0xFFFF},   {"12345H", 0x2345},
+      {"1FH", 31},
+      {"17O", 15},
+      {"1010B", 10},
+      {"0BH", 11},
+      {"0B", 0},
+      {"0DH", 13},
+      {"65536", 0},
+      {"70000", 4464},
+      {"255", 255},
+      {"0ffffh", 0xFFFF},
+      {"177777O", 0xFFFF},
+      {"12345H", 0x2345},
       {"2147483647", 0xFFFF},
       // Only ten characters are kept: a long binary number loses its suffix and is read as decimal.
-      {"11111111111B", 1111111111 & 0xFFFF},       {"1010101010B", 1010101010 & 0xFFFF},
+      {"11111111111B", 1111111111 & 0xFFFF},
+      {"1010101010B", 1010101010 & 0xFFFF},
       {"0123456789ABCDEFH", 123456789 & 0xFFFF},
       // Readers that fail without a message give 0.
-      {"2147483648", 0},     {"123456789H", 0},     {"101B2", 0},
+      {"2147483648", 0},
+      {"123456789H", 0},
+      {"101B2", 0},
   };
   for (const Case& c : cases) {
     memory.WriteWord(0x100, 0x5A5A);
@@ -45,8 +57,10 @@ TEST_F(LexerTest, NumbersThatDoNotFitTheirSuffix) {
     const char* error;  // column,line:message
   };
   const Case cases[] = {
-      {"1F", "6,2:unerlaubtes Zahlenformat"},          {"12D", "7,2:unerlaubtes Zahlenformat"},
-      {"0A", "6,2:unerlaubtes Zahlenformat"},          {"9E", "6,2:unerlaubtes Zahlenformat"},
+      {"1F", "6,2:unerlaubtes Zahlenformat"},
+      {"12D", "7,2:unerlaubtes Zahlenformat"},
+      {"0A", "6,2:unerlaubtes Zahlenformat"},
+      {"9E", "6,2:unerlaubtes Zahlenformat"},
       {"8O", "6,2:Zahl entspricht nicht dem erwarteten Typ"},
       {"12B", "7,2:Zahl entspricht nicht dem erwarteten Typ"},
       {"1AO", "7,2:Zahl entspricht nicht dem erwarteten Typ"},
@@ -78,12 +92,10 @@ TEST_F(LexerTest, PunctuationThatNoStatementTakesIsAnUnknownSymbol) {
     const char* message;
   };
   const Case cases[] = {
-      {":= 1", "unbekanntes Symbol: NOP"}, {"< 1", "unbekanntes Symbol: NOP"},
-      {"<= 1", "unbekanntes Symbol: NOP"}, {"> 1", "unbekanntes Symbol: NOP"},
-      {">= 1", "unbekanntes Symbol: NOP"}, {"= 1", "unbekanntes Symbol: NOP"},
-      {": 1", "unbekanntes Symbol: NOP"},  {"@", "unbekanntes Symbol: NOP"},
-      {"\x84", "unbekanntes Symbol: NOP"}, {"5", "unbekanntes Symbol: NOP"},
-      {"A", "unbekanntes Symbol: A"},      {"PSW", "unbekanntes Symbol: PSW"},
+      {":= 1", "unbekanntes Symbol: NOP"},  {"< 1", "unbekanntes Symbol: NOP"},  {"<= 1", "unbekanntes Symbol: NOP"},
+      {"> 1", "unbekanntes Symbol: NOP"},   {">= 1", "unbekanntes Symbol: NOP"}, {"= 1", "unbekanntes Symbol: NOP"},
+      {": 1", "unbekanntes Symbol: NOP"},   {"@", "unbekanntes Symbol: NOP"},    {"\x84", "unbekanntes Symbol: NOP"},
+      {"5", "unbekanntes Symbol: NOP"},     {"A", "unbekanntes Symbol: A"},      {"PSW", "unbekanntes Symbol: PSW"},
       {"EQU 5", "unbekanntes Symbol: EQU"},
   };
   for (const Case& c : cases) {

@@ -40,11 +40,13 @@ std::string RandomBytes(std::mt19937& random, std::size_t size) {
 }
 
 std::string TokenSoup(std::mt19937& random, std::size_t tokens) {
+  // clang-format off
   static const char* const kWords[] = {
       "MVI", "A", ",", ":", ";", "1F", "8O", "JMP", "ORG", "0FFFFH", "EQU", "DB", "DW", "X1", "X2", "\r\n",
       "\r\n", "MOV", "M", "RST", "9", "ACI", "base", "16", ":=", "<=", ">", "LXI", "SP", "PUSH", "PSW", "\t",
       "LOOP:", "X1:", "CALL", "X2", "0ABCDEF0123H", "11111111111111B", "\x84", "\x1A", "END",
   };
+  // clang-format on
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
   std::string text;
   for (std::size_t i = 0; i < tokens; ++i) {
@@ -56,7 +58,8 @@ std::string TokenSoup(std::mt19937& random, std::size_t tokens) {
 
 TEST_F(RobustnessTest, BinaryGarbage) {
   std::mt19937 random(2024);
-  for (int round = 0; round < 30; ++round) AssembleAndCheck(RandomBytes(random, 4096), "garbage " + std::to_string(round));
+  for (int round = 0; round < 30; ++round)
+    AssembleAndCheck(RandomBytes(random, 4096), "garbage " + std::to_string(round));
 }
 
 TEST_F(RobustnessTest, RandomTokenSoup) {
@@ -76,17 +79,21 @@ TEST_F(RobustnessTest, GeneratedExtremes) {
   for (int i = 0; i < 2000; ++i) longLines += std::string(300, ';') + "\r\n";
   cases.push_back({"2000 long comment lines without END", longLines, 1});
   cases.push_back({"no END", "ORG 100H\r\nNOP\r\nNOP", 1});
-  cases.push_back({"many bad numbers on one line", "DB " + [] {
-                     std::string numbers;
-                     while (numbers.size() < 250) numbers += "1F ";
-                     return numbers;
-                   }() + "\r\nEND\r\n",
+  cases.push_back({"many bad numbers on one line",
+                   "DB " +
+                       [] {
+                         std::string numbers;
+                         while (numbers.size() < 250) numbers += "1F ";
+                         return numbers;
+                       }() +
+                       "\r\nEND\r\n",
                    -1});
   std::string undefined = "ORG 100H\r\n";
   for (int i = 0; i < 10000; ++i) undefined += "JMP S" + std::to_string(i) + "\r\n";
   cases.push_back({"10000 undefined symbols", undefined + "END\r\n", 10000});
   std::string chained;
-  for (int i = 0; i < 20000; ++i) chained += "E" + std::to_string(i) + " EQU " + std::to_string(i) + "\r\nL" + std::to_string(i) + ":\r\n";
+  for (int i = 0; i < 20000; ++i)
+    chained += "E" + std::to_string(i) + " EQU " + std::to_string(i) + "\r\nL" + std::to_string(i) + ":\r\n";
   cases.push_back({"20000 EQU lines and labels", chained + "END\r\n", 0});
   std::string labelsInARow;
   for (int i = 0; i < 40; ++i) labelsInARow += "Q" + std::to_string(i) + ": ";

@@ -1,11 +1,11 @@
 // The generic ordered list: insertion order by the record type's rule, ties, walking back, removal
 // (including a record that is not in the list) and ownership of the records.
-#include "assembler/SortedList.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include "assembler/SortedList.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The symbol tables: the reserved words, lookups that answer like a walk from the head, the order of
 // the walk, and clearing. The indexed tables are compared against the plain list walk on random
 // input.
-#include "assembler/SymbolTables.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 
 #include "assembler/Assembler.h"
+#include "assembler/SymbolTables.h"
 #include "assembler/Tokens.h"
 
 namespace {
@@ -62,7 +61,7 @@ TEST(SymbolTables, WalkDeliversAscendingValuesAndClearEmptiesTheList) {
   for (int value : {300, 100, 200, 0xFFFF, 0})
     AddSymbol("S" + std::to_string(value), static_cast<std::uint16_t>(value), 0, list);
   EXPECT_EQ(Values(list), (std::vector<std::uint16_t>{0, 100, 200, 300, 0xFFFF}));  // compared unsigned
-  EXPECT_EQ(NextSymbol(list), nullptr);  // stays at the end
+  EXPECT_EQ(NextSymbol(list), nullptr);                                             // stays at the end
   ClearSymbols(list);
   EXPECT_EQ(FirstSymbol(list), nullptr);
   EXPECT_EQ(FindSymbol("S100", list), nullptr);
@@ -74,7 +73,8 @@ TEST(SymbolTables, KeywordTableHoldsTheNinetySixReservedWordsWithTheirKinds) {
   Assembler assembler;
   const SymbolList& keywords = assembler.keywordTable();
   std::size_t count = 0;
-  for (const SymbolRecord* record = keywords.records().First(); record != nullptr; record = SymbolRecordList::Next(record))
+  for (const SymbolRecord* record = keywords.records().First(); record != nullptr;
+       record = SymbolRecordList::Next(record))
     ++count;
   EXPECT_EQ(count, 96u);
   std::set<std::string> names;
