@@ -58,19 +58,14 @@ void ClearFullScreen(platform::Screen& screen) {
   screen.ClearWindow();
 }
 
-// Shows the prompt on a line of its own and takes one key (both bytes of an extended key).
-void PromptForKey(Monitor& monitor, std::string_view prompt) {
-  monitor.screen().WriteLine();
-  monitor.screen().WriteLine(prompt);
-  if (monitor.console().ReadKey() == 0) monitor.console().ReadKey();
-}
-
 }  // namespace
 
-int RunChildProgram(platform::Console& console, const std::string& program, const std::vector<std::string>& arguments) {
+int RunChildProgram(platform::Console& console, const std::string& program, const std::vector<std::string>& arguments,
+                    std::string_view prompt) {
   // Nothing of this program has to be given up or taken out while the child runs on this host:
-  // the child is a process of its own, and the console hands it the terminal.
-  return console.RunChild(program, arguments);
+  // the child is a process of its own, and the console hands it the terminal. The key prompt
+  // follows on the child's screen, so that its output can be read.
+  return console.RunChildThenPrompt(program, arguments, prompt);
 }
 
 ProgramCall ShellCall(std::string_view command) {
@@ -112,9 +107,8 @@ void SystemCommand(Monitor& monitor) {
   const std::uint8_t attribute = screen.TextAttribute();
   ClearFullScreen(screen);
   monitor.SetCursorShape(platform::CursorShape::Normal);
-  const int result = RunChildProgram(monitor.console(), call.program, call.arguments);
+  const int result = RunChildProgram(monitor.console(), call.program, call.arguments, kShellReturnPrompt);
   monitor.SetCursorShape(platform::CursorShape::Hidden);
-  PromptForKey(monitor, kShellReturnPrompt);
 
   screen.SetTextAttribute(attribute);
   monitor.panes().SelectPane(screen::pane::kCommand);
@@ -134,8 +128,7 @@ void ExternalAssemblerCommand(Monitor& monitor) {
   platform::Screen& screen = monitor.screen();
   monitor.panes().SaveScreen();
   ClearFullScreen(screen);
-  const int result = RunChildProgram(monitor.console(), call.program, call.arguments);
-  PromptForKey(monitor, kAssemblerReturnPrompt);
+  const int result = RunChildProgram(monitor.console(), call.program, call.arguments, kAssemblerReturnPrompt);
 
   monitor.panes().RestoreScreen();
   monitor.panes().SelectPane(screen::pane::kCommand);

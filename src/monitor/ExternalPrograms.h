@@ -17,9 +17,10 @@ namespace zam::monitor {
 
 class Monitor;
 
-// Starts the program and waits for its end. 0 when it ran (whatever its exit status), otherwise
-// the start error of the host.
-int RunChildProgram(platform::Console& console, const std::string& program, const std::vector<std::string>& arguments);
+// Starts the program and waits for its end, then shows `prompt` under its output and waits for a
+// key. 0 when it ran (whatever its exit status), otherwise the start error of the host.
+int RunChildProgram(platform::Console& console, const std::string& program, const std::vector<std::string>& arguments,
+                    std::string_view prompt);
 
 // A program and the arguments it is started with.
 struct ProgramCall {

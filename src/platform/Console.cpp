@@ -18,6 +18,15 @@ std::uint8_t Console::ReadKey() {
   return key.byte;
 }
 
+int Console::RunChildThenPrompt(const std::string& program, const std::vector<std::string>& arguments,
+                                std::string_view prompt) {
+  const int result = RunChild(program, arguments);
+  screen_.WriteLine();
+  screen_.WriteLine(prompt);
+  if (ReadKey() == 0) ReadKey();
+  return result;
+}
+
 bool Console::PollSlowly() {
   if (!pendingBytes_.empty()) {
     pollCountdown_ = 1;

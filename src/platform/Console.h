@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DeviceErrors.h"
@@ -76,6 +77,12 @@ class Console {
   // Runs a program with the terminal in its normal state and waits for it. Returns 0 when the child
   // was started and has ended, otherwise a non-zero start error (program missing, not executable).
   virtual int RunChild(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+  // Runs a child program as RunChild does, then writes `prompt` on a line of its own below what the
+  // child wrote and waits for one key (an extended key is read whole), so that the user can read
+  // the child's output before the program's screen comes back. Returns RunChild's result.
+  virtual int RunChildThenPrompt(const std::string& program, const std::vector<std::string>& arguments,
+                                 std::string_view prompt);
 
   // True when the screen is drawn without colours (the monochrome case, for example NO_COLOR).
   virtual bool Monochrome() const { return false; }

@@ -203,6 +203,8 @@ class TerminalGuard {
 
   // Raw mode and the alternate screen.
   void Take();
+  // Raw mode only, on the normal screen (a key wait under a child program's output).
+  void TakeInput();
   // Normal screen, cursor, the termios as found. Safe to call from a signal handler; does
   // nothing when the terminal is not taken.
   void GiveBack();
@@ -224,6 +226,7 @@ class TerminalGuard {
   termios original_{};
   termios raw_{};
   volatile std::sig_atomic_t taken_ = 0;
+  volatile std::sig_atomic_t inputOnly_ = 0;  // raw mode on the normal screen
   volatile std::sig_atomic_t resized_ = 0;
   int wakeRead_ = -1;  // the SIGWINCH handler writes a byte here to wake a waiting poll()
   int wakeWrite_ = -1;
@@ -330,7 +333,16 @@ void TerminalGuard::Take() {
   taken_ = 1;
 }
 
+void TerminalGuard::TakeInput() {
+  tcsetattr(inputFd(), TCSANOW, &raw_);
+  inputOnly_ = 1;
+}
+
 void TerminalGuard::GiveBack() {
+  if (inputOnly_) {
+    inputOnly_ = 0;
+    tcsetattr(inputFd(), TCSANOW, &original_);
+  }
   if (!taken_) return;
   taken_ = 0;
   WriteFully(outputFd(), kGiveBackSequence, sizeof kGiveBackSequence - 1);
@@ -422,8 +434,14 @@ void TerminalConsole::Beep() {
   WriteFully(guard_->outputFd(), "\a", 1);
 }
 
+namespace {
+// The child starts on a cleared normal screen, as it would on a PC's full screen.
+constexpr char kClearNormalScreen[] = "\x1b[H\x1b[2J";
+}  // namespace
+
 int TerminalConsole::RunChild(const std::string& program, const std::vector<std::string>& arguments) {
   guard_->GiveBack();
+  WriteFully(guard_->outputFd(), kClearNormalScreen, sizeof kClearNormalScreen - 1);
   const int result = SpawnAndWait(program, arguments);
   guard_->Take();
   guard_->TakeResize();
@@ -431,6 +449,32 @@ int TerminalConsole::RunChild(const std::string& program, const std::vector<std:
   renderer_.Invalidate();
   noticeShown_ = false;
   Present();
+  return result;
+}
+
+int TerminalConsole::RunChildThenPrompt(const std::string& program, const std::vector<std::string>& arguments,
+                                        std::string_view prompt) {
+  guard_->GiveBack();
+  WriteFully(guard_->outputFd(), kClearNormalScreen, sizeof kClearNormalScreen - 1);
+  const int result = SpawnAndWait(program, arguments);
+  guard_->TakeInput();
+  std::string text = "\r\n";
+  for (char c : prompt) text += Cp437ToUtf8(static_cast<std::uint8_t>(c));
+  text += "\r\n";
+  WriteFully(guard_->outputFd(), text.data(), text.size());
+  KeyCode key;
+  const bool keyRead = WaitKey(key);
+  // The program's own screen gets the same lines, as if they had been written there.
+  screen().WriteLine();
+  screen().WriteLine(prompt);
+  guard_->GiveBack();
+  guard_->Take();
+  guard_->TakeResize();
+  QuerySize();
+  renderer_.Invalidate();
+  noticeShown_ = false;
+  Present();
+  if (!keyRead) throw InputExhausted{};
   return result;
 }
 

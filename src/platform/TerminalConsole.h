@@ -66,6 +66,9 @@ class TerminalConsole final : public Console {
   void Beep() override;
   void Present() override;
   int RunChild(const std::string& program, const std::vector<std::string>& arguments) override;
+  // The prompt and its key wait stay on the normal screen, under the child's output.
+  int RunChildThenPrompt(const std::string& program, const std::vector<std::string>& arguments,
+                         std::string_view prompt) override;
   bool Monochrome() const override { return monochrome_; }
 
  protected:

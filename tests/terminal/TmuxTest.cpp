@@ -362,3 +362,27 @@ TEST_F(TmuxTest, NoColorDrawsWithoutColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command run with ! writes to the normal screen; the key prompt stands under its output there,
+// and a key brings the monitor screen back as it was.
+TEST_F(TmuxTest, ShellCommandOutputStaysVisibleUntilAKey) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("-l " + Quote("!echo hallo von der shell"));
+  session.SendKeys("Enter");
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto rows = session.Rows();
+    // The line end before the prompt follows the line end of the output: one empty row.
+    return rows.size() >= 3 && Utf8(rows[0]) == "hallo von der shell" && Utf8(rows[1]).empty() &&
+           Utf8(rows[2]) == "Beliebige Taste dr\xC3\xBC" "cken zur R\xC3\xBC" "ckkehr zu ZAM";
+  })) << Utf8(session.Row(1)) << "\n" << Utf8(session.Row(3));
+  EXPECT_EQ(session.Format("#{alternate_on}"), "0\n");
+  session.SendKeys("x");
+  ASSERT_TRUE(WaitUntil([&] { return session.Format("#{alternate_on}") == "1\n" && AtPrompt(session); }));
+  EXPECT_EQ(Utf8(At(session.Row(7), 41, 26)), ">!echo hallo von der shell");
+  EXPECT_EQ(Utf8(At(session.Row(8), 41, 1)), ">");
+}
+
+}  // namespace
