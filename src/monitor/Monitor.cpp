@@ -37,7 +37,8 @@ Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments,
       arguments_(std::move(arguments)),
       heap_(heap),
       panes_(console.screen()),
-      popups_(console.screen()) {
+      popups_(console.screen()),
+      criticalErrors_(console, popups_) {
   helpRequest_ = [this](const std::string& commandWord) {
     ShowHelpTopic(commandWord.empty() ? state_.helpTopic : commandWord);
   };

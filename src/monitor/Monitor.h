@@ -17,6 +17,7 @@
 #include "monitor/InputLine.h"
 #include "platform/Console.h"
 #include "platform/Environment.h"
+#include "screen/CriticalError.h"
 #include "screen/Panes.h"
 #include "screen/Popups.h"
 
@@ -94,6 +95,7 @@ class Monitor {
   platform::Heap heap_;
   screen::Panes panes_;
   screen::PopupStack popups_;
+  screen::CriticalErrorHandler criticalErrors_;  // installed for the whole run
   cpu::Machine machine_;
   assembler::Assembler assembler_;
   MonitorState state_;

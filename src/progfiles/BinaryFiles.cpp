@@ -8,7 +8,6 @@
 #include "monitor/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
-#include "screen/CriticalError.h"
 #include "screen/FileHelpers.h"
 
 namespace zam::progfiles {
@@ -34,7 +33,6 @@ void ShowFileMessage(monitor::Monitor& monitor, std::string_view text, std::stri
 
 void LoadBinaryFile(monitor::Monitor& monitor, std::string_view name, std::string_view addressText) {
   monitor.SelectCommandPane();
-  const screen::CriticalErrorHandler handler(monitor.console(), monitor.popups());
   const monitor::ParsedNumber address = monitor::ParseNumber(addressText, monitor.state().hexOnlyMode);
   platform::ByteReader reader;
   // Only regular files: a device could deliver bytes without end.
@@ -68,7 +66,6 @@ void WriteBinaryFile(monitor::Monitor& monitor, std::string_view startText, std:
     monitor.ShowMessage(true, "Dateiname fehlt");
     return;
   }
-  const screen::CriticalErrorHandler handler(monitor.console(), monitor.popups());
   screen::MakeBackup(name);
   // A stretch whose end wraps below its start writes nothing: the file is created empty.
   const auto end = static_cast<std::uint16_t>(start.value + offset.value);

@@ -5,7 +5,6 @@
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
-#include "screen/CriticalError.h"
 
 namespace zam::progfiles {
 
@@ -53,7 +52,6 @@ void ReportHexError(monitor::Monitor& monitor, unsigned long lineNumber) {
 }
 
 void LoadHexFile(monitor::Monitor& monitor, std::string_view name) {
-  const screen::CriticalErrorHandler handler(monitor.console(), monitor.popups());
   platform::TextReader reader;
   // Only regular files: a device or a pipe could feed lines without end.
   if (!platform::FileExists(name) || reader.Open(name) != 0) {

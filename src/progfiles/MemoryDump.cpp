@@ -8,7 +8,6 @@
 #include "monitor/Numbers.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
-#include "screen/CriticalError.h"
 #include "screen/FileHelpers.h"
 #include "screen/Format.h"
 
@@ -87,7 +86,6 @@ DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address) {
 void PrintMemory(monitor::Monitor& monitor, std::string_view startText, std::string_view offsetText,
                  std::string_view name) {
   monitor.SelectCommandPane();
-  const screen::CriticalErrorHandler handler(monitor.console(), monitor.popups());
   Destination destination(monitor.console().deviceErrors(), name);
   const monitor::ParsedNumber start = monitor::ParseNumber(startText, monitor.state().hexOnlyMode);
   const monitor::ParsedNumber offset = monitor::ParseNumber(offsetText, monitor.state().hexOnlyMode);
