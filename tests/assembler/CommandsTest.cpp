@@ -34,29 +34,31 @@ TEST(AsmCommand, AnnouncesErrorsAndKeepsTheHelpTopic) {
   harness.WriteFile("GOOD.ZAM", SourceText({"ORG 2000H", "MVI A,5", "END"}));
   harness.WriteFile("BAD.ZAM", SourceText({"ORG 2100H", "FOO", "END"}));
 
-  ProgramRun run = harness.Run("asm good.zam<Enter>");
-  EXPECT_EQ(run.LastAnswer(), ">asm good.zam");  // nothing shown after a clean assembly
-  EXPECT_EQ(MemoryOf(run, 0x2000, 2), (ByteList{0x3E, 0x05}));
+  // (Each run in its own variable: a run's monitor must go before its console.)
+  const ProgramRun good = harness.Run("asm good.zam<Enter>");
+  EXPECT_EQ(good.LastAnswer(), ">asm good.zam");  // nothing shown after a clean assembly
+  EXPECT_EQ(MemoryOf(good, 0x2000, 2), (ByteList{0x3E, 0x05}));
   EXPECT_EQ(harness.ReadFile("GOOD.HEX"), ":022000003E059B\r\n");
-  EXPECT_EQ(run.monitor->state().helpTopic, "ASM");
+  EXPECT_EQ(good.monitor->state().helpTopic, "ASM");
 
-  run = harness.Run("ASM BAD.ZAM<Enter>");
-  const auto pane = run.CommandPane();
+  const ProgramRun bad = harness.Run("ASM BAD.ZAM<Enter>");
+  const auto pane = bad.CommandPane();
   const auto prompt = std::find(pane.begin(), pane.end(), ">ASM BAD.ZAM");
   ASSERT_NE(prompt, pane.end());
+  ASSERT_LT(prompt + 2, pane.end());
   EXPECT_EQ(*(prompt + 1), "Fehler beim Assemblieren,");
   EXPECT_EQ(*(prompt + 2), "Listing-Datei beachten!");
-  EXPECT_EQ(run.console->beepCount(), 1);
+  EXPECT_EQ(bad.console->beepCount(), 1);
   EXPECT_NE(harness.ReadFile("BAD.LST").find("^ unbekannter Befehl: FOO"), std::string::npos);
 
-  run = harness.Run("ASM NONE.ZAM<Enter>");
-  EXPECT_NE(std::find(run.CommandPane().begin(), run.CommandPane().end(), "Input-File nicht gefunden"),
-            run.CommandPane().end());
-  EXPECT_EQ(run.LastAnswer(), "Listing-Datei beachten!");
+  const ProgramRun missing = harness.Run("ASM NONE.ZAM<Enter>");
+  const auto missingPane = missing.CommandPane();
+  EXPECT_NE(std::find(missingPane.begin(), missingPane.end(), "Input-File nicht gefunden"), missingPane.end());
+  EXPECT_EQ(missing.LastAnswer(), "Listing-Datei beachten!");
 
-  run = harness.Run("ASM<Enter>");  // without a file name the line is ignored
-  EXPECT_EQ(run.LastAnswer(), ">ASM");
-  EXPECT_EQ(run.monitor->state().helpTopic, "Hilfe");
+  const ProgramRun bare = harness.Run("ASM<Enter>");  // without a file name the line is ignored
+  EXPECT_EQ(bare.LastAnswer(), ">ASM");
+  EXPECT_EQ(bare.monitor->state().helpTopic, "Hilfe");
 }
 
 TEST(LineAssembler, PromptsWithTheAddressAndReportsUndefinedLabelsBeforeTheKeyWait) {
