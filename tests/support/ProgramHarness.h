@@ -16,6 +16,18 @@
 namespace zam::testing {
 
 struct ProgramRun {
+  ProgramRun() = default;
+  ProgramRun(ProgramRun&&) = default;
+  // The old monitor goes before the old console it refers to.
+  ProgramRun& operator=(ProgramRun&& other) noexcept {
+    monitor.reset();
+    console = std::move(other.console);
+    monitor = std::move(other.monitor);
+    exitCode = other.exitCode;
+    keysRanOut = other.keysRanOut;
+    return *this;
+  }
+
   int exitCode = -1;
   bool keysRanOut = false;  // the program was still waiting for a key when the script ended
   std::unique_ptr<platform::ScriptedConsole> console;
