@@ -330,9 +330,9 @@ void Monitor::Dispatch() {
       }
       break;
     case 'T':
-      if (word.size() >= 2 && second == 'A') {
+      if (word.size() >= 2 && second == 'A')
         ExternalAssemblerCommand(*this);
-      } else if (word == "T" && arg1.empty())
+      else if (word == "T" && arg1.empty())
         debugger::SingleStep(*this);
       else
         debugger::TraceCommand(*this);
