@@ -10,17 +10,11 @@ namespace zam::debugger {
 using monitor::Monitor;
 using monitor::ParsedNumber;
 
-namespace {
-ParsedNumber FirstArgument(Monitor& monitor) {
-  return monitor::ParseNumber(monitor.words().argument(1), monitor.state().hexOnlyMode);
-}
-}  // namespace
-
 void ListCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
   std::uint16_t& address = monitor.state().listAddress;
   if (!monitor.words().argument(1).empty()) {
-    const ParsedNumber start = FirstArgument(monitor);
+    const ParsedNumber start = monitor.NumberArgument(1);
     if (start.error) {
       monitor.ShowMessage(true, "Fehler in Adresse");
       return;
@@ -39,7 +33,7 @@ void ListCommand(Monitor& monitor) {
 
 void DisplayPortsCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber port = FirstArgument(monitor);
+  const ParsedNumber port = monitor.NumberArgument(1);
   if (port.error) {
     monitor.ShowMessage(true, "Fehler in Port-Adresse");
   } else {
@@ -52,7 +46,7 @@ void DisplayPortsCommand(Monitor& monitor) {
 
 void DisplayMemoryCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber start = FirstArgument(monitor);
+  const ParsedNumber start = monitor.NumberArgument(1);
   if (start.error)
     monitor.ShowMessage(true, "Fehler in Adresse");
   else

@@ -123,7 +123,7 @@ RunOutcome RunLoop(Monitor& monitor) {
 
 // Parses one G argument into `target`; reports `message` on failure.
 bool ParseArgument(Monitor& monitor, int n, const char* message, std::uint16_t& target) {
-  const monitor::ParsedNumber number = monitor::ParseNumber(monitor.words().argument(n), monitor.state().hexOnlyMode);
+  const monitor::ParsedNumber number = monitor.NumberArgument(n);
   if (number.error) {
     monitor.ShowMessage(true, message);
     return false;
@@ -246,8 +246,7 @@ void BreakpointCommand(Monitor& monitor) {
     return;
   }
   for (int i = 0; i < 2; ++i) {
-    const monitor::ParsedNumber number =
-        monitor::ParseNumber(monitor.words().argument(1 + i), monitor.state().hexOnlyMode);
+    const monitor::ParsedNumber number = monitor.NumberArgument(1 + i);
     if (!number.error) breakpoints[static_cast<std::size_t>(i)] = Breakpoint{number.value, true};
   }
 }

@@ -11,10 +11,6 @@ namespace zam::monitor {
 
 namespace {
 
-ParsedNumber Argument(Monitor& monitor, int n) {
-  return ParseNumber(monitor.words().argument(n), monitor.state().hexOnlyMode);
-}
-
 // Reads the values of one line of E: runs of word characters separated by single runs of blanks,
 // each read as hexadecimal. Returns the address after the last stored byte.
 std::uint16_t StoreValueLine(Monitor& monitor, const std::string& line, std::uint16_t address) {
@@ -38,7 +34,7 @@ std::uint16_t StoreValueLine(Monitor& monitor, const std::string& line, std::uin
 
 void EnterMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber start = Argument(monitor, 1);
+  const ParsedNumber start = monitor.NumberArgument(1);
   if (start.error) {
     monitor.ShowMessage(true, "Fehler in Adresse");
     return;
@@ -57,7 +53,7 @@ void EnterMemory(Monitor& monitor) {
 
 void FillMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber start = Argument(monitor, 1), count = Argument(monitor, 2), value = Argument(monitor, 3);
+  const ParsedNumber start = monitor.NumberArgument(1), count = monitor.NumberArgument(2), value = monitor.NumberArgument(3);
   if (start.error || count.error || value.error || value.value > 255) {
     monitor.ShowMessage(true, "Fehler in Bereich oder Wert");
     return;
@@ -70,7 +66,7 @@ void FillMemory(Monitor& monitor) {
 
 void MoveMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber source = Argument(monitor, 1), count = Argument(monitor, 2), target = Argument(monitor, 3);
+  const ParsedNumber source = monitor.NumberArgument(1), count = monitor.NumberArgument(2), target = monitor.NumberArgument(3);
   if (source.error || count.error || target.error) {
     monitor.ShowMessage(true, "Fehler in Bereich");
   } else {

@@ -17,10 +17,6 @@ namespace pane = screen::pane;
 
 namespace {
 
-ParsedNumber Argument(Monitor& monitor, int n) {
-  return ParseNumber(monitor.words().argument(n), monitor.state().hexOnlyMode);
-}
-
 enum class RegisterTarget { Byte, Word, Pair, StatusWord };
 
 struct RegisterName {
@@ -51,7 +47,7 @@ void ShowInstructionAtPc(Monitor& monitor) {
 
 void SetRegister(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber value = Argument(monitor, 2);
+  const ParsedNumber value = monitor.NumberArgument(2);
   if (value.error) {
     monitor.ShowMessage(true, "Fehler in neuem Wert");
     return;
@@ -89,7 +85,7 @@ void SetRegister(Monitor& monitor) {
 
 void InputPort(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber port = Argument(monitor, 1);
+  const ParsedNumber port = monitor.NumberArgument(1);
   if (port.error || port.value > 255) {
     monitor.ShowMessage(true, "Fehler in Port-Adresse");
     return;
@@ -99,10 +95,10 @@ void InputPort(Monitor& monitor) {
 
 void OutputPort(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber port = Argument(monitor, 1);
+  const ParsedNumber port = monitor.NumberArgument(1);
   if (port.error || port.value > 255) {
     monitor.ShowMessage(true, "Fehler in Port-Adresse");
-  } else if (const ParsedNumber value = Argument(monitor, 2); value.error || value.value > 255) {
+  } else if (const ParsedNumber value = monitor.NumberArgument(2); value.error || value.value > 255) {
     monitor.ShowMessage(true, "Fehler in neuem Wert");
   } else {
     monitor.machine().ports.Write(static_cast<std::uint8_t>(port.value), static_cast<std::uint8_t>(value.value));
