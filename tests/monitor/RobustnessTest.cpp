@@ -45,3 +45,31 @@ TEST(Robustness, RandomCommandLinesNeverBreakTheMonitor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any CONFIG.ZAM, even binary garbage with overlong lines and stray key words, leaves the program
+// starting up to its prompt.
+TEST(Robustness, AnyConfigurationFileStillStartsTheMonitor) {
+  const char* fragments[] = {"MEM:", "INOUT:", "P1:", "P2:", "PC:", "TASM:", "DATEN:", "HINTERGRUND:", "KOMPATVAL",
+                             "SCHNEE", "STATUSTEXT:", "WHITE", "DARCGRAY", "FFFFH", "$", "1B", ";", "\t", " ", "\r",
+                             "\n", "\r\n", "\x1A"};
+  std::mt19937 random(4711);
+  for (int round = 0; round < 30; ++round) {
+    std::string config;
+    for (int piece = 0; piece < 400; ++piece) {
+      if (random() % 5 == 0)
+        config += static_cast<char>(random() % 256);
+      else
+        config += fragments[random() % std::size(fragments)];
+    }
+    if (round % 3 == 0) config += std::string(5000, 'X');  // an overlong line
+    zam::testing::ProgramHarness harness;
+    harness.WriteFile("CONFIG.ZAM", config);
+    const auto run = harness.Run("VER<Enter>");
+    EXPECT_TRUE(run.keysRanOut) << "round " << round;
+    EXPECT_EQ(run.LastAnswer(), "ZAM - Version 1.60e") << "round " << round;
+  }
+}
+
+}  // namespace
