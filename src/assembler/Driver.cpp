@@ -72,6 +72,10 @@ void Assembler::AssembleSource(std::string_view name) {
   column_ = lineEnd_ = lineNumber_ = 0;
   lookahead_ = ' ';
   token_ = TokenKind::EndOfLine;
+  // A report names the last word read; none of an earlier assembly's words may show up.
+  lineText_.clear();
+  identText_.clear();
+  numberValue_ = 0;
   messageSuffix_.clear();
   firstOrgPending_ = true;
   StartStatement();

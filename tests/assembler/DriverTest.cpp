@@ -102,6 +102,16 @@ TEST_F(DriverTest, SourceEndingWithoutEndStillResolvesAndWritesTheHexFile) {
   EXPECT_EQ(Hex(), (Lines{":04010000C303010034"}));
 }
 
+TEST_F(DriverTest, NothingOfAnEarlierAssemblyShowsInTheNextOne) {
+  // The comma's report names the last word read, and no word has been read yet.
+  const Lines expected = {"    1 0000  , 1", "* 2, 1:     ^ unbekanntes Symbol: ", "    2 0000  END"};
+  Assemble({", 1", "END"});
+  EXPECT_EQ(Listing(), expected);
+  Assemble({"LOOP: JMP LOOP", "END"});
+  Assemble({", 1", "END"});
+  EXPECT_EQ(Listing(), expected);
+}
+
 TEST_F(DriverTest, EmptySourceReportsTheUnexpectedEndForLineZero) {
   AssembleText("");
   EXPECT_EQ(Listing(), (Lines{"* 0, 0:   ^ Unerwartetes Ende der Datei"}));
