@@ -168,11 +168,14 @@ void Assembler::ReportAsmError(AsmError error, RestOfLine rest) {
     WriteMessage(std::string(message) + messageSuffix_);
   messageSuffix_.clear();
   // The bytes the statement in error has stored so far are given up, and the memory they went to
-  // gets its old contents back.
-  for (auto stored = statementBytes_.rbegin(); stored != statementBytes_.rend(); ++stored)
-    if (target_ != nullptr) target_->Write(stored->first, stored->second);
-  statementBytes_.clear();
-  locationCounter_ = statementStart_;
+  // gets its old contents back. The end of the source is no statement's fault: a list on the last
+  // line keeps its bytes, and a statement cut off in the middle reports its own error next.
+  if (error != AsmError::UnexpectedEndOfFile) {
+    for (auto stored = statementBytes_.rbegin(); stored != statementBytes_.rend(); ++stored)
+      if (target_ != nullptr) target_->Write(stored->first, stored->second);
+    statementBytes_.clear();
+    locationCounter_ = statementStart_;
+  }
   if (rest == RestOfLine::Skip)
     while (!abortAssembly_ && token_ != TokenKind::EndOfLine) NextToken();
 }

@@ -93,11 +93,11 @@ void Assembler::EncodeInstruction() {
   bool complete = true;  // false when the statement ended early and its last token is not consumed
   switch (token_) {
     case TokenKind::Db:
-      ReadList(1);
-      complete = false;
-      break;
     case TokenKind::Dw:
-      ReadList(2);
+      ReadList(token_ == TokenKind::Db ? 1 : 2);
+      // The token that ended the list begins the next statement: an error there gives up that
+      // statement, not the list (a bad number in the list has already given the list up).
+      StartStatement();
       complete = false;
       break;
     case TokenKind::Org: complete = SetOrigin(); break;

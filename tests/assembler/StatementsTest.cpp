@@ -39,6 +39,26 @@ TEST_F(StatementsTest, ByteAndWordLists) {
   EXPECT_EQ(ErrorSummary(), (Lines{"6,4:unbekanntes Symbol: DB"}));  // the comma, reported with DB
 }
 
+TEST_F(StatementsTest, AListKeepsItsBytesUnlessItsOwnNumbersAreInError) {
+  // An error in the statement after a list gives up only that statement; a bad number inside the
+  // list gives up the list.
+  Assemble({"ORG 100H", "DB 1 2 FOO", "DW 3 L1: L1: NOP", "DB 4 X EQU 1F", "DB 5 6 1F", "NOP", "END"});
+  EXPECT_EQ(MemoryAt(0x100, 7), (ByteList{0x01, 0x02, 0x03, 0x00, 0x04, 0x00, U}));
+  EXPECT_EQ(ErrorSummary(), (Lines{"1,3:unbekannter Befehl: FOO", "13,3:Label ist bereits definiert: L1",
+                                   "14,4:unerlaubtes Zahlenformat", "1,5:Numerischen Ausdruck erwartet",
+                                   "10,5:unerlaubtes Zahlenformat"}));
+  // Sum 06 + 01 + 01 + 02 + 03 + 04 = 11, checksum EF.
+  EXPECT_EQ(Hex(), (Lines{":06010000010203000400EF"}));
+
+  // A list on the last line of a source without END is kept as well.
+  for (int i = 0; i < 6; ++i) memory.Write(static_cast<std::uint16_t>(0x100 + i), U);
+  Assemble({"ORG 100H", "NOP", "DB 1 2 3"});
+  EXPECT_EQ(MemoryAt(0x100, 5), (ByteList{0x00, 0x01, 0x02, 0x03, U}));
+  EXPECT_EQ(ErrorSummary(), (Lines{"9,3:Unerwartetes Ende der Datei"}));
+  // Sum 04 + 01 + 01 + 02 + 03 = 0B, checksum F5.
+  EXPECT_EQ(Hex(), (Lines{":0401000000010203F5"}));
+}
+
 TEST_F(StatementsTest, SeveralStatementsOnALine) {
   Assemble({"ORG 100H", "NOP NOP", "MVI A,1 RST 7 LP: JMP LP ; done", "END"});
   EXPECT_EQ(assembler.errorCount(), 0);
