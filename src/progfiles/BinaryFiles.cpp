@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "monitor/Monitor.h"
@@ -66,6 +67,9 @@ void WriteBinaryFile(monitor::Monitor& monitor, std::string_view startText, std:
     monitor.ShowMessage(true, "Dateiname fehlt");
     return;
   }
+  // The file is written under the name it has on the disk: once the backup has taken it away,
+  // the name as typed would create a second file that differs from it only in letter case.
+  const std::string target = platform::ResolvePath(name);
   screen::MakeBackup(name);
   // A stretch whose end wraps below its start writes nothing: the file is created empty.
   const auto end = static_cast<std::uint16_t>(start.value + offset.value);
@@ -73,7 +77,7 @@ void WriteBinaryFile(monitor::Monitor& monitor, std::string_view startText, std:
   if (end >= start.value)
     for (unsigned address = start.value; address <= end; ++address)
       bytes.push_back(monitor.machine().memory.Read(static_cast<std::uint16_t>(address)));
-  if (const platform::FileError error = platform::WriteByteFile(name, bytes.data(), bytes.size())) {
+  if (const platform::FileError error = platform::WriteByteFile(target, bytes.data(), bytes.size())) {
     monitor.console().deviceErrors().Report(error, TransferDirection::Write);
     monitor.SelectCommandPane();
     ShowFileMessage(monitor, "Datei kann nicht geschrieben werden:", name);

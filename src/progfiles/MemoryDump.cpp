@@ -30,8 +30,10 @@ class Destination {
     if (toPrinter_) {
       Note(printer_.Open());
     } else {
+      // Created under the name the file has on the disk (see WriteBinaryFile).
+      const std::string target = platform::ResolvePath(fileName);
       screen::MakeBackup(fileName);
-      Note(file_.Create(fileName));
+      Note(file_.Create(target));
     }
   }
 

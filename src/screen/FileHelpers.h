@@ -15,7 +15,9 @@ std::string BackupName(std::string_view name);
 
 // If the file exists, it becomes its backup; an older backup of that name is deleted first.
 // Returns 0, or the error of the rename that failed (callers go on regardless: the
-// following write reports its own failure).
+// following write reports its own failure). A caller that writes the file anew resolves the
+// name (platform::ResolvePath) before this call and creates that path, so that a file whose
+// name differs from the typed one in letter case keeps its name.
 platform::FileError MakeBackup(std::string_view name);
 
 }  // namespace zam::screen

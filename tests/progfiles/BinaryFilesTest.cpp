@@ -135,12 +135,32 @@ TEST(WriteBinary, StretchFromStartToStartPlusOffset) {
 }
 
 TEST(WriteBinary, AnExistingFileIsKeptAsBak) {
-  ProgramHarness harness;
-  harness.WriteFile("X.BIN", "old image");
-  harness.WriteFile("X.BAK", "older backup");
-  const auto run = harness.Run("E 100H<Enter>41 42<Enter><Enter>W 100H 1 X.BIN<Enter>");
-  EXPECT_EQ(harness.ReadFile("X.BIN"), "AB");
-  EXPECT_EQ(harness.ReadFile("X.BAK"), "old image");
+  // The file as it stands on the disk is the one written anew, whatever letter case the name was
+  // typed in; an older backup is replaced.
+  struct Case {
+    const char* command;
+    const char* file;    // the existing file, as the disk names it
+    const char* backup;  // an older backup there, or null
+    const char* folder;  // where the files lie
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"W 100H 1 X.BIN", "X.BIN", "X.BAK", "", {"X.BAK", "X.BIN"}},
+      {"W 100H 1 x.bin", "x.bin", nullptr, "", {"X.BAK", "x.bin"}},
+      {"W 100H 1 C:SRC\\TEST.ZAM", "test.zam", "test.bak", "src", {"TEST.BAK", "test.zam"}},
+  };
+  for (const Case& c : cases) {
+    ProgramHarness harness;
+    const std::filesystem::path folder = harness.directory() / c.folder;
+    std::filesystem::create_directories(folder);
+    const std::string prefix = *c.folder != '\0' ? std::string(c.folder) + "/" : std::string();
+    harness.WriteFile(prefix + c.file, "old image");
+    if (c.backup != nullptr) harness.WriteFile(prefix + c.backup, "older backup");
+    const auto run = harness.Run("E 100H<Enter>41 42<Enter><Enter>" + std::string(c.command) + "<Enter>");
+    EXPECT_EQ(DirectoryEntries(folder), c.entries) << c.command;
+    EXPECT_EQ(harness.ReadFile(prefix + c.entries[1]), "AB") << c.command;
+    EXPECT_EQ(harness.ReadFile(prefix + c.entries[0]), "old image") << c.command;
+  }
 }
 
 TEST(WriteBinary, BadNumbersWriteNothing) {

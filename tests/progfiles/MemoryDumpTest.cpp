@@ -85,6 +85,21 @@ TEST(PrintMemory, ExampleIntoAFileKeepsTheOlderOneAsBak) {
   EXPECT_EQ(run.LastAnswer(), ">P 100H 4 LIST.TXT");
 }
 
+TEST(PrintMemory, TheFileIsWrittenUnderTheNameItHasOnTheDisk) {
+  // Typed in either case, the name finds list.txt; that file gets the listing, not a second one
+  // named LIST.TXT beside the backup.
+  ProgramHarness harness;
+  harness.WriteFile("list.txt", "older listing");
+  harness.Run(std::string(kStoreExample) + "P 100H 4 list.txt<Enter>");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(harness.directory()))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LIST.BAK", "list.txt"}));
+  EXPECT_EQ(harness.ReadFile("list.txt"), std::string(kExampleLines) + "\r\n\r\n");
+  EXPECT_EQ(harness.ReadFile("LIST.BAK"), "older listing");
+}
+
 TEST(PrintMemory, RangesAndTheirLastLine) {
   struct Case {
     const char* range;
