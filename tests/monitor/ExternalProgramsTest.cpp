@@ -140,6 +140,8 @@ TEST(ExternalAssembler, KeyPromptAndTheMonitorScreenComesBack) {
   EXPECT_EQ(screens.prompt, PromptScreen("Zur R\u00fcckkehr zu ZAM beliebige Taste dr\u00fccken"));
   EXPECT_EQ(screens.after, AfterCommand(screens.before, ">TA prog"));
   EXPECT_EQ(run.monitor->panes().CurrentPane(), 3);
+  // The monitor's colours are back too: the new prompt in MASKE on HINTERGRUND (7 on blue).
+  EXPECT_EQ(run.screen().CellAt(41, 10).attribute, 0x17);
   EXPECT_EQ(Byte(run, 0x0100), 0x3E);
 }
 
@@ -167,6 +169,8 @@ TEST(ExternalAssembler, FailuresOfTheCall) {
     const auto rows = run.CommandPane();
     for (std::size_t i = 0; i < c.answer.size(); ++i) EXPECT_EQ(rows[3 + i], c.answer[i]) << c.config << c.line;
     EXPECT_EQ(run.console->beepCount(), c.beeps) << c.config;
+    // In the error colour on the monitor's background (light magenta on blue).
+    EXPECT_EQ(run.screen().CellAt(41, 8).attribute, 0x1D) << c.config;
     EXPECT_EQ(Byte(run, 0x0100), 0) << c.config;
   }
 }

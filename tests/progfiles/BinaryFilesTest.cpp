@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "progfiles/BinaryFiles.h"
 #include "support/ProgramHarness.h"
 
 using zam::testing::ProgramHarness;
@@ -97,6 +98,33 @@ TEST(LoadBinary, BadAddressOrUnreadableFile) {
     EXPECT_EQ(run.console->beepCount(), 1) << command;
     EXPECT_EQ(run.monitor->machine().registers.PC(), 0x1234) << command;
     EXPECT_EQ(Byte(run, 0x0100), 0) << command;
+  }
+}
+
+TEST(LoadBinary, PanesRedrawnAfterAFailedLoadToo) {
+  // Memory and registers changed behind the panes' back; a failed load still redraws them.
+  ProgramHarness harness;
+  const auto run = harness.Run("");
+  zam::cpu::Machine& machine = run.monitor->machine();
+  struct Case {
+    const char* address;
+    std::uint8_t byte;
+    std::uint16_t pc;
+    const char *memoryRow, *stackRow, *pcRow;
+  };
+  const Case cases[] = {
+      {"100H", 0xAB, 0x4321, "1800 AB", "+00: ABAB", "  PC:  4321"},  // no such file
+      {"XYZ", 0x5C, 0x0123, "1800 5C", "+00: 5C5C", "  PC:  0123"},   // and a bad address
+  };
+  for (const Case& c : cases) {
+    machine.memory.Write(0x1800, c.byte);
+    machine.memory.Write(0x0000, c.byte);
+    machine.memory.Write(0x0001, c.byte);
+    machine.registers.SetPC(c.pc);
+    zam::progfiles::LoadBinaryFile(*run.monitor, "MISSING.BIN", c.address);
+    EXPECT_EQ(run.Cells(15, 41, 47), c.memoryRow) << c.address;
+    EXPECT_EQ(run.Cells(12, 30, 38), c.stackRow) << c.address;  // the word at SP 0000
+    EXPECT_EQ(run.Cells(10, 3, 13), c.pcRow) << c.address;
   }
 }
 
