@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "assembler/AssemblerTestSupport.h"
-#include "assembler/IntelOpcodeMap.h"
+#include "support/IntelOpcodeMap.h"
 #include "debugger/Disassembler.h"
 #include "support/ProgramHarness.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "assembler/AssemblerTestSupport.h"
-#include "assembler/IntelOpcodeMap.h"
+#include "support/IntelOpcodeMap.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The 8085 opcode map as Intel publishes it, written out here for the assembler's tests so that the
-// assembler's encoding is checked against a table that is not its own (nor the CPU's). Entry n is
+// The 8085 opcode map as Intel publishes it, written out here for the tests so that the CPU's opcode
+// table and the assembler's encoding are each checked against a table that is not their own. Entry n is
 // the instruction with opcode n; "d8" stands for a byte operand, "d16" for a word operand, and an
 // empty entry for an opcode that the 8085 does not define.
 #pragma once
