@@ -4,13 +4,14 @@
 
 namespace zam::monitor {
 
-namespace {
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+namespace {
 // "$" followed by the digits: the reader's form of a hexadecimal number.
 std::string Hexadecimal(std::string_view digits) {
   std::string text;

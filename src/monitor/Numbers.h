@@ -14,6 +14,9 @@ struct ParsedNumber {
 
 ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode);
 
+// The value of a hexadecimal digit in either case, or -1.
+int HexDigitValue(char c);
+
 // Digit-string readers, shared with the assembler. Empty text gives 0 without failure.
 bool ParseBinary(std::string_view digits, std::uint16_t& value);  // at most 16 digits
 bool ParseOctal(std::string_view digits, std::uint16_t& value);   // at most 7 digits, wraps

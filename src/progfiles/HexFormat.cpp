@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
+#include "monitor/Numbers.h"
 #include "screen/Format.h"
 
 namespace zam::progfiles {
 
 namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Takes `digits` hexadecimal digits from the front of `line`; false when the line ends first or a
 // character is not a digit.
@@ -21,7 +15,7 @@ bool TakeField(std::string_view& line, std::size_t digits, unsigned& value) {
   if (line.size() < digits) return false;
   value = 0;
   for (std::size_t i = 0; i < digits; ++i) {
-    const int digit = HexDigitValue(line[i]);
+    const int digit = monitor::HexDigitValue(line[i]);
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }
