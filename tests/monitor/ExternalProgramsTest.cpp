@@ -9,32 +9,15 @@
 #include <optional>
 
 #include "monitor/ExternalPrograms.h"
+#include "support/EnvironmentVariable.h"
 #include "support/ProgramHarness.h"
 
 using zam::testing::ProgramHarness;
 using zam::testing::ProgramRun;
 
+using zam::testing::EnvironmentVariable;
+
 namespace {
-
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvironmentVariable() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::uint8_t Byte(const ProgramRun& run, unsigned address) {
   return run.monitor->machine().memory.Read(static_cast<std::uint16_t>(address));

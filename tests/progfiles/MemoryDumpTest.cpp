@@ -8,10 +8,13 @@
 #include <optional>
 
 #include "progfiles/MemoryDump.h"
+#include "support/EnvironmentVariable.h"
 #include "support/ProgramHarness.h"
 
 using zam::testing::ProgramHarness;
 using zam::testing::ProgramRun;
+
+using zam::testing::EnvironmentVariable;
 
 namespace {
 
@@ -20,27 +23,6 @@ constexpr const char* kStoreExample = "E 100H<Enter>3E 05 21 00 20<Enter><Enter>
 constexpr const char* kExampleLines =
     "0100: 3E 05      MVI  A,05\r\n"
     "0102: 21 00 20   LXI  H,2000\r\n";
-
-// Sets an environment variable for the lifetime of the object.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvironmentVariable() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::string OldPath() { return std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"; }
 
