@@ -10,70 +10,18 @@ using zam::testing::ProgramHarness;
 
 namespace {
 
-// The monitor screen right after start-up, with the machine as start-up leaves it: registers 0,
-// memory 0 except RET (C9) at the restart and interrupt entries, ports 0.
-ExpectedScreen StartUpScreen() {
-  ExpectedScreen e;
-  e.Frame();
-  e.Put(3, 2, "8 0 8 5 - S i m u l a t o r");
-  e.Put(55, 3, "Version 1.60e - M\x84rz '91");  // ends in column 78
-  // Registers (pane 1 from column 2, row 5).
-  e.Put(3, 5, "RegA:  00");
-  e.Put(3, 6, "RegB:  00    RegC:   00");
-  e.Put(3, 7, "RegD:  00    RegE:   00");
-  e.Put(3, 8, "RegH:  00    RegL:   00");
-  e.Put(3, 9, "  SP:  0000");
-  e.Put(3, 10, "  PC:  0000");
-  e.Put(3, 11, " PSW:  00x0x0x0");
-  e.Put(10, 12, "SZ A P C");
-  // Stack (pane 7 from column 29): +00 at the bottom; the word at 0000 is 00C9, at 0008 too.
-  const char* stack[8] = {"+0E: 0000", "+0C: 0000", "+0A: 0000", "+08: 00C9",
-                          "+06: 0000", "+04: 0000", "+02: 0000", "+00: 00C9"};
-  for (int i = 0; i < 8; ++i) e.Put(30, 5 + i, stack[i]);
-  // Command pane (column 41, row 5): the hint line, an empty line, the prompt.
-  e.Put(41, 5, "  <Q> = Ende           <F1> = Hilfe");
-  e.Put(41, 7, ">");
-  // Trace pane (column 2, row 14): the instruction at PC 0000, a RET.
-  e.Put(2, 14, "0000: RET");
-  // Memory pane (column 41, row 14): heads, then 1800 to 1830, all bytes 00.
-  e.Put(46, 14, " 0 1 2 3 4 5 6 7 8 9 A B C D E F");
-  for (int i = 0; i < 4; ++i) {
-    const char* address[4] = {"1800", "1810", "1820", "1830"};
-    e.Put(41, 15 + i, address[i]);
-    e.Put(46, 15 + i, std::string(32, '0'));
-  }
-  // Port block (column 41, row 20) and the two display ports (row 24).
-  e.Put(46, 20, " 0 1 2 3 4 5 6 7 8 9 A B C D E F");
-  e.Put(41, 21, "  E0 " + std::string(32, '0'));
-  e.Put(41, 22, "  F0 " + std::string(32, '0'));
-  e.Put(42, 24, "Port[F0]: 00000000");
-  e.Put(61, 24, "Port[F1]: 00000000");
-  return e;
-}
-
 TEST(StartUp, ScreenMatchesCellForCell) {
   ProgramHarness harness;
   const auto run = harness.Run("");
   ASSERT_TRUE(run.keysRanOut);
-  const ExpectedScreen expected = StartUpScreen();
+  const ExpectedScreen expected = zam::testing::MonitorStartUpScreen();
   for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column)
-      ASSERT_EQ(run.screen().CellAt(column, row).character, static_cast<std::uint8_t>(expected.At(column, row)))
+    for (int column = 1; column <= 80; ++column) {
+      const auto& cell = run.screen().CellAt(column, row);
+      ASSERT_EQ(cell.character, static_cast<std::uint8_t>(expected.At(column, row)))
           << "column " << column << " row " << row << "\n" << run.Text();
-}
-
-TEST(StartUp, ColoursOfFrameLabelsValuesAndHint) {
-  ProgramHarness harness;
-  const auto run = harness.Run("");
-  const auto attribute = [&](int column, int row) { return run.screen().CellAt(column, row).attribute; };
-  constexpr std::uint8_t kLabel = 0x17, kData = 0x1E;
-  for (auto [column, row] : {std::pair{1, 1}, {40, 13}, {4, 4}, {80, 25}, {3, 2}, {60, 3}, {3, 5}, {10, 12}, {30, 5},
-                             {41, 15}, {42, 24}, {10, 12}, {2, 14}, {41, 7}, {12, 11}, {14, 11}})
-    EXPECT_EQ(attribute(column, row), kLabel) << "label/frame cell " << column << "," << row;
-  for (auto [column, row] : {std::pair{10, 5}, {24, 6}, {10, 10}, {35, 12}, {46, 15}, {46, 21}, {52, 24}, {41, 5},
-                             {75, 5}, {10, 11}, {11, 11}, {13, 11}})
-    EXPECT_EQ(attribute(column, row), kData) << "data cell " << column << "," << row;
-  EXPECT_EQ(attribute(50, 9), 0x17);  // the inside of a pane is cleared in the background colour
+      ASSERT_EQ(cell.attribute, expected.AttributeAt(column, row)) << "column " << column << " row " << row;
+    }
 }
 
 TEST(StartUp, QuitPromptAnswers) {

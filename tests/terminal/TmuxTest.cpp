@@ -17,9 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Cp437.h"
+#include "support/ExpectedScreen.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+
 using namespace std::chrono_literals;
 
 std::string Quote(const std::string& text) {
@@ -226,66 +230,40 @@ void ExpectTerminalGivenBack(const TmuxSession& session) {
   EXPECT_EQ(session.File("stty.after"), session.File("stty.before"));
 }
 
+// The SGR colour numbers of a PC attribute: text 30..37 or 90..97 (intensity), background 40..47.
+std::pair<int, int> SgrColours(std::uint8_t attribute) {
+  static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // black blue green cyan red magenta brown grey
+  const int text = attribute & 15, background = (attribute >> 4) & 7;
+  return {(text & 8 ? 90 : 30) + kAnsiOfPc[text & 7], 40 + kAnsiOfPc[background]};
+}
+
+// The terminal shows the start-up screen cell for cell: every character (box characters as their
+// UTF-8 glyphs) and every cell's colours.
 TEST_F(TmuxTest, StartUpScreen) {
   TmuxSession session;
   ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); })) << Utf8(session.Row(7));
   EXPECT_EQ(session.Format("#{alternate_on}"), "1\n");
-  const auto rows = session.Rows();
-  ASSERT_GE(rows.size(), 25u);
-  const std::u32string line(78, U'═');
-  const std::u32string blank38(38, U' ');
-  EXPECT_EQ(Utf8(rows[0]), Utf8(U"╔" + line + U"╗"));
-  EXPECT_EQ(Utf8(rows[1]), Utf8(U"║ 8 0 8 5 - S i m u l a t o r" + std::u32string(50, U' ') + U"║"));
-  EXPECT_EQ(Utf8(rows[2]), Utf8(U"║" + std::u32string(53, U' ') + U"Version 1.60e - März '91 ║"));
-  EXPECT_EQ(Utf8(rows[3]), Utf8(U"╠══[ Register ]════════════╦═[ Stack ]═╦═══════════════════════════════════════╣"));
-  EXPECT_EQ(Utf8(rows[12]), Utf8(U"╠══════════════════════════╩═══════════╬══[ Speicher ]═════════════════════════╣"));
-  EXPECT_EQ(Utf8(At(rows[18], 40, 41)), Utf8(U"╠══[ In/Out 1 ]═════════════════════════╣"));
-  EXPECT_EQ(Utf8(At(rows[22], 40, 41)), Utf8(U"╠══[ In/Out 2 ]═════════════════════════╣"));
-  EXPECT_EQ(Utf8(rows[24]), Utf8(U"╚" + std::u32string(38, U'═') + U"╩" + std::u32string(39, U'═') + U"╝"));
-  for (int row : {5, 6, 7, 8, 9, 10, 11, 12}) {
-    const std::u32string& text = rows[static_cast<std::size_t>(row - 1)];
-    EXPECT_EQ(At(text, 1, 1), U"║") << "row " << row;
-    EXPECT_EQ(At(text, 28, 1), U"║") << "row " << row;
-    EXPECT_EQ(At(text, 40, 1), U"║") << "row " << row;
-    EXPECT_EQ(At(text, 80, 1), U"║") << "row " << row;
-  }
-  for (int row : {14, 15, 16, 17, 18, 20, 21, 22, 24})
-    EXPECT_EQ(Utf8(At(rows[static_cast<std::size_t>(row - 1)], 40, 1)), "║") << "row " << row;
-
-  // The register labels in pane 1 (screen columns 2..27, rows 5..12); the values between them
-  // are left to the whole-program tests.
-  struct Label {
-    int column, row;
-    std::u32string text;
-  };
-  const Label labels[] = {
-      {3, 5, U"RegA:"},  {3, 6, U"RegB:"},  {16, 6, U"RegC:"},     {3, 7, U"RegD:"},
-      {16, 7, U"RegE:"}, {3, 8, U"RegH:"},  {16, 8, U"RegL:"},     {3, 9, U"  SP:"},
-      {3, 10, U"  PC:"}, {3, 11, U" PSW:"}, {10, 12, U"SZ A P C"},
-  };
-  for (const Label& label : labels)
-    EXPECT_EQ(Utf8(At(rows[static_cast<std::size_t>(label.row - 1)], label.column, label.text.size())),
-              Utf8(label.text))
-        << "column " << label.column << " row " << label.row;
-  // The hint line and the prompt in the command pane.
-  EXPECT_EQ(Utf8(At(rows[4], 41, 39)), "  <Q> = Ende           <F1> = Hilfe    ");
-  EXPECT_EQ(Utf8(At(rows[6], 41, 1)), ">");
-
-  // Colours: frame and labels light grey on blue, the hint line yellow on blue.
+  const zam::testing::ExpectedScreen expected = zam::testing::MonitorStartUpScreen();
   const StyledScreen styled = session.Styled();
   ASSERT_GE(styled.size(), 25u);
-  ASSERT_GE(styled[4].size(), 80u);
-  const auto expectColours = [&](int column, int row, int foreground, int background) {
-    const StyledCell& cell = styled[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-    EXPECT_EQ(cell.foreground, foreground) << "column " << column << " row " << row;
-    EXPECT_EQ(cell.background, background) << "column " << column << " row " << row;
-  };
-  expectColours(1, 1, 37, 44);   // ╔
-  expectColours(5, 4, 37, 44);   // "[ Register ]"
-  expectColours(3, 2, 37, 44);   // the title
-  expectColours(3, 5, 37, 44);   // "RegA:"
-  expectColours(43, 5, 93, 44);  // the '<' of the hint line
-  expectColours(75, 5, 93, 44);  // its last letter
+  int mismatches = 0;
+  for (int row = 1; row <= 25; ++row) {
+    const auto& cells = styled[static_cast<std::size_t>(row - 1)];
+    ASSERT_GE(cells.size(), 80u) << "row " << row;
+    for (int column = 1; column <= 80; ++column) {
+      const StyledCell& cell = cells[static_cast<std::size_t>(column - 1)];
+      const char32_t glyph = zam::platform::Cp437ToUnicode(static_cast<std::uint8_t>(expected.At(column, row)));
+      const auto [foreground, background] = SgrColours(expected.AttributeAt(column, row));
+      if (cell.character != glyph || cell.foreground != foreground || cell.background != background) {
+        if (++mismatches <= 10)
+          ADD_FAILURE() << "column " << column << " row " << row << ": expected '" << Utf8(std::u32string(1, glyph))
+                        << "' " << foreground << "/" << background << ", shown '"
+                        << Utf8(std::u32string(1, cell.character)) << "' " << cell.foreground << "/"
+                        << cell.background;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(TmuxTest, QuitWithQAndJEndsWithExitCodeZeroOnTheNormalScreen) {
