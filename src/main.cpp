@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "monitor/Monitor.h"
+#include "platform/Cp437.h"
 #include "platform/ScriptedConsole.h"
 #include "platform/TerminalConsole.h"
 
@@ -33,6 +34,20 @@ void PrintHelp() {
                "  --heap-limit N  pretend that only N bytes of memory are free\n"
                "  --help          show this help\n"
                "  --version       show the version\n";
+}
+
+// The program's texts are code page 437; the host's standard error takes UTF-8. Line ends stay
+// line ends (not the PC's glyphs for those bytes).
+std::string ToUtf8(const std::string& text) {
+  std::string utf8;
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 32)
+      utf8 += c;
+    else
+      utf8 += zam::platform::Cp437ToUtf8(byte);
+  }
+  return utf8;
 }
 
 struct Options {
@@ -128,7 +143,7 @@ int RunScripted(const Options& options) {
     return kExitScriptEnded;
   }
   dumps << console.DumpScreen();
-  std::cerr << monitor.exitReport();
+  std::cerr << ToUtf8(monitor.exitReport());
   return exitCode;
 }
 
@@ -150,7 +165,7 @@ int RunOnTerminal(const Options& options) {
     }
     report = monitor.exitReport();
   }  // the terminal is given back here
-  std::cerr << report;
+  std::cerr << ToUtf8(report);
   return exitCode;
 }
 

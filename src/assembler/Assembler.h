@@ -79,6 +79,8 @@ class Assembler {
   std::uint16_t lineAssemblerAddress() const { return lineAssemblerAddress_; }
   void SetLineAssemblerAddress(std::uint16_t address) { lineAssemblerAddress_ = address; }
   const SymbolList& keywordTable() const { return keywordTable_; }
+  // The memory that the symbol table and the fix-up list may take together (see RecordBudget).
+  void SetRecordLimit(std::size_t bytes) { recordBudget_.SetLimit(bytes); }
 
  private:
   // Whether a report skips the rest of the source line (not after the last statement).
@@ -157,6 +159,7 @@ class Assembler {
   SymbolList keywordTable_;
   SymbolList symbolTable_;
   SymbolList fixupList_;
+  RecordBudget recordBudget_;
 
   // Files of a FromFile assembly.
   platform::TextReader source_;

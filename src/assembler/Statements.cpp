@@ -13,6 +13,8 @@
 namespace zam::assembler {
 
 Assembler::Assembler() {
+  symbolTable_.SetBudget(&recordBudget_);
+  fixupList_.SetBudget(&recordBudget_);
   for (const ReservedWord& word : ReservedWords())
     AddSymbol(word.name, static_cast<std::uint16_t>(word.kind), 0, keywordTable_);
 }

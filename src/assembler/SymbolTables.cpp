@@ -3,6 +3,7 @@
 
 #include <iterator>
 #include <memory>
+#include <new>
 
 namespace zam::assembler {
 
@@ -13,9 +14,23 @@ std::string UpperCaseName(std::string_view name) {
   return upper;
 }
 
+namespace {
+// What a record costs the heap: the record and its name.
+std::size_t RecordBytes(std::string_view name) { return sizeof(SymbolRecord) + name.size(); }
+}  // namespace
+
 void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list) {
-  auto record = std::make_unique<SymbolRecord>();
-  record->name = UpperCaseName(name);
+  const std::size_t bytes = RecordBytes(name);
+  if (list.budget_ != nullptr && !list.budget_->Take(bytes)) throw SymbolShortage{};
+  std::unique_ptr<SymbolRecord> record;
+  try {
+    record = std::make_unique<SymbolRecord>();
+    record->name = UpperCaseName(name);
+  } catch (const std::bad_alloc&) {
+    if (list.budget_ != nullptr) list.budget_->Give(bytes);
+    throw SymbolShortage{};
+  }
+  list.bytesTaken_ += bytes;
   record->value = value;
   record->width = width;
 
@@ -48,6 +63,8 @@ const SymbolRecord* NextSymbol(SymbolList& list) {
 }
 
 void ClearSymbols(SymbolList& list) {
+  if (list.budget_ != nullptr) list.budget_->Give(list.bytesTaken_);
+  list.bytesTaken_ = 0;
   list.lastOfValue_.clear();
   list.firstOfName_.clear();
   list.list_.Clear();

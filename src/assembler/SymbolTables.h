@@ -19,6 +19,27 @@
 
 namespace zam::assembler {
 
+// Thrown by AddSymbol when no memory for a new record can be had. Nothing in the assembler can go
+// on after that; the program's main line reports it and ends.
+struct SymbolShortage {};
+
+// The memory that the records of the tables may take together. Unlimited unless the program runs
+// with a smaller heap than the host's (the shortage path can then be tried out).
+class RecordBudget {
+ public:
+  void SetLimit(std::size_t bytes) { limit_ = bytes; }
+  bool Take(std::size_t bytes) {
+    if (bytes > limit_ - used_) return false;
+    used_ += bytes;
+    return true;
+  }
+  void Give(std::size_t bytes) { used_ -= bytes < used_ ? bytes : used_; }
+
+ private:
+  std::size_t limit_ = static_cast<std::size_t>(-1);
+  std::size_t used_ = 0;
+};
+
 struct SymbolRecord {
   std::string name;         // upper case
   std::uint16_t value = 0;  // keyword: its token kind; label: its address; EQU: its value;
@@ -38,6 +59,8 @@ using SymbolRecordList = SortedList<SymbolRecord, SymbolOrder>;
 class SymbolList {
  public:
   const SymbolRecordList& records() const { return list_; }
+  // The budget that this table's records are taken from (none: unlimited).
+  void SetBudget(RecordBudget* budget) { budget_ = budget; }
 
  private:
   friend void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list);
@@ -52,6 +75,8 @@ class SymbolList {
   };
 
   SymbolRecordList list_;
+  RecordBudget* budget_ = nullptr;
+  std::size_t bytesTaken_ = 0;
   std::map<std::uint16_t, SymbolRecord*> lastOfValue_;
   std::unordered_map<std::string, SymbolRecord*, NameHash, std::equal_to<>> firstOfName_;
 };
@@ -60,6 +85,7 @@ class SymbolList {
 std::string UpperCaseName(std::string_view name);
 
 // Enters a record with the upper-cased name; an existing record of the same name is not looked for.
+// Throws SymbolShortage when the memory for it cannot be had.
 void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list);
 // The first record in list order whose name equals the upper-cased name; nullptr when none does.
 const SymbolRecord* FindSymbol(std::string_view name, const SymbolList& list);

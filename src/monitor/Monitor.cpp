@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "assembler/AssemblerCommands.h"
 #include "debugger/Disassembler.h"
 #include "debugger/ListCommands.h"
@@ -105,6 +107,10 @@ bool Monitor::StartUp() {
     ReportMemoryShortage();
     return false;
   }
+  // A heap smaller than the host's (a test's or a user's --heap-limit) also bounds the assembler's
+  // tables: what the machine's memory leaves of it.
+  if (heap_.limit != platform::Heap{}.limit)
+    assembler_.SetRecordLimit(heap_.limit - std::min(heap_.limit, machine_.memory.Size()));
   // 2. Clear the whole screen.
   screen.OpenWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   screen.ClearWindow();
@@ -182,9 +188,30 @@ void Monitor::DrawMonitorScreen() {
 
 int Monitor::Run() {
   if (!StartUp()) return 8;
-  CommandLoop();
+  try {
+    CommandLoop();
+  } catch (const assembler::SymbolShortage&) {
+    ReportSymbolShortage();
+    return 8;
+  }
   ProgramEnd();
   return 0;
+}
+
+void Monitor::ReportSymbolShortage() {
+  // The assembler found no memory for a table record: nothing can go on. The program ends with the
+  // exit code of the other memory shortage, not with the 0 of a normal end.
+  platform::Screen& screen = console_.screen();
+  screen.OpenWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
+  screen.ClearWindow();
+  const std::string_view message = "Fehler in ZAM: nicht gen\x81gend Speicherplatz";
+  screen.WriteLine();
+  screen.WriteLine(message);
+  screen.WriteLine();
+  screen.WriteLine();
+  exitReport_ = "\n" + std::string(message) + "\n\n\n";
+  SetCursorShape(CursorShape::Normal);
+  console_.Present();
 }
 
 void Monitor::CommandLoop() {

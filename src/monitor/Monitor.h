@@ -91,6 +91,7 @@ class Monitor {
   void QuitPrompt();
   void ProgramEnd();
   void ReportMemoryShortage();
+  void ReportSymbolShortage();
   void ShowHelpTopic(const std::string& topic);
 
   platform::Console& console_;

@@ -152,3 +152,32 @@ TEST(AssemblerRoundTrip, EveryInstructionThroughAsmHexLoadAndDisassembly) {
 }
 
 }  // namespace
+
+namespace {
+
+// When the heap has no room left for a symbol record, the program says so on a cleared screen and
+// ends; it ends with the exit code of a memory shortage, not with the 0 of a normal end.
+TEST(AsmCommand, NoRoomForSymbolsEndsTheProgram) {
+  zam::testing::ProgramHarness harness;
+  std::string source;
+  for (int i = 0; i < 2000; ++i) source += "LABEL" + std::to_string(i) + ": NOP\r\n";
+  source += "END\r\n";
+  harness.WriteFile("BIG.ZAM", source);
+  zam::platform::Heap heap;
+  heap.limit = 0x10000 + 4000;  // the machine's memory and room for a few dozen records
+  const auto run = harness.Run("ASM BIG.ZAM<Enter>", {}, heap);
+  EXPECT_FALSE(run.keysRanOut);
+  EXPECT_EQ(run.exitCode, 8);
+  EXPECT_EQ(run.Row(1), "");
+  EXPECT_EQ(run.Row(2), "Fehler in ZAM: nicht gen\xC3\xBCgend Speicherplatz");
+  EXPECT_EQ(run.Row(3), "");
+  EXPECT_EQ(run.Row(5), "");
+  EXPECT_EQ(run.monitor->exitReport(), "\nFehler in ZAM: nicht gen\x81gend Speicherplatz\n\n\n");
+  // With room enough the same source assembles.
+  heap.limit = 0x10000 + 2'000'000;
+  const auto fits = harness.Run("ASM BIG.ZAM<Enter>", {}, heap);
+  EXPECT_TRUE(fits.keysRanOut);
+  EXPECT_EQ(fits.LastAnswer(), ">ASM BIG.ZAM");
+}
+
+}  // namespace
