@@ -19,7 +19,7 @@ std::uint16_t StoreValueLine(Monitor& monitor, const std::string& line, std::uin
     const std::size_t start = i;
     while (i < line.size() && IsWordChar(line[i])) ++i;
     std::uint32_t value = 0;
-    if (!ReadInteger("$" + line.substr(start, i - start), value)) {
+    if (!ReadHexadecimal(std::string_view(line).substr(start, i - start), value)) {
       monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
       return address;
     }

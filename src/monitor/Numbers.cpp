@@ -11,18 +11,6 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-namespace {
-// "$" followed by the digits: the reader's form of a hexadecimal number.
-std::string Hexadecimal(std::string_view digits) {
-  std::string text;
-  text.reserve(digits.size() + 1);
-  text.push_back('$');
-  text.append(digits);
-  return text;
-}
-
-}  // namespace
-
 bool ReadInteger(std::string_view text, std::uint32_t& value) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -50,6 +38,10 @@ bool ReadInteger(std::string_view text, std::uint32_t& value) {
   return true;
 }
 
+bool ReadHexadecimal(std::string_view digits, std::uint32_t& value) {
+  return ReadInteger("$" + std::string(digits), value);
+}
+
 bool ParseBinary(std::string_view digits, std::uint16_t& value) {
   if (digits.size() > 16) return false;
   unsigned result = 0;
@@ -75,12 +67,12 @@ bool ParseOctal(std::string_view digits, std::uint16_t& value) {
 ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
   ParsedNumber result;
   std::uint32_t wide = 0;
-  auto fromReader = [&](const std::string& text) {
-    result.error = !ReadInteger(text, wide);
+  auto fromReader = [&](bool ok) {
+    result.error = !ok;
     result.value = static_cast<std::uint16_t>(wide);
   };
   if (hexOnlyMode) {
-    fromReader(Hexadecimal(word));
+    fromReader(ReadHexadecimal(word, wide));
     return result;
   }
   if (word.empty()) return result;
@@ -89,16 +81,16 @@ ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
   switch (last) {
     case '0': case '1': case '2': case '3': case '4':
     case '5': case '6': case '7': case '8': case '9':
-      fromReader(std::string(word));
+      fromReader(ReadInteger(word, wide));
       break;
-    case 'D': case 'd': fromReader(std::string(body)); break;
-    case 'H': case 'h': fromReader(Hexadecimal(body)); break;
+    case 'D': case 'd': fromReader(ReadInteger(body, wide)); break;
+    case 'H': case 'h': fromReader(ReadHexadecimal(body, wide)); break;
     case 'B': case 'b': result.error = !ParseBinary(body, result.value); break;
     case 'O': case 'o': result.error = !ParseOctal(body, result.value); break;
     default:
       // A '$' word whose last digit is a letter that is not a suffix ($FF, $1C) is read whole as
       // hexadecimal, as a '$' word ending in a decimal digit is.
-      if (word.front() == '$') fromReader(std::string(word));
+      if (word.front() == '$') fromReader(ReadInteger(word, wide));
       break;
   }
   return result;

@@ -26,5 +26,7 @@ bool ParseOctal(std::string_view digits, std::uint16_t& value);   // at most 7 d
 // magnitude above 2,147,483,647 and on a hexadecimal value of more than 32 bits. A negative value
 // is returned as its two's complement.
 bool ReadInteger(std::string_view text, std::uint32_t& value);
+// The reader on "$" followed by `digits`: hexadecimal digits only, no sign, no blanks.
+bool ReadHexadecimal(std::string_view digits, std::uint32_t& value);
 
 }  // namespace zam::monitor
