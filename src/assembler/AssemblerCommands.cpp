@@ -3,7 +3,7 @@
 
 #include "assembler/Assembler.h"
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "screen/Format.h"
 
 namespace zam::assembler {
@@ -32,7 +32,7 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
   monitor.SetCursorShape(platform::CursorShape::Normal);
   assembler.SetAssemblyTarget(monitor.machine().memory, AssemblyMode::Interactive);
   assembler.SetConsole(&monitor.console(), monitor.helpRequest());
-  const monitor::ParsedNumber start = monitor::ParseNumber(monitor.words().argument(1), state.hexOnlyMode);
+  const common::ParsedNumber start = common::ParseNumber(monitor.words().argument(1), state.hexOnlyMode);
   const std::uint16_t address = start.error ? assembler.lineAssemblerAddress() : start.value;
   assembler.SetLocationCounter(address);
 

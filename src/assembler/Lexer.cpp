@@ -5,7 +5,7 @@
 #include <array>
 
 #include "assembler/Assembler.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "screen/Format.h"
 
 namespace zam::assembler {
@@ -133,18 +133,18 @@ void Assembler::ReadNumber() {
   std::uint32_t value = 0;
   std::uint16_t shortValue = 0;
   if (IsDigit(last)) {
-    if (!monitor::ReadInteger(text, value)) value = 0;
+    if (!common::ReadInteger(text, value)) value = 0;
   } else if (last == 'H') {
     std::string hexadecimal(1, '$');
     hexadecimal += digits;
-    if (!monitor::ReadInteger(hexadecimal, value)) value = 0;
+    if (!common::ReadInteger(hexadecimal, value)) value = 0;
   } else if (last == 'O') {
-    if (monitor::ParseOctal(digits, shortValue))
+    if (common::ParseOctal(digits, shortValue))
       value = shortValue;
     else
       ReportAsmError(AsmError::NumberOfWrongType);
   } else if (last == 'B') {
-    if (monitor::ParseBinary(digits, shortValue))
+    if (common::ParseBinary(digits, shortValue))
       value = shortValue;
     else
       ReportAsmError(AsmError::NumberOfWrongType);

@@ -2,13 +2,13 @@
 
 #include "debugger/Disassembler.h"
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 
 namespace zam::debugger {
 
 using monitor::Monitor;
-using monitor::ParsedNumber;
+using common::ParsedNumber;
 
 void ListCommand(Monitor& monitor) {
   monitor.SelectCommandPane();

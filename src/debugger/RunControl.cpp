@@ -7,7 +7,7 @@
 #include "debugger/Watchpoints.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "screen/Format.h"
 
@@ -123,7 +123,7 @@ RunOutcome RunLoop(Monitor& monitor) {
 
 // Parses one G argument into `target`; reports `message` on failure.
 bool ParseArgument(Monitor& monitor, int n, const char* message, std::uint16_t& target) {
-  const monitor::ParsedNumber number = monitor.NumberArgument(n);
+  const common::ParsedNumber number = monitor.NumberArgument(n);
   if (number.error) {
     monitor.ShowMessage(true, message);
     return false;
@@ -163,7 +163,7 @@ void TraceCommand(Monitor& monitor) {
     return;
   }
   std::uint32_t wide = 0;
-  if (!monitor::ReadInteger(argument, wide)) {
+  if (!common::ReadInteger(argument, wide)) {
     monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
     return;
   }
@@ -246,7 +246,7 @@ void BreakpointCommand(Monitor& monitor) {
     return;
   }
   for (int i = 0; i < 2; ++i) {
-    const monitor::ParsedNumber number = monitor.NumberArgument(1 + i);
+    const common::ParsedNumber number = monitor.NumberArgument(1 + i);
     if (!number.error) breakpoints[static_cast<std::size_t>(i)] = Breakpoint{number.value, true};
   }
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "screen/Format.h"
 
 namespace zam::debugger {
@@ -35,10 +35,10 @@ WatchKind RegisterKind(char c) {
 }
 
 // The number between an opening bracket at `open` and the first ']' after it (or the end).
-monitor::ParsedNumber BracketNumber(const std::string& text, std::size_t open, bool hexOnlyMode) {
+common::ParsedNumber BracketNumber(const std::string& text, std::size_t open, bool hexOnlyMode) {
   const std::size_t close = text.find(']', open + 1);
   const std::size_t end = close == std::string::npos ? text.size() : close;
-  return monitor::ParseNumber(std::string_view(text).substr(open + 1, end - open - 1), hexOnlyMode);
+  return common::ParseNumber(std::string_view(text).substr(open + 1, end - open - 1), hexOnlyMode);
 }
 
 std::string EntryName(const WatchpointEntry& entry) {
@@ -85,7 +85,7 @@ WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
     result.message = "Keine Zuweisung gefunden";
     return result;
   }
-  const monitor::ParsedNumber value = monitor::ParseNumber(std::string_view(text).substr(equals + 1), hexOnlyMode);
+  const common::ParsedNumber value = common::ParseNumber(std::string_view(text).substr(equals + 1), hexOnlyMode);
   if (value.error) {
     result.message = kAssignmentError;
     return result;
@@ -102,7 +102,7 @@ WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
     entry.kind = left == "HL" ? WatchKind::HL : left == "PC" ? WatchKind::PC : WatchKind::SP;
     entry.value = value.value;
   } else if (first == 'P' && second == '[') {
-    const monitor::ParsedNumber port = BracketNumber(text, 1, hexOnlyMode);
+    const common::ParsedNumber port = BracketNumber(text, 1, hexOnlyMode);
     if (port.error) {
       result.message = kAssignmentError;
       return result;
@@ -114,7 +114,7 @@ WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
     entry.kind = WatchKind::Flags;
     entry.value = value.value & kFlagBits;
   } else if (first == '[') {
-    const monitor::ParsedNumber address = BracketNumber(text, 0, hexOnlyMode);
+    const common::ParsedNumber address = BracketNumber(text, 0, hexOnlyMode);
     if (address.error) {
       result.message = kAssignmentError;
       return result;
@@ -156,7 +156,7 @@ void ClearWatchpoint(Monitor& monitor) {
     return;
   }
   std::uint32_t number = 0;
-  if (!monitor::ReadInteger(argument, number)) {
+  if (!common::ReadInteger(argument, number)) {
     monitor.ShowMessage(true, "WP-Nummer erwartet");
     return;
   }

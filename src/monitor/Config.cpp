@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "platform/Files.h"
 
 namespace zam::monitor {
@@ -49,7 +49,7 @@ int* ColourField(std::string_view key, ColourScheme& colours) {
 }
 
 void ApplyNumber(std::string_view key, std::string_view value, Settings& settings) {
-  const ParsedNumber number = ParseNumber(value, settings.hexOnlyMode);
+  const common::ParsedNumber number = common::ParseNumber(value, settings.hexOnlyMode);
   if (number.error) return;
   if (key == "MEM:") settings.memoryPaneStart = number.value;
   if (key == "INOUT:") settings.portPaneStart = number.value;

@@ -3,7 +3,7 @@
 #include "cpu/Machine.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "screen/Format.h"
 
@@ -19,7 +19,7 @@ std::uint16_t StoreValueLine(Monitor& monitor, const std::string& line, std::uin
     const std::size_t start = i;
     while (i < line.size() && IsWordChar(line[i])) ++i;
     std::uint32_t value = 0;
-    if (!ReadHexadecimal(std::string_view(line).substr(start, i - start), value)) {
+    if (!common::ReadHexadecimal(std::string_view(line).substr(start, i - start), value)) {
       monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
       return address;
     }
@@ -34,7 +34,7 @@ std::uint16_t StoreValueLine(Monitor& monitor, const std::string& line, std::uin
 
 void EnterMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber start = monitor.NumberArgument(1);
+  const common::ParsedNumber start = monitor.NumberArgument(1);
   if (start.error) {
     monitor.ShowMessage(true, "Fehler in Adresse");
     return;
@@ -53,7 +53,7 @@ void EnterMemory(Monitor& monitor) {
 
 void FillMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber start = monitor.NumberArgument(1), count = monitor.NumberArgument(2), value = monitor.NumberArgument(3);
+  const common::ParsedNumber start = monitor.NumberArgument(1), count = monitor.NumberArgument(2), value = monitor.NumberArgument(3);
   if (start.error || count.error || value.error || value.value > 255) {
     monitor.ShowMessage(true, "Fehler in Bereich oder Wert");
     return;
@@ -66,7 +66,7 @@ void FillMemory(Monitor& monitor) {
 
 void MoveMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber source = monitor.NumberArgument(1), count = monitor.NumberArgument(2), target = monitor.NumberArgument(3);
+  const common::ParsedNumber source = monitor.NumberArgument(1), count = monitor.NumberArgument(2), target = monitor.NumberArgument(3);
   if (source.error || count.error || target.error) {
     monitor.ShowMessage(true, "Fehler in Bereich");
   } else {

@@ -1,7 +1,5 @@
 #include "monitor/Monitor.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "assembler/AssemblerCommands.h"
@@ -11,7 +9,7 @@
 #include "debugger/Watchpoints.h"
 #include "monitor/Commands.h"
 #include "monitor/ExternalPrograms.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
 #include "progfiles/BinaryFiles.h"
@@ -81,7 +79,7 @@ void Monitor::SelectCommandPane() { panes_.SelectPane(pane::kCommand); }
 void Monitor::ReportMemoryShortage() {
   // The report names the heap as a segmented heap would; here the segment and offset are the high
   // and low halves of the low 32 bits of the program break.
-  const auto brk = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const std::uintptr_t brk = platform::ProgramBreak();
   const std::string pointer = screen::HexWord(static_cast<unsigned>(brk >> 16)) + ":" +
                               screen::HexWord(static_cast<unsigned>(brk));
   const std::vector<std::string> lines = {

@@ -15,7 +15,7 @@
 #include "debugger/Watchpoints.h"
 #include "monitor/Config.h"
 #include "monitor/InputLine.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "platform/Console.h"
 #include "platform/Environment.h"
 #include "screen/CriticalError.h"
@@ -71,7 +71,7 @@ class Monitor {
   debugger::WatchpointList& watchpoints() { return watchpoints_; }
   const CommandWords& words() const { return words_; }
   // Argument n (1..3) of the current command read as a number, in the number mode in force.
-  ParsedNumber NumberArgument(int n) const { return ParseNumber(words_.argument(n), state_.hexOnlyMode); }
+  common::ParsedNumber NumberArgument(int n) const { return common::ParseNumber(words_.argument(n), state_.hexOnlyMode); }
   const std::string& rawLine() const { return rawLine_; }
   platform::Heap& heap() { return heap_; }
   // The next byte of RAND's sequence: the generator is never seeded from the clock, so every run of

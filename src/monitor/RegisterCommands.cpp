@@ -6,7 +6,7 @@
 #include "debugger/Disassembler.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "screen/Format.h"
 
@@ -47,7 +47,7 @@ void ShowInstructionAtPc(Monitor& monitor) {
 
 void SetRegister(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber value = monitor.NumberArgument(2);
+  const common::ParsedNumber value = monitor.NumberArgument(2);
   if (value.error) {
     monitor.ShowMessage(true, "Fehler in neuem Wert");
     return;
@@ -85,7 +85,7 @@ void SetRegister(Monitor& monitor) {
 
 void InputPort(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber port = monitor.NumberArgument(1);
+  const common::ParsedNumber port = monitor.NumberArgument(1);
   if (port.error || port.value > 255) {
     monitor.ShowMessage(true, "Fehler in Port-Adresse");
     return;
@@ -95,10 +95,10 @@ void InputPort(Monitor& monitor) {
 
 void OutputPort(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const ParsedNumber port = monitor.NumberArgument(1);
+  const common::ParsedNumber port = monitor.NumberArgument(1);
   if (port.error || port.value > 255) {
     monitor.ShowMessage(true, "Fehler in Port-Adresse");
-  } else if (const ParsedNumber value = monitor.NumberArgument(2); value.error || value.value > 255) {
+  } else if (const common::ParsedNumber value = monitor.NumberArgument(2); value.error || value.value > 255) {
     monitor.ShowMessage(true, "Fehler in neuem Wert");
   } else {
     monitor.machine().ports.Write(static_cast<std::uint8_t>(port.value), static_cast<std::uint8_t>(value.value));
@@ -109,7 +109,7 @@ void OutputPort(Monitor& monitor) {
 void SetDisplayPort(Monitor& monitor, int which) {
   monitor.SelectCommandPane();
   const std::string& word = monitor.words().argument(1);
-  const ParsedNumber port = ParseNumber(word, monitor.state().hexOnlyMode);
+  const common::ParsedNumber port = common::ParseNumber(word, monitor.state().hexOnlyMode);
   if (word.empty() || port.error) {
     monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
     return;

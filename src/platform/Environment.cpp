@@ -45,6 +45,8 @@ std::size_t Heap::MemAvail() const {
 
 std::size_t Heap::MaxAvail() const { return MemAvail(); }
 
+std::uintptr_t ProgramBreak() { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); }
+
 std::string CommandInterpreter() {
   if (auto comspec = GetEnvironment("COMSPEC"); comspec && !comspec->empty()) return *comspec;
   if (auto shell = GetEnvironment("SHELL"); shell && !shell->empty()) return *shell;

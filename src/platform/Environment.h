@@ -29,6 +29,9 @@ struct Heap {
   std::size_t MemAvail() const;  // all free memory
 };
 
+// The program break (the top of the heap), for the memory-shortage report.
+std::uintptr_t ProgramBreak();
+
 // The command interpreter: $COMSPEC, else $SHELL, else /bin/sh.
 std::string CommandInterpreter();
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
 #include "screen/FileHelpers.h"
@@ -34,7 +34,7 @@ void ShowFileMessage(monitor::Monitor& monitor, std::string_view text, std::stri
 
 void LoadBinaryFile(monitor::Monitor& monitor, std::string_view name, std::string_view addressText) {
   monitor.SelectCommandPane();
-  const monitor::ParsedNumber address = monitor::ParseNumber(addressText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber address = common::ParseNumber(addressText, monitor.state().hexOnlyMode);
   platform::ByteReader reader;
   // Only regular files: a device could deliver bytes without end.
   const bool opened = platform::FileExists(name) && reader.Open(name) == 0;
@@ -57,8 +57,8 @@ void LoadBinaryFile(monitor::Monitor& monitor, std::string_view name, std::strin
 void WriteBinaryFile(monitor::Monitor& monitor, std::string_view startText, std::string_view offsetText,
                      std::string_view name) {
   monitor.SelectCommandPane();
-  const monitor::ParsedNumber start = monitor::ParseNumber(startText, monitor.state().hexOnlyMode);
-  const monitor::ParsedNumber offset = monitor::ParseNumber(offsetText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber start = common::ParseNumber(startText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
   if (start.error || offset.error) {
     monitor.ShowMessage(true, "Fehler im angegebenen Bereich");
     return;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "screen/Format.h"
 
 namespace zam::progfiles {
@@ -15,7 +15,7 @@ bool TakeField(std::string_view& line, std::size_t digits, unsigned& value) {
   if (line.size() < digits) return false;
   value = 0;
   for (std::size_t i = 0; i < digits; ++i) {
-    const int digit = monitor::HexDigitValue(line[i]);
+    const int digit = common::HexDigitValue(line[i]);
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }

@@ -5,7 +5,7 @@
 #include "cpu/OpcodeTable.h"
 #include "debugger/Disassembler.h"
 #include "monitor/Monitor.h"
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "screen/FileHelpers.h"
@@ -89,8 +89,8 @@ void PrintMemory(monitor::Monitor& monitor, std::string_view startText, std::str
                  std::string_view name) {
   monitor.SelectCommandPane();
   Destination destination(monitor.console().deviceErrors(), name);
-  const monitor::ParsedNumber start = monitor::ParseNumber(startText, monitor.state().hexOnlyMode);
-  const monitor::ParsedNumber offset = monitor::ParseNumber(offsetText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber start = common::ParseNumber(startText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
   if (start.error || offset.error) {
     monitor.SelectCommandPane();
     monitor.ShowMessage(true, "Fehler in Bereich");

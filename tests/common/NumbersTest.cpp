@@ -1,9 +1,9 @@
 // Command-line numbers: suffixes, the hexadecimal-only mode, wrapping and the error cases.
 #include <gtest/gtest.h>
 
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 
-using zam::monitor::ParseNumber;
+using zam::common::ParseNumber;
 
 namespace {
 
@@ -44,17 +44,17 @@ TEST(ParseNumber, SuffixesModesAndErrors) {
 
 TEST(ParseNumber, DigitReadersShareTheLimits) {
   std::uint16_t value = 99;
-  EXPECT_TRUE(zam::monitor::ParseBinary("", value));
+  EXPECT_TRUE(zam::common::ParseBinary("", value));
   EXPECT_EQ(value, 0);
-  EXPECT_TRUE(zam::monitor::ParseOctal("", value));
+  EXPECT_TRUE(zam::common::ParseOctal("", value));
   EXPECT_EQ(value, 0);
-  EXPECT_TRUE(zam::monitor::ParseOctal("1777777", value));  // seven digits wrap modulo 65,536
+  EXPECT_TRUE(zam::common::ParseOctal("1777777", value));  // seven digits wrap modulo 65,536
   EXPECT_EQ(value, 0xFFFF);
   std::uint32_t wide = 0;
-  EXPECT_TRUE(zam::monitor::ReadInteger("  -$10", wide));
+  EXPECT_TRUE(zam::common::ReadInteger("  -$10", wide));
   EXPECT_EQ(wide, 0xFFFFFFF0u);
-  EXPECT_FALSE(zam::monitor::ReadInteger("  ", wide));
-  EXPECT_FALSE(zam::monitor::ReadInteger("12 ", wide));
+  EXPECT_FALSE(zam::common::ReadInteger("  ", wide));
+  EXPECT_FALSE(zam::common::ReadInteger("12 ", wide));
 }
 
 }  // namespace

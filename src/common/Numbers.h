@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zam::monitor {
+namespace zam::common {
 
 struct ParsedNumber {
   std::uint16_t value = 0;
@@ -29,4 +29,4 @@ bool ReadInteger(std::string_view text, std::uint32_t& value);
 // The reader on "$" followed by `digits`: hexadecimal digits only, no sign, no blanks.
 bool ReadHexadecimal(std::string_view digits, std::uint32_t& value);
 
-}  // namespace zam::monitor
+}  // namespace zam::common

@@ -1,8 +1,8 @@
-#include "monitor/Numbers.h"
+#include "common/Numbers.h"
 
 #include <string>
 
-namespace zam::monitor {
+namespace zam::common {
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -79,14 +79,24 @@ ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
   const char last = word.back();
   const std::string_view body = word.substr(0, word.size() - 1);
   switch (last) {
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-      fromReader(ReadInteger(word, wide));
-      break;
-    case 'D': case 'd': fromReader(ReadInteger(body, wide)); break;
-    case 'H': case 'h': fromReader(ReadHexadecimal(body, wide)); break;
-    case 'B': case 'b': result.error = !ParseBinary(body, result.value); break;
-    case 'O': case 'o': result.error = !ParseOctal(body, result.value); break;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': fromReader(ReadInteger(word, wide)); break;
+    case 'D':
+    case 'd': fromReader(ReadInteger(body, wide)); break;
+    case 'H':
+    case 'h': fromReader(ReadHexadecimal(body, wide)); break;
+    case 'B':
+    case 'b': result.error = !ParseBinary(body, result.value); break;
+    case 'O':
+    case 'o': result.error = !ParseOctal(body, result.value); break;
     default:
       // A '$' word whose last digit is a letter that is not a suffix ($FF, $1C) is read whole as
       // hexadecimal, as a '$' word ending in a decimal digit is.
@@ -96,4 +106,4 @@ ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
   return result;
 }
 
-}  // namespace zam::monitor
+}  // namespace zam::common
