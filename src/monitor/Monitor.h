@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assembler/Assembler.h"
+#include "common/MessageSink.h"
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
@@ -38,7 +39,7 @@ struct MonitorState : Settings {
   debugger::DebugState debug;
 };
 
-class Monitor {
+class Monitor : public common::MessageSink {
  public:
   Monitor(platform::Console& console, std::vector<std::string> arguments, platform::Heap heap = {});
 
@@ -50,9 +51,10 @@ class Monitor {
 
   // Writes text at the cursor of the current pane in the error colour, then ends the line in the
   // label colour. With beep set, sounds the beep first.
-  void ShowMessage(bool beep, std::string_view text);
+  void ShowMessage(bool beep, std::string_view text) override;
   // An ordinary output line in the label colour.
-  void WriteLine(std::string_view text = {});
+  void WriteLine(std::string_view text) override;
+  void WriteLine() { WriteLine({}); }
   void SelectCommandPane();
   void Beep() { console_.Beep(); }
   void SetCursorShape(platform::CursorShape shape) { console_.screen().SetCursorShape(shape); }
