@@ -2,8 +2,8 @@
 #include "assembler/AssemblerCommands.h"
 
 #include "assembler/Assembler.h"
-#include "monitor/Monitor.h"
 #include "common/Numbers.h"
+#include "monitor/Monitor.h"
 #include "screen/Format.h"
 
 namespace zam::assembler {

@@ -31,8 +31,7 @@ bool InitMachine(Machine& machine, const std::vector<std::string>& arguments, st
 void PrepareMachine(Machine& machine) {
   machine.control = CpuControl{};
   machine.control.interruptMask = 7;
-  for (int address : {0x0024, 0x002C, 0x0034, 0x003C, 0x0000, 0x0008, 0x0010, 0x0018, 0x0020,
-                                0x0028, 0x0030, 0x0038})
+  for (int address : {0x0024, 0x002C, 0x0034, 0x003C, 0x0000, 0x0008, 0x0010, 0x0018, 0x0020, 0x0028, 0x0030, 0x0038})
     machine.memory.Write(static_cast<std::uint16_t>(address), 0xC9);
 }
 

@@ -1,14 +1,14 @@
 #include "debugger/ListCommands.h"
 
+#include "common/Numbers.h"
 #include "debugger/Disassembler.h"
 #include "monitor/Monitor.h"
-#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 
 namespace zam::debugger {
 
-using monitor::Monitor;
 using common::ParsedNumber;
+using monitor::Monitor;
 
 void ListCommand(Monitor& monitor) {
   monitor.SelectCommandPane();

@@ -8,7 +8,7 @@ class Monitor;
 
 namespace zam::debugger {
 
-void ListCommand(monitor::Monitor& monitor);         // U [address]
+void ListCommand(monitor::Monitor& monitor);           // U [address]
 void DisplayPortsCommand(monitor::Monitor& monitor);   // DI port
 void DisplayMemoryCommand(monitor::Monitor& monitor);  // DC address
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "common/Numbers.h"
 #include "cpu/Execute.h"
 #include "debugger/Disassembler.h"
 #include "debugger/Watchpoints.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
-#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "screen/Format.h"
 
@@ -112,8 +112,7 @@ RunOutcome RunLoop(Monitor& monitor) {
         outcome.userBreak = true;
       }
     }
-    if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || outcome.userBreak ||
-        outcome.watchpointHit)
+    if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || outcome.userBreak || outcome.watchpointHit)
       break;
   }
   flushPc();

@@ -10,8 +10,8 @@ class Monitor;
 namespace zam::debugger {
 
 void SingleStep(monitor::Monitor& monitor);
-void TraceCommand(monitor::Monitor& monitor);  // T ON, T OFF, T n
-void RunProgram(monitor::Monitor& monitor);    // G [start] [bp1] [bp2]
+void TraceCommand(monitor::Monitor& monitor);       // T ON, T OFF, T n
+void RunProgram(monitor::Monitor& monitor);         // G [start] [bp1] [bp2]
 void BreakpointCommand(monitor::Monitor& monitor);  // BP [a1] [a2]
 void ClearBreakpoints(monitor::Monitor& monitor);   // BC
 

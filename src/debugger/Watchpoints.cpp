@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "monitor/Monitor.h"
 #include "common/Numbers.h"
+#include "monitor/Monitor.h"
 #include "screen/Format.h"
 
 namespace zam::debugger {
@@ -20,7 +20,9 @@ void Renumber(WatchpointList& list) {
   list.ForEach([&](WatchpointEntry& entry) { entry.number = ++number; });
 }
 
-bool IsRegisterLetter(char c) { return c == 'A' || c == 'B' || c == 'C' || c == 'D' || c == 'E' || c == 'H' || c == 'L'; }
+bool IsRegisterLetter(char c) {
+  return c == 'A' || c == 'B' || c == 'C' || c == 'D' || c == 'E' || c == 'H' || c == 'L';
+}
 
 WatchKind RegisterKind(char c) {
   switch (c) {
@@ -133,8 +135,8 @@ WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
 void DeclareWatchpoint(Monitor& monitor) {
   monitor.SelectCommandPane();
   const std::string& raw = monitor.rawLine();
-  const WatchpointDeclaration declaration =
-      ParseWatchpoint(raw.size() > 2 ? std::string_view(raw).substr(2) : std::string_view(), monitor.state().hexOnlyMode);
+  const WatchpointDeclaration declaration = ParseWatchpoint(
+      raw.size() > 2 ? std::string_view(raw).substr(2) : std::string_view(), monitor.state().hexOnlyMode);
   if (!declaration.ok) {
     monitor.ShowMessage(true, declaration.message);
     return;
@@ -191,7 +193,9 @@ void ListWatchpoints(Monitor& monitor) {
     if (ByteSized(entry.kind)) value = value.substr(2);
     monitor.WriteLine(number + " " + EntryName(entry) + "=" + value);
     if (entry.number % 7 == 0) {
-      screen.Write("---- Taste dr\x81" "cken ----");
+      screen.Write(
+          "---- Taste dr\x81"
+          "cken ----");
       const std::uint8_t key = monitor.console().ReadKey();
       if (key == 0) monitor.console().ReadKey();
       screen.GotoXY(1, screen.WhereY());

@@ -18,8 +18,10 @@ namespace zam::debugger {
 
 // The codes 1 to 9 are the RegisterIndex codes of the watched registers.
 enum class WatchKind : std::uint16_t {
+  // clang-format off
   PC = 1, SP = 2, A = 3, B = 4, C = 5, D = 6, E = 7, H = 8, L = 9,
   HL = 10, Memory = 11, Port = 12, Flags = 13,
+  // clang-format on
 };
 
 struct WatchpointEntry {

@@ -14,9 +14,9 @@ void RandomMemory(Monitor& monitor);  // RAND
 void ResetCommand(Monitor& monitor);  // RESET
 void FreeMemory(Monitor& monitor);    // MEM
 
-void SetRegister(Monitor& monitor);   // R name value
-void InputPort(Monitor& monitor);     // I port
-void OutputPort(Monitor& monitor);    // O port value
+void SetRegister(Monitor& monitor);                // R name value
+void InputPort(Monitor& monitor);                  // I port
+void OutputPort(Monitor& monitor);                 // O port value
 void SetDisplayPort(Monitor& monitor, int which);  // P1 / P2 port
 
 void InterruptCommand(Monitor& monitor, int number);  // 5, 6, 7

@@ -10,7 +10,7 @@ namespace zam::monitor {
 namespace {
 
 constexpr std::array<std::string_view, 16> kColourNames = {
-    "BLACK", "BLUE",      "GREEN",      "CYAN",      "RED",      "MAGENTA",      "BROWN",  "LIGHTGRAY",
+    "BLACK",    "BLUE",      "GREEN",      "CYAN",      "RED",      "MAGENTA",      "BROWN",  "LIGHTGRAY",
     "DARCGRAY", "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN", "LIGHTRED", "LIGHTMAGENTA", "YELLOW", "WHITE"};
 
 enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch };
@@ -22,6 +22,7 @@ struct ConfigKey {
 
 // The order matters: a longer key that contains a shorter one is tested first.
 constexpr std::array<ConfigKey, 19> kKeys = {{
+    // clang-format off
     {"STATUSTEXT:", KeyKind::TextColour},       {"BLOCKTEXT:", KeyKind::TextColour},
     {"HILFETEXT:", KeyKind::TextColour},        {"HILFEHINTERGRUND:", KeyKind::BackgroundColour},
     {"TEXT:", KeyKind::TextColour},             {"STATUSHINTERGRUND:", KeyKind::BackgroundColour},
@@ -31,6 +32,7 @@ constexpr std::array<ConfigKey, 19> kKeys = {{
     {"MEM:", KeyKind::Number},                  {"INOUT:", KeyKind::Number},
     {"P1:", KeyKind::Number},                   {"P2:", KeyKind::Number},
     {"PC:", KeyKind::Number},                   {"SCHNEE", KeyKind::Switch},
+    // clang-format on
     {"KOMPATVAL", KeyKind::Switch},
 }};
 

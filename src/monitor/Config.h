@@ -11,17 +11,17 @@
 namespace zam::monitor {
 
 struct ColourScheme {
-  int data = 14;                    // DATEN
-  int label = 7;                    // MASKE
-  int error = 13;                   // FEHLER
-  int background = 1;               // HINTERGRUND
-  int editorText = 14;              // TEXT
-  int editorStatusText = 4;         // STATUSTEXT
-  int editorStatusBackground = 7;   // STATUSHINTERGRUND
-  int editorBlockText = 1;          // BLOCKTEXT
-  int editorBlockBackground = 7;    // BLOCKHINTERGRUND
-  int helpText = 0;                 // HILFETEXT
-  int helpBackground = 3;           // HILFEHINTERGRUND
+  int data = 14;                   // DATEN
+  int label = 7;                   // MASKE
+  int error = 13;                  // FEHLER
+  int background = 1;              // HINTERGRUND
+  int editorText = 14;             // TEXT
+  int editorStatusText = 4;        // STATUSTEXT
+  int editorStatusBackground = 7;  // STATUSHINTERGRUND
+  int editorBlockText = 1;         // BLOCKTEXT
+  int editorBlockBackground = 7;   // BLOCKHINTERGRUND
+  int helpText = 0;                // HILFETEXT
+  int helpBackground = 3;          // HILFEHINTERGRUND
 
   std::uint8_t Attribute(int text) const { return static_cast<std::uint8_t>(background * 16 + text); }
 };

@@ -32,8 +32,12 @@ namespace {
 class LineEditor {
  public:
   LineEditor(platform::Console& console, CommandHistory* history, const HelpRequest& help)
-      : console_(console), screen_(console.screen()), history_(history), help_(help),
-        startColumn_(screen_.WhereX()), startRow_(screen_.WhereY()),
+      : console_(console),
+        screen_(console.screen()),
+        history_(history),
+        help_(help),
+        startColumn_(screen_.WhereX()),
+        startRow_(screen_.WhereY()),
         browseIndex_(history != nullptr ? history->writeIndex() : 0) {}
 
   std::string Run() {
@@ -115,7 +119,8 @@ class LineEditor {
         if (static_cast<std::size_t>(position_) <= Length()) line_.erase(static_cast<std::size_t>(position_ - 1), 1);
         PlaceCursor();
         screen_.ClearToEndOfLine();
-        if (static_cast<std::size_t>(position_) <= Length()) screen_.Write(line_.substr(static_cast<std::size_t>(position_ - 1)));
+        if (static_cast<std::size_t>(position_) <= Length())
+          screen_.Write(line_.substr(static_cast<std::size_t>(position_ - 1)));
         break;
       case scan::kCtrlLeft:
         if (position_ == 1) break;
@@ -191,4 +196,3 @@ CommandWords SplitCommandLine(std::string_view line) {
 }
 
 }  // namespace zam::monitor
-

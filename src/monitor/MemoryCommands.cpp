@@ -1,9 +1,9 @@
 #include <string>
 
+#include "common/Numbers.h"
 #include "cpu/Machine.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
-#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "screen/Format.h"
 
@@ -53,7 +53,8 @@ void EnterMemory(Monitor& monitor) {
 
 void FillMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const common::ParsedNumber start = monitor.NumberArgument(1), count = monitor.NumberArgument(2), value = monitor.NumberArgument(3);
+  const common::ParsedNumber start = monitor.NumberArgument(1), count = monitor.NumberArgument(2),
+                             value = monitor.NumberArgument(3);
   if (start.error || count.error || value.error || value.value > 255) {
     monitor.ShowMessage(true, "Fehler in Bereich oder Wert");
     return;
@@ -66,13 +67,15 @@ void FillMemory(Monitor& monitor) {
 
 void MoveMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const common::ParsedNumber source = monitor.NumberArgument(1), count = monitor.NumberArgument(2), target = monitor.NumberArgument(3);
+  const common::ParsedNumber source = monitor.NumberArgument(1), count = monitor.NumberArgument(2),
+                             target = monitor.NumberArgument(3);
   if (source.error || count.error || target.error) {
     monitor.ShowMessage(true, "Fehler in Bereich");
   } else {
     cpu::SimMemory& memory = monitor.machine().memory;
     auto copy = [&](unsigned i) {
-      memory.Write(static_cast<std::uint16_t>(target.value + i), memory.Read(static_cast<std::uint16_t>(source.value + i)));
+      memory.Write(static_cast<std::uint16_t>(target.value + i),
+                   memory.Read(static_cast<std::uint16_t>(source.value + i)));
     };
     // Upwards when the source is not below the destination, else downwards, so that overlapping
     // ranges receive the bytes as they were before the move.

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "assembler/AssemblerCommands.h"
+#include "common/Numbers.h"
 #include "debugger/Disassembler.h"
 #include "debugger/ListCommands.h"
 #include "debugger/RunControl.h"
 #include "debugger/Watchpoints.h"
 #include "monitor/Commands.h"
 #include "monitor/ExternalPrograms.h"
-#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
 #include "progfiles/BinaryFiles.h"
@@ -80,8 +80,8 @@ void Monitor::ReportMemoryShortage() {
   // The report names the heap as a segmented heap would; here the segment and offset are the high
   // and low halves of the low 32 bits of the program break.
   const std::uintptr_t brk = platform::ProgramBreak();
-  const std::string pointer = screen::HexWord(static_cast<unsigned>(brk >> 16)) + ":" +
-                              screen::HexWord(static_cast<unsigned>(brk));
+  const std::string pointer =
+      screen::HexWord(static_cast<unsigned>(brk >> 16)) + ":" + screen::HexWord(static_cast<unsigned>(brk));
   const std::vector<std::string> lines = {
       "MaxAvail: " + std::to_string(heap_.MaxAvail()),
       "MemAvail: " + std::to_string(heap_.MemAvail()),
@@ -167,7 +167,8 @@ void Monitor::DrawMonitorScreen() {
   // 17. The instruction at PC in the trace pane.
   panes_.SelectPane(pane::kTrace);
   screen.SetTextColour(colours.label);
-  screen.WriteLine(debugger::DisassembleInstruction(machine_.memory, machine_.registers.PC(), debugger::AddressField::Shown).text);
+  screen.WriteLine(
+      debugger::DisassembleInstruction(machine_.memory, machine_.registers.PC(), debugger::AddressField::Shown).text);
   // 18. All status panes.
   ShowPortLabels(*this);
   ShowPorts(*this);
@@ -254,8 +255,11 @@ void Monitor::Dispatch() {
 
   switch (word[0]) {
     case '!': SystemCommand(*this); break;
-    case '5': case '6': case '7': InterruptCommand(*this, word[0] - '0'); break;
-    case '?': case 'H':
+    case '5':
+    case '6':
+    case '7': InterruptCommand(*this, word[0] - '0'); break;
+    case '?':
+    case 'H':
       ShowHelpTopic("Hilfe");
       screen().SetTextBackground(state_.colours.background);
       break;

@@ -11,12 +11,12 @@
 
 #include "assembler/Assembler.h"
 #include "common/MessageSink.h"
+#include "common/Numbers.h"
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
 #include "monitor/Config.h"
 #include "monitor/InputLine.h"
-#include "common/Numbers.h"
 #include "platform/Console.h"
 #include "platform/Environment.h"
 #include "screen/CriticalError.h"
@@ -73,7 +73,9 @@ class Monitor : public common::MessageSink {
   debugger::WatchpointList& watchpoints() { return watchpoints_; }
   const CommandWords& words() const { return words_; }
   // Argument n (1..3) of the current command read as a number, in the number mode in force.
-  common::ParsedNumber NumberArgument(int n) const { return common::ParseNumber(words_.argument(n), state_.hexOnlyMode); }
+  common::ParsedNumber NumberArgument(int n) const {
+    return common::ParseNumber(words_.argument(n), state_.hexOnlyMode);
+  }
   const std::string& rawLine() const { return rawLine_; }
   platform::Heap& heap() { return heap_; }
   // The next byte of RAND's sequence: the generator is never seeded from the clock, so every run of

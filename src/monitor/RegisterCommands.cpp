@@ -1,12 +1,12 @@
 #include <array>
 #include <string>
 
+#include "common/Numbers.h"
 #include "cpu/Execute.h"
 #include "cpu/Machine.h"
 #include "debugger/Disassembler.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
-#include "common/Numbers.h"
 #include "monitor/StatusPanes.h"
 #include "screen/Format.h"
 
@@ -26,12 +26,14 @@ struct RegisterName {
 };
 
 constexpr std::array<RegisterName, 13> kRegisterNames = {{
+    // clang-format off
     {"A", RegisterTarget::Byte, RegisterIndex::A},   {"B", RegisterTarget::Byte, RegisterIndex::B},
     {"C", RegisterTarget::Byte, RegisterIndex::C},   {"D", RegisterTarget::Byte, RegisterIndex::D},
     {"E", RegisterTarget::Byte, RegisterIndex::E},   {"H", RegisterTarget::Byte, RegisterIndex::H},
     {"L", RegisterTarget::Byte, RegisterIndex::L},   {"PC", RegisterTarget::Word, RegisterIndex::PC},
     {"SP", RegisterTarget::Word, RegisterIndex::SP}, {"PSW", RegisterTarget::StatusWord, RegisterIndex::None},
     {"BC", RegisterTarget::Pair, RegisterIndex::B},  {"DE", RegisterTarget::Pair, RegisterIndex::D},
+    // clang-format on
     {"HL", RegisterTarget::Pair, RegisterIndex::H},
 }};
 
@@ -42,7 +44,8 @@ void ShowInstructionAtPc(Monitor& monitor) {
   monitor.panes().SelectPane(pane::kTrace);
   monitor.screen().SetTextColour(monitor.state().colours.label);
   const cpu::Machine& machine = monitor.machine();
-  monitor.WriteLine(debugger::DisassembleInstruction(machine.memory, machine.registers.PC(), debugger::AddressField::Shown).text);
+  monitor.WriteLine(
+      debugger::DisassembleInstruction(machine.memory, machine.registers.PC(), debugger::AddressField::Shown).text);
 }
 
 void SetRegister(Monitor& monitor) {

@@ -92,7 +92,8 @@ void ShowStackLabels(Monitor& monitor) {
   monitor.panes().SelectPane(pane::kStack);
   platform::Screen& screen = monitor.screen();
   screen.ClearWindow();
-  for (int i = 0; i < 8; ++i) WriteAt(monitor, 2, 8 - i, "+" + HexByte(static_cast<unsigned>(2 * i)) + ":", monitor.state().colours.label);
+  for (int i = 0; i < 8; ++i)
+    WriteAt(monitor, 2, 8 - i, "+" + HexByte(static_cast<unsigned>(2 * i)) + ":", monitor.state().colours.label);
 }
 
 void ShowStack(Monitor& monitor) {
@@ -133,7 +134,8 @@ void ShowPortLabels(Monitor& monitor) {
   monitor.panes().SelectPane(pane::kPorts);
   monitor.screen().ClearWindow();
   for (unsigned i = 0; i < 2; ++i)
-    WriteAt(monitor, 1, 2 + static_cast<int>(i), "  " + HexByte((state.portPaneStart + 16 * i) & 0xFF), state.colours.label);
+    WriteAt(monitor, 1, 2 + static_cast<int>(i), "  " + HexByte((state.portPaneStart + 16 * i) & 0xFF),
+            state.colours.label);
   WriteAt(monitor, 6, 1, ColumnHeads(state.portPaneStart), state.colours.label);
   monitor.panes().SelectPane(pane::kDisplayPorts);
   WriteAt(monitor, 2, 1, "Port[" + HexByte(state.displayPort1) + "]:", state.colours.label);
@@ -149,7 +151,8 @@ void ShowPorts(Monitor& monitor) {
   char row[32];
   for (unsigned i = 0; i < 2; ++i) {
     screen.GotoXY(6, 2 + static_cast<int>(i));
-    screen.Write(HexRow(row, [&](unsigned j) { return ports.Read(static_cast<std::uint8_t>(state.portPaneStart + 16 * i + j)); }));
+    screen.Write(HexRow(
+        row, [&](unsigned j) { return ports.Read(static_cast<std::uint8_t>(state.portPaneStart + 16 * i + j)); }));
   }
   monitor.panes().SelectPane(pane::kDisplayPorts);
   WriteAt(monitor, 12, 1, BinByte(ports.Read(state.displayPort1)), state.colours.data);

@@ -19,6 +19,7 @@ namespace zam::platform {
 // PC scan codes of the extended keys, as they follow a 0 byte from ReadKey.
 namespace scan {
 inline constexpr std::uint8_t kShiftTab = 15;
+// clang-format off
 inline constexpr std::uint8_t kAltQ = 16, kAltW = 17, kAltE = 18, kAltR = 19, kAltT = 20, kAltY = 21,
                               kAltU = 22, kAltI = 23, kAltO = 24, kAltP = 25;
 inline constexpr std::uint8_t kAltA = 30, kAltS = 31, kAltD = 32, kAltF = 33, kAltG = 34, kAltH = 35,
@@ -31,6 +32,7 @@ inline constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kR
                               kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
 inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPageDown = 118,
                               kCtrlHome = 119, kCtrlPageUp = 132;
+// clang-format on
 }  // namespace scan
 
 // One key as the PC keyboard delivers it: a byte 1..255, or (byte 0, scan code) for an extended key.

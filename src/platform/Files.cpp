@@ -46,8 +46,7 @@ std::string ResolvePath(std::string_view name) {
   std::string text(name);
   for (char& c : text)
     if (c == '\\') c = '/';
-  if (text.size() >= 2 && text[1] == ':' &&
-      ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
+  if (text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
     text.erase(0, 2);
   if (text.empty()) return text;
 
@@ -89,8 +88,7 @@ PathParts SplitPath(std::string_view name) {
 }
 
 bool IsDeviceError(FileError error) {
-  return error == EROFS || error == EIO || error == ENOSPC || error == ENXIO || error == ENODEV ||
-         error == EDQUOT;
+  return error == EROFS || error == EIO || error == ENOSPC || error == ENXIO || error == ENODEV || error == EDQUOT;
 }
 
 bool FileExists(std::string_view name) {
@@ -105,9 +103,7 @@ bool IsDirectory(std::string_view name) {
   return ::stat(ResolvePath(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-FileError DeleteFile(std::string_view name) {
-  return ::unlink(ResolvePath(name).c_str()) == 0 ? 0 : errno;
-}
+FileError DeleteFile(std::string_view name) { return ::unlink(ResolvePath(name).c_str()) == 0 ? 0 : errno; }
 
 FileError RenameFile(std::string_view from, std::string_view to) {
   return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0 ? 0 : errno;

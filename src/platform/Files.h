@@ -33,7 +33,7 @@ using FileError = int;
 // device): such failures go to the critical-error handler.
 bool IsDeviceError(FileError error);
 
-bool FileExists(std::string_view name);       // can be opened for reading (a regular file)
+bool FileExists(std::string_view name);  // can be opened for reading (a regular file)
 FileError DeleteFile(std::string_view name);
 FileError RenameFile(std::string_view from, std::string_view to);
 bool IsDirectory(std::string_view name);

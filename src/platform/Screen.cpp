@@ -36,9 +36,7 @@ void Screen::PutText(int column, int row, std::string_view text, std::uint8_t at
 }
 
 void Screen::OpenWindow(int left, int top, int right, int bottom) {
-  if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right ||
-      top > bottom)
-    return;
+  if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right || top > bottom) return;
   window_ = Rect{left, top, right, bottom};
   cursorColumn_ = 1;
   cursorRow_ = 1;
@@ -69,8 +67,7 @@ void Screen::ScrollUp() {
   auto rowStart = [&](int row) {
     return cells_.begin() + static_cast<std::ptrdiff_t>((row - 1) * kScreenColumns + (window_.left - 1));
   };
-  for (int row = window_.top; row < window_.bottom; ++row)
-    std::copy_n(rowStart(row + 1), width, rowStart(row));
+  for (int row = window_.top; row < window_.bottom; ++row) std::copy_n(rowStart(row + 1), width, rowStart(row));
   std::fill_n(rowStart(window_.bottom), width, Cell{' ', textAttribute_});
   ++generation_;
 }
@@ -128,8 +125,7 @@ void Screen::WriteLine(std::string_view text) {
 
 void Screen::ClearWindow() {
   for (int row = window_.top; row <= window_.bottom; ++row)
-    for (int column = window_.left; column <= window_.right; ++column)
-      CellAt(column, row) = Cell{' ', textAttribute_};
+    for (int column = window_.left; column <= window_.right; ++column) CellAt(column, row) = Cell{' ', textAttribute_};
   cursorColumn_ = 1;
   cursorRow_ = 1;
 }

@@ -13,6 +13,7 @@ namespace {
 
 const std::map<std::string, KeyCode, std::less<>>& NamedKeys() {
   static const std::map<std::string, KeyCode, std::less<>> keys = {
+      // clang-format off
       {"ENTER", {13, 0}},        {"ESC", {27, 0}},          {"TAB", {9, 0}},
       {"BS", {8, 0}},            {"BACKSPACE", {8, 0}},     {"SPACE", {' ', 0}},
       {"LT", {'<', 0}},          {"UP", {0, scan::kUp}},    {"DOWN", {0, scan::kDown}},
@@ -22,6 +23,7 @@ const std::map<std::string, KeyCode, std::less<>>& NamedKeys() {
       {"C-LEFT", {0, scan::kCtrlLeft}}, {"C-RIGHT", {0, scan::kCtrlRight}},
       {"C-HOME", {0, scan::kCtrlHome}}, {"C-END", {0, scan::kCtrlEnd}},
       {"C-PGUP", {0, scan::kCtrlPageUp}}, {"C-PGDN", {0, scan::kCtrlPageDown}},
+      // clang-format on
   };
   return keys;
 }

@@ -503,8 +503,7 @@ bool TerminalConsole::PollKey() {
   lastPoll_ = now;
   const bool flushDue = now - lastFlush_ >= kFlushPeriod;
   if (flushDue) RunPresentHook();
-  if (guard_->ResizePending() || (flushDue && screen().Generation() != generationPresented_))
-    Present();
+  if (guard_->ResizePending() || (flushDue && screen().Generation() != generationPresented_)) Present();
   ReadInput(0);
   ExpireEscape(Clock::now());
   // At the end of input a key read reports it (InputExhausted) instead of the run going on blind.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "monitor/Monitor.h"
 #include "common/Numbers.h"
+#include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
 #include "screen/FileHelpers.h"

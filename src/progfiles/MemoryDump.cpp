@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/Numbers.h"
 #include "cpu/OpcodeTable.h"
 #include "debugger/Disassembler.h"
 #include "monitor/Monitor.h"
-#include "common/Numbers.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "screen/FileHelpers.h"

@@ -6,9 +6,7 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 }
 
-std::string HexByte(unsigned value) {
-  return {kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]};
-}
+std::string HexByte(unsigned value) { return {kHexDigits[(value >> 4) & 15], kHexDigits[value & 15]}; }
 
 std::string HexWord(unsigned value) { return HexByte(value >> 8) + HexByte(value); }
 

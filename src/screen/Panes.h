@@ -24,7 +24,7 @@ inline constexpr int kStack = 7;
 
 struct PaneWindow {
   int left = 0, top = 0, right = 0, bottom = 0;  // screen coordinates, inclusive
-  int cursorColumn = 1, cursorRow = 1;          // window coordinates
+  int cursorColumn = 1, cursorRow = 1;           // window coordinates
 };
 
 class Panes {

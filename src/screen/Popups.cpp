@@ -89,7 +89,8 @@ void PopupStack::ClosePopup() {
     PopupRecord& record = *records_[static_cast<std::size_t>(active_)];
     std::size_t i = 0;
     for (int row = record.top; row <= record.bottom; ++row)
-      for (int column = record.left; column <= record.right; ++column) screen_.CellAt(column, row) = record.underImage[i++];
+      for (int column = record.left; column <= record.right; ++column)
+        screen_.CellAt(column, row) = record.underImage[i++];
   }
   records_[static_cast<std::size_t>(active_)].reset();
   --active_;

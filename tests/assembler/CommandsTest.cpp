@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "assembler/AssemblerTestSupport.h"
-#include "support/IntelOpcodeMap.h"
 #include "debugger/Disassembler.h"
+#include "support/IntelOpcodeMap.h"
 #include "support/ProgramHarness.h"
 
 namespace {

@@ -16,6 +16,7 @@ struct NumberCase {
 
 TEST(ParseNumber, SuffixesModesAndErrors) {
   const NumberCase cases[] = {
+      // clang-format off
       {"100H", false, false, 256},  {"100", false, false, 100},    {"100D", false, false, 100},
       {"100B", false, false, 4},    {"100O", false, false, 64},    {"100", true, false, 256},
       {"100H", true, true, 0},      {"$FF", false, false, 255},    {"70000", false, false, 4464},
@@ -32,6 +33,7 @@ TEST(ParseNumber, SuffixesModesAndErrors) {
       {"$1D", false, false, 1},     {"$FG", false, true, 0},     {"12O", false, false, 10},
       {"8O", false, true, 0},       {"2B", false, true, 0},        {"-5", false, false, 0xFFFB},
       {"+7", false, false, 7},      {"1 2", false, true, 0},       {"G", true, true, 0},
+      // clang-format on
   };
   for (const NumberCase& c : cases) {
     const auto result = ParseNumber(c.word, c.hexOnly);

@@ -15,7 +15,6 @@ using zam::testing::kIntelOpcodeMap;
 
 namespace {
 
-
 struct ExpectedRow {
   std::string mnemonic;  // padded to four
   unsigned length = 1;
@@ -70,9 +69,10 @@ TEST(OpcodeTable, EveryRowMatchesThePublishedOpcodeMap) {
     const std::string mnemonic(entry.Mnemonic());
     EXPECT_TRUE(mnemonic == expected.mnemonic && entry.instrLength == expected.length &&
                 entry.operand1 == expected.operand1 && entry.operand2 == expected.operand2)
-        << "row " << std::hex << opcode << " (" << kIntelOpcodeMap[opcode] << "): expected '" << expected.mnemonic << "' "
-        << std::dec << expected.length << " " << int(expected.operand1) << "," << int(expected.operand2) << ", got '"
-        << mnemonic << "' " << int(entry.instrLength) << " " << int(entry.operand1) << "," << int(entry.operand2);
+        << "row " << std::hex << opcode << " (" << kIntelOpcodeMap[opcode] << "): expected '" << expected.mnemonic
+        << "' " << std::dec << expected.length << " " << int(expected.operand1) << "," << int(expected.operand2)
+        << ", got '" << mnemonic << "' " << int(entry.instrLength) << " " << int(entry.operand1) << ","
+        << int(entry.operand2);
   }
 }
 

@@ -12,10 +12,12 @@ TEST(ListCommand, StartsAt1800AfterStartUpAndContinues) {
   auto run = harness.Run("E 1800H<Enter>3E 05 21 00 20 77 DB 20 F5 C3 00 18 FF 00 08 CD<Enter><Enter>U<Enter>");
   auto trace = run.TracePane();
   // Eleven lines in an eleven-row pane: the start-up line scrolled away.
+  // clang-format off
   const std::vector<std::string> expected = {"1800: MVI  A,05", "1802: LXI  H,2000", "1805: MOV  M,A",
                                              "1806: IN   20",    "1808: PUSH PSW",     "1809: JMP  1800",
                                              "180C: RST7",       "180D: NOP",          "180E: ----",
                                              "180F: CALL 0000",  ""};
+  // clang-format on
   EXPECT_EQ(trace, expected);
   EXPECT_EQ(run.monitor->state().listAddress, 0x1812);
   run = harness.Run("U<Enter>U<Enter>");

@@ -134,7 +134,8 @@ TEST(RunProgram, BadArgumentsRunNothing) {
     const char* message;
     std::uint16_t pc;
   };
-  for (const Case& c : {Case{"G 1000H 10X", "Fehler in Breakpoint 1", 0x1000}, {"G X", "Fehler in Startadresse", 0},
+  for (const Case& c : {Case{"G 1000H 10X", "Fehler in Breakpoint 1", 0x1000},
+                        {"G X", "Fehler in Startadresse", 0},
                         {"G 1000H 1 Z", "Fehler in Breakpoint 2", 0x1000}}) {
     ProgramHarness harness;
     const auto run = harness.Run(kCounter + c.line + "<Enter>");
@@ -200,9 +201,11 @@ TEST(RunProgram, InterruptKeys) {
 TEST(RunProgram, TraceListingShowsEveryInstructionOnce) {
   ProgramHarness harness;
   const auto run = harness.Run(kToHalt + "DIS ON<Enter>G 2000H<Enter>");
+  // clang-format off
   const std::vector<std::string> expected = {"0000: RET",       "2002: MVI  B,03", "2004: ADD  B", "2005: DCR  A",
                                              "2006: HLT",       "2007: NOP",       "",             "",
                                              "",                "",                ""};
+  // clang-format on
   EXPECT_EQ(run.TracePane(), expected);
   EXPECT_EQ(run.LastAnswer(), "CPU im Halt-Zustand");
 }
@@ -222,8 +225,10 @@ TEST(InterruptCommandsAtThePrompt, EnableDelayMaskAndHalt) {
   ProgramHarness harness;
   // MVI A,08 / SIM / EI / HLT single-stepped, then 5: the halt ends, the address after the HLT is
   // pushed, the RET at 002C runs at once, so PC is back after the HLT and SP as before.
+  // clang-format off
   auto run = harness.Run("E 1000H<Enter>3E 08 30 FB 76<Enter><Enter>R SP 3000H<Enter>R PC 1000H<Enter>"
                          "T<Enter>T<Enter>T<Enter>T<Enter>5<Enter>");
+  // clang-format on
   const auto& machine = run.monitor->machine();
   EXPECT_EQ(machine.control.halted, 0);
   EXPECT_EQ(machine.registers.PC(), 0x1005);

@@ -14,10 +14,12 @@ TEST(Watchpoints, DeclarationsListAsWritten) {
     const char* listed;
   };
   const Case cases[] = {
+      // clang-format off
       {"WP A = 12", " 1 A=0C"},           {"WP HL=1234H", " 1 HL=1234"},   {"WP [2000H]=0FFH", " 1 Speicher[2000]=00FF"},
       {"WP P[20H]=1", " 1 Port[20]=01"},  {"WP FLAGS=0FFH", " 1 Flags=D5"}, {"wp pc=100h", " 1 PC=0100"},
       {"WP SP=FFFEH", " 1 SP=FFFE"},      {"WP L=1FFH", " 1 L=FF"},         {"WP PSW=3", " 1 Flags=01"},
       {"WP [FFFFH]=1234H", " 1 Speicher[FFFF]=1234"}, {"WP P[1F0H]=2", " 1 Port[F0]=02"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     ProgramHarness harness;
@@ -33,7 +35,7 @@ TEST(Watchpoints, SyntaxErrorsLeaveTheListUnchanged) {
     const char* message;
   };
   const Case cases[] = {
-      {"WP", "Kein Ausdruck angegeben!"},    {"WP AB=1", "Fehler in WP-Deklaration"},
+      {"WP", "Kein Ausdruck angegeben!"},     {"WP AB=1", "Fehler in WP-Deklaration"},
       {"WP A 1", "Keine Zuweisung gefunden"}, {"WP [12=3", "Fehler in Zuweisung"},
       {"WP A=X", "Fehler in Zuweisung"},      {"WP P[ZZ]=1", "Fehler in Zuweisung"},
       {"WP =5", "Fehler in WP-Deklaration"},  {"WP Q=5", "Fehler in WP-Deklaration"},
@@ -60,8 +62,10 @@ TEST(Watchpoints, ClearRenumbersAndReports) {
     const char* line;
     const char* message;
   };
+  // clang-format off
   for (const Case& c : {Case{"WC 0", "0 ist kein g\xC3\xBCltiger WP"}, {"WC 9", "9 ist kein g\xC3\xBCltiger WP"},
                         {"WC X", "WP-Nummer erwartet"}, {"WC", "WP-Nummer erwartet"}, {"WC $2", ">W?"}}) {
+    // clang-format on
     run = harness.Run(three + c.line + "<Enter>W?<Enter>");
     EXPECT_NE(run.Text().find(c.message), std::string::npos) << c.line;
   }
@@ -85,7 +89,9 @@ TEST(Watchpoints, ListingPausesAfterEverySeventh) {
   // The seventh line end scrolled the W? line away; the pause prompt stands on the last row.
   EXPECT_EQ(pane[0], " 1 A=01");
   EXPECT_EQ(pane[6], " 7 A=07");
-  EXPECT_EQ(pane[7], "---- Taste dr\xC3\xBC" "cken ----");
+  EXPECT_EQ(pane[7],
+            "---- Taste dr\xC3\xBC"
+            "cken ----");
   run = harness.Run(keys + " ");
   pane = run.CommandPane();
   EXPECT_EQ(run.Text().find("Taste dr"), std::string::npos);

@@ -25,17 +25,24 @@ TEST(SplitCommandLine, WordsSeparatorsAndCase) {
       {"ed c:\\src\\t_1.zam", {"ED", "C:\\SRC\\T_1.ZAM", "", ""}},
       {"w? = ! ?", {"W?", "=", "!", "?"}},
       {"x(1)+2*3#4@5", {"X", "1", "2", "3"}},
-      {"\x84" "rger \x81" "ber", {"RGER", "BER", "", ""}},  // umlauts separate words
+      {"\x84"
+       "rger \x81"
+       "ber",
+       {"RGER", "BER", "", ""}},  // umlauts separate words
       {"", {"", "", "", ""}},
   };
   for (const Case& c : cases) {
     const auto words = SplitCommandLine(c.line);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(words.word[static_cast<std::size_t>(i)], c.words[static_cast<std::size_t>(i)]) << "line '" << c.line << "' word " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(words.word[static_cast<std::size_t>(i)], c.words[static_cast<std::size_t>(i)])
+          << "line '" << c.line << "' word " << i;
   }
 }
 
 // The text of the command pane's row n (from 1).
-std::string PaneRow(const zam::testing::ProgramRun& run, int n) { return run.CommandPane()[static_cast<std::size_t>(n - 1)]; }
+std::string PaneRow(const zam::testing::ProgramRun& run, int n) {
+  return run.CommandPane()[static_cast<std::size_t>(n - 1)];
+}
 
 TEST(LineEditor, EditingKeys) {
   struct Case {
@@ -43,25 +50,25 @@ TEST(LineEditor, EditingKeys) {
     const char* shown;  // the row after the prompt's Enter, as echoed
   };
   const Case cases[] = {
-      {"zbc<Left><Left>X", ">zXc"},                 // overwrite is the start mode
-      {"zbc<Left><Left><Ins>X", ">zXbc"},           // insert
+      {"zbc<Left><Left>X", ">zXc"},        // overwrite is the start mode
+      {"zbc<Left><Left><Ins>X", ">zXbc"},  // insert
       {"zbc<Home>X", ">Xbc"},
       {"zbc<Home><End>X", ">zbcX"},
       {"zbc<BS>d", ">zbd"},
       {"zbc<Left><BS>", ">zc"},
-      {"<BS><BS>z", ">z"},                          // Backspace at the start does nothing
+      {"<BS><BS>z", ">z"},  // Backspace at the start does nothing
       {"zbc<Home><Del>", ">bc"},
       {"zbc<Del>", ">zbc"},
       {"zbc<Esc>de", ">de"},
       {"zb cd ef<C-Left>X", ">zb cd Xf"},
       {"zb cd ef<C-Left><C-Left>X", ">zb Xd ef"},
-      {"zb<Home><C-Left>X", ">Xb"},                 // Ctrl-Left at the start does nothing
+      {"zb<Home><C-Left>X", ">Xb"},  // Ctrl-Left at the start does nothing
       {"zb cd<Home><C-Right>X", ">zb Xd"},
       {"zb cd<Home><C-Right><C-Right>X", ">zb cdX"},
-      {"zb<Home><Left>X", ">Xb"},                   // Left stops at the start
-      {"zb<Right>X", ">zbX"},                       // Right stops at the end
-      {"z<x01><x1F>b", ">zb"},                      // control characters are ignored
-      {"zb<F5><C-PgUp>c", ">zbc"},                  // other extended keys too
+      {"zb<Home><Left>X", ">Xb"},   // Left stops at the start
+      {"zb<Right>X", ">zbX"},       // Right stops at the end
+      {"z<x01><x1F>b", ">zb"},      // control characters are ignored
+      {"zb<F5><C-PgUp>c", ">zbc"},  // other extended keys too
   };
   for (const Case& c : cases) {
     ProgramHarness harness;
@@ -82,7 +89,8 @@ TEST(LineEditor, InsertCursorAndFreshCallStartsInOverwrite) {
 TEST(LineEditor, LineHoldsAtMost255Characters) {
   // 300 characters typed: the last 45 are dropped. Then one inserted at the start pushes the last
   // one out.
-  zam::platform::ScriptedConsole console(zam::platform::ScriptedConsole::Parse(std::string(300, 'a') + "<Home><Ins>Z<Enter>"));
+  zam::platform::ScriptedConsole console(
+      zam::platform::ScriptedConsole::Parse(std::string(300, 'a') + "<Home><Ins>Z<Enter>"));
   console.screen().OpenWindow(1, 1, 80, 25);
   const std::string line = zam::monitor::ReadInputLine(console, nullptr, {});
   EXPECT_EQ(line.size(), 255u);
@@ -100,10 +108,9 @@ TEST(LineEditor, HistoryUpAndDown) {
   const struct {
     const char* keys;
     const char* line;
-  } cases[] = {{"<Up>", ">VER C"},           {"<Up><Up>", ">VER B"},
-               {"<Up><Up><Up>", ">VER A"},   {"<Up><Up><Up><Up>", ">VER C"},
-               {"<Up><Down>", ">VER A"},     {"<Down>", ">VER A"},
-               {"<Up><Up><Down>", ">VER C"}};
+  } cases[] = {
+      {"<Up>", ">VER C"},       {"<Up><Up>", ">VER B"}, {"<Up><Up><Up>", ">VER A"},  {"<Up><Up><Up><Up>", ">VER C"},
+      {"<Up><Down>", ">VER A"}, {"<Down>", ">VER A"},   {"<Up><Up><Down>", ">VER C"}};
   for (const auto& c : cases) {
     run = harness.Run(abc + c.keys);
     EXPECT_EQ(PaneRow(run, 8), c.line) << c.keys;
@@ -133,11 +140,10 @@ TEST(Dispatcher, UnknownCommandsAndSilentRows) {
     bool unknown;
   };
   const Case cases[] = {
-      {"XYZ", true},  {"B", true},    {"BX", true},   {"RX", true},    {"VERS", true},  {"V", true},
-      {"WX", true},   {"D", true},    {"DX", true},   {"ZAP", true},   {"$1", true},    {"1", true},
-      {"CL", false},  {"CX", false},  {"EX", false},  {"AX", false},   {"KX", false},   {"PX", false},
-      {"ASM", false}, {"DIS", false}, {"DIS X", false}, {"REG", false}, {"UP X", false}, {"8", true},
-      {"/H", true},   {".", true},
+      {"XYZ", true},  {"B", true},     {"BX", true},  {"RX", true},  {"VERS", true}, {"V", true},    {"WX", true},
+      {"D", true},    {"DX", true},    {"ZAP", true}, {"$1", true},  {"1", true},    {"CL", false},  {"CX", false},
+      {"EX", false},  {"AX", false},   {"KX", false}, {"PX", false}, {"ASM", false}, {"DIS", false}, {"DIS X", false},
+      {"REG", false}, {"UP X", false}, {"8", true},   {"/H", true},  {".", true},
   };
   for (const Case& c : cases) {
     ProgramHarness harness;
@@ -161,12 +167,18 @@ TEST(Dispatcher, SwitchCommandsAndTheirLines) {
     const char* answer;
   };
   const Case cases[] = {
-      {"VER", "ZAM - Version 1.60e"},         {"dis on", "Disassembler ein"},
-      {"DIS OFF", "Disassembler aus"},        {"REG ON", "Register-Update EIN"},
-      {"REG OFF", "Register-Update AUS"},     {"UP ON", "Register-Update ein"},
-      {"UPDATE OFF", "Register-Update aus"},  {"c", "Halt-Zustand gel\xC3\xB6scht"},
-      {"KOMPATVAL", "Hex-Format"},            {"P", "Bereich und Dateiname fehlen"},
-      {"TA", "Dateiname fehlt"},              {"TASM", "Dateiname fehlt"},
+      {"VER", "ZAM - Version 1.60e"},
+      {"dis on", "Disassembler ein"},
+      {"DIS OFF", "Disassembler aus"},
+      {"REG ON", "Register-Update EIN"},
+      {"REG OFF", "Register-Update AUS"},
+      {"UP ON", "Register-Update ein"},
+      {"UPDATE OFF", "Register-Update aus"},
+      {"c", "Halt-Zustand gel\xC3\xB6scht"},
+      {"KOMPATVAL", "Hex-Format"},
+      {"P", "Bereich und Dateiname fehlen"},
+      {"TA", "Dateiname fehlt"},
+      {"TASM", "Dateiname fehlt"},
   };
   for (const Case& c : cases) {
     ProgramHarness harness;

@@ -34,8 +34,8 @@ TEST(Config, BlanksCaseAndBackgroundBits) {
 }
 
 TEST(Config, LongerKeysWinOverTheKeysTheyContain) {
-  const Settings s = Apply({"STATUSHINTERGRUND:RED", "STATUSTEXT:GREEN", "HILFEHINTERGRUND:BROWN",
-                            "BLOCKTEXT:CYAN", "HILFETEXT:WHITE"});
+  const Settings s = Apply(
+      {"STATUSHINTERGRUND:RED", "STATUSTEXT:GREEN", "HILFEHINTERGRUND:BROWN", "BLOCKTEXT:CYAN", "HILFETEXT:WHITE"});
   EXPECT_EQ(s.colours.editorStatusBackground, 4);
   EXPECT_EQ(s.colours.background, 1);  // untouched
   EXPECT_EQ(s.colours.editorStatusText, 2);
@@ -63,8 +63,7 @@ TEST(Config, NumberModeDependsOnOrder) {
 }
 
 TEST(Config, NumbersPortsPcAndTasm) {
-  const Settings s = Apply({"P1:1F0H", "P2:12H", "INOUT:F8H", "PC:100H", "SCHNEE",
-                            "tasm: c:\\tasm\\tasm.exe"});
+  const Settings s = Apply({"P1:1F0H", "P2:12H", "INOUT:F8H", "PC:100H", "SCHNEE", "tasm: c:\\tasm\\tasm.exe"});
   EXPECT_EQ(s.displayPort1, 0xF0);
   EXPECT_EQ(s.displayPort2, 0x12);
   EXPECT_EQ(s.portPaneStart, 0xF8);
@@ -83,7 +82,7 @@ TEST(Config, ReadsFileAndHandsAttributes) {
     std::ofstream out(file, std::ios::binary);
     out << "; colours\r\nHINTERGRUND: BLACK\rTEXT: WHITE\nSTATUSTEXT:BLUE\r\nHILFEHINTERGRUND:RED\r\n"
         << "MEM:" << std::string(300, ' ') << "1234H\r\n"  // cut at 255 characters: no value left
-        << "\x1AMEM:2000H\r\n";                              // after Ctrl-Z nothing counts
+        << "\x1AMEM:2000H\r\n";                            // after Ctrl-Z nothing counts
   }
   Settings s;
   EXPECT_EQ(zam::monitor::ReadConfig(file.string(), s), 0);

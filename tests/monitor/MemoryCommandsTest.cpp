@@ -42,9 +42,9 @@ TEST(EnterMemory, BadTokensStopTheLine) {
     bool error;
   };
   const Case cases[] = {
-      {"10H", {}, true},          // data bytes take no suffix
-      {"1,2", {0x01}, true},      // the comma makes an empty token
-      {" 11", {}, true},          // a blank at the start too
+      {"10H", {}, true},               // data bytes take no suffix
+      {"1,2", {0x01}, true},           // the comma makes an empty token
+      {" 11", {}, true},               // a blank at the start too
       {"123 4", {0x23, 0x04}, false},  // only the low byte counts
       {"1  2   ", {0x01, 0x02}, false},
       {"a b zz c", {0x0A, 0x0B}, true},
@@ -52,7 +52,8 @@ TEST(EnterMemory, BadTokensStopTheLine) {
   for (const Case& c : cases) {
     ProgramHarness harness;
     const auto run = harness.Run(std::string("E 2000H<Enter>") + c.line + "<Enter><Enter>");
-    for (std::size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(Byte(run, 0x2000 + static_cast<unsigned>(i)), c.stored[i]) << c.line;
+    for (std::size_t i = 0; i < c.stored.size(); ++i)
+      EXPECT_EQ(Byte(run, 0x2000 + static_cast<unsigned>(i)), c.stored[i]) << c.line;
     EXPECT_EQ(Byte(run, 0x2000 + static_cast<unsigned>(c.stored.size())), 0) << c.line;
     const auto pane = run.CommandPane();
     if (c.error) {
@@ -150,7 +151,8 @@ TEST(RandomMemory, SixteenDotsAndTheSameSequenceEveryRun) {
 
 TEST(ResetAndMem, ResetClearsRegistersOnly) {
   ProgramHarness harness;
-  const auto run = harness.Run("R A 12<Enter>R SP 1234H<Enter>R PSW FFH<Enter>F 1800H 1 5<Enter>O 10H 9<Enter>RESET<Enter>");
+  const auto run =
+      harness.Run("R A 12<Enter>R SP 1234H<Enter>R PSW FFH<Enter>F 1800H 1 5<Enter>O 10H 9<Enter>RESET<Enter>");
   const auto& machine = run.monitor->machine();
   EXPECT_EQ(machine.registers, zam::cpu::RegisterFile{});
   EXPECT_EQ(machine.memory.Read(0x1800), 5);

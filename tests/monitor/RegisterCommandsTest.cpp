@@ -52,10 +52,12 @@ TEST(SetRegister, WarningsAndErrors) {
     const char* message;
   };
   const Case cases[] = {
+      // clang-format off
       {"R A 1FFH", "Wert ist zu gro\xC3\x9F"}, {"R PSW 100H", "Wert ist zu gro\xC3\x9F"},
       {"R X 1", "Keine Registerbezeichnung"}, {"R M 1", "Keine Registerbezeichnung"},
       {"R A", "Fehler in neuem Wert"},        {"R A 1G", "Fehler in neuem Wert"},
       {"R", "Fehler in neuem Wert"},          {"R 5", "Fehler in neuem Wert"},
+      // clang-format on
       {"R SP 1", ""},
   };
   for (const Case& c : cases) {
@@ -104,9 +106,11 @@ TEST(Ports, InputOutputAndTheirPanes) {
     const char* line;
     const char* message;
   };
+  // clang-format off
   for (const Case& c : {Case{"O 100H 1", "Fehler in Port-Adresse"}, {"O F0H 100H", "Fehler in neuem Wert"},
                         {"O", "Fehler in Port-Adresse"}, {"O 1", "Fehler in neuem Wert"},
                         {"I 100H", "Fehler in Port-Adresse"}, {"I", "Fehler in Port-Adresse"}}) {
+    // clang-format on
     run = harness.Run(std::string("O F0H 7<Enter>") + c.line + "<Enter>");
     EXPECT_EQ(run.LastAnswer(), c.message) << c.line;
     EXPECT_EQ(run.monitor->machine().ports.Read(0xF0), 7) << c.line;

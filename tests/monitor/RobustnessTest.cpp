@@ -10,9 +10,11 @@
 namespace {
 
 TEST(Robustness, RandomCommandLinesNeverBreakTheMonitor) {
+  // clang-format off
   const char* words[] = {"E", "F", "M", "R", "I", "O", "P1", "P2", "U", "DI", "DC", "RESET", "MEM", "KOMPATVAL",
                          "C", "CLS", "DIS", "REG", "UP", "VER", "B", "X", "W", "PC", "SP", "PSW", "HL",
                          "FFFFH", "0", "10000H", "1FFH", "$", "777O", "101B", "99999999999", "-", ",", "ON", "OFF"};
+  // clang-format on
   std::mt19937 random(20261222);
   for (int round = 0; round < 20; ++round) {
     std::string keys;
@@ -21,7 +23,8 @@ TEST(Robustness, RandomCommandLinesNeverBreakTheMonitor) {
       for (int w = 0; w < count; ++w) {
         if (random() % 8 == 0) {
           const auto byte = static_cast<unsigned>(random() % 224 + 32);
-          if (byte == '<') keys += "<lt>";
+          if (byte == '<')
+            keys += "<lt>";
           else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "<x%02X>", byte);
@@ -39,7 +42,7 @@ TEST(Robustness, RandomCommandLinesNeverBreakTheMonitor) {
     zam::testing::ProgramHarness harness;
     const auto run = harness.Run(keys);
     EXPECT_TRUE(run.keysRanOut) << "round " << round;
-    EXPECT_FALSE(run.console->KeysLeft()) << "round " << round;  // every line was read
+    EXPECT_FALSE(run.console->KeysLeft()) << "round " << round;         // every line was read
     EXPECT_EQ(run.screen().Window().Width(), 39) << "round " << round;  // back in the command pane
   }
 }
@@ -51,9 +54,11 @@ namespace {
 // Any CONFIG.ZAM, even binary garbage with overlong lines and stray key words, leaves the program
 // starting up to its prompt.
 TEST(Robustness, AnyConfigurationFileStillStartsTheMonitor) {
+  // clang-format off
   const char* fragments[] = {"MEM:", "INOUT:", "P1:", "P2:", "PC:", "TASM:", "DATEN:", "HINTERGRUND:", "KOMPATVAL",
                              "SCHNEE", "STATUSTEXT:", "WHITE", "DARCGRAY", "FFFFH", "$", "1B", ";", "\t", " ", "\r",
                              "\n", "\r\n", "\x1A"};
+  // clang-format on
   std::mt19937 random(4711);
   for (int round = 0; round < 30; ++round) {
     std::string config;

@@ -19,7 +19,8 @@ TEST(StartUp, ScreenMatchesCellForCell) {
     for (int column = 1; column <= 80; ++column) {
       const auto& cell = run.screen().CellAt(column, row);
       ASSERT_EQ(cell.character, static_cast<std::uint8_t>(expected.At(column, row)))
-          << "column " << column << " row " << row << "\n" << run.Text();
+          << "column " << column << " row " << row << "\n"
+          << run.Text();
       ASSERT_EQ(cell.attribute, expected.AttributeAt(column, row)) << "column " << column << " row " << row;
     }
 }
@@ -29,7 +30,8 @@ TEST(StartUp, QuitPromptAnswers) {
     const char* answer;
     bool ends;
   };
-  for (const Case c : {Case{"j", true}, {"J", true}, {"ja", true}, {"N", false}, {"x", false}, {"", false}, {" j", false}}) {
+  for (const Case c :
+       {Case{"j", true}, {"J", true}, {"ja", true}, {"N", false}, {"x", false}, {"", false}, {" j", false}}) {
     ProgramHarness harness;
     const auto run = harness.Run(std::string("q<Enter>") + c.answer + "<Enter>");
     if (c.ends) {
@@ -78,9 +80,11 @@ TEST(StartUp, HasSwitch) {
     std::vector<std::string> arguments;
     bool h;
   };
+  // clang-format off
   const Case cases[] = {{{}, false},           {{"/H"}, true},        {{"/h"}, true},  {{"/XH"}, true},
                         {{"/H-"}, false},      {{"H"}, false},        {{"-H"}, false}, {{"x", "/ah"}, true},
                         {{"/H-", "/H"}, true}, {{"/HH-"}, true},      {{"/"}, false}};
+  // clang-format on
   for (const Case& c : cases) {
     zam::platform::ScriptedConsole console({});
     zam::monitor::Monitor monitor(console, c.arguments);

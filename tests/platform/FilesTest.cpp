@@ -15,8 +15,9 @@ struct TempDir : ::testing::Test {
   fs::path dir;
   fs::path oldCwd;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zam-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir =
+        fs::temp_directory_path() / ("zam-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "Src" / "sub");
     oldCwd = fs::current_path();
@@ -26,9 +27,7 @@ struct TempDir : ::testing::Test {
     fs::current_path(oldCwd);
     fs::remove_all(dir);
   }
-  static void Write(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  static void Write(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   static std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -42,7 +41,7 @@ TEST_F(TempDir, NamesResolveLikeOnAPc) {
   EXPECT_EQ(ResolvePath("C:PROG.ZAM"), "prog.zam");
   EXPECT_EQ(ResolvePath("src\\SUB\\test.asm"), "Src/sub/Test.Asm");
   EXPECT_EQ(ResolvePath("d:SRC/sub/TEST.ASM"), "Src/sub/Test.Asm");
-  EXPECT_EQ(ResolvePath("NEW.HEX"), "NEW.HEX");            // a new file takes the name as typed
+  EXPECT_EQ(ResolvePath("NEW.HEX"), "NEW.HEX");  // a new file takes the name as typed
   EXPECT_EQ(ResolvePath("SRC\\NEW.HEX"), "Src/NEW.HEX");
   EXPECT_EQ(ResolvePath((dir / "SRC" / "Sub").string()), (dir / "Src" / "sub").string());
   EXPECT_TRUE(FileExists("Prog.Zam"));

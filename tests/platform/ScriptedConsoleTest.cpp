@@ -27,11 +27,14 @@ TEST(KeyScript, Notation) {
       {"<Up><Down><Left><Right>", {{0, 72}, {0, 80}, {0, 75}, {0, 77}}},
       {"<Home><End><PgUp><PgDn><Ins><Del>", {{0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}}},
       {"<F1><F10><S-Tab>", {{0, 59}, {0, 68}, {0, 15}}},
-      {"<C-Left><C-Right><C-Home><C-End><C-PgUp><C-PgDn>", {{0, 115}, {0, 116}, {0, 119}, {0, 117}, {0, 132}, {0, 118}}},
+      {"<C-Left><C-Right><C-Home><C-End><C-PgUp><C-PgDn>",
+       {{0, 115}, {0, 116}, {0, 119}, {0, 117}, {0, 132}, {0, 118}}},
       {"<C-A><C-k><C-Z><A-P><A-D>", {{1, 0}, {11, 0}, {26, 0}, {0, 25}, {0, 32}}},
       {"<x84><xE1>", {{0x84, 0}, {0xE1, 0}}},
+      // clang-format off
       {"\xC3\xA4\xC3\x9F", {{0x84, 0}, {0xE1, 0}}},  // UTF-8 ä and ß
       {"a\nb\r\nc", {{'a', 0}, {'b', 0}, {'c', 0}}},     // line ends in the script are ignored
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(Keys(c.script), c.keys) << c.script;
 }

@@ -17,6 +17,7 @@ std::string FrameRow(int row) {
     for (int c = from; c <= to; ++c) line[static_cast<std::size_t>(c - 1)] = '\xCD';
   };
   auto at = [&](int column, char c) { line[static_cast<std::size_t>(column - 1)] = c; };
+  // clang-format off
   if (row == 1) { horizontal(2, 79); at(1, '\xC9'); at(80, '\xBB'); }
   else if (row == 2 || row == 3) { at(1, '\xBA'); at(80, '\xBA'); }
   else if (row == 4) { horizontal(2, 79); at(1, '\xCC'); at(28, '\xCB'); at(40, '\xCB'); at(80, '\xB9');
@@ -28,6 +29,7 @@ std::string FrameRow(int row) {
     line.replace(42, 12, row == 19 ? "[ In/Out 1 ]" : "[ In/Out 2 ]"); }
   else if (row <= 24) { at(1, '\xBA'); at(40, '\xBA'); at(80, '\xBA'); }
   else { horizontal(2, 79); at(1, '\xC8'); at(40, '\xCA'); at(80, '\xBC'); }
+  // clang-format on
   return line;
 }
 

@@ -32,9 +32,12 @@ class ExpectedScreen {
     attributes_[static_cast<std::size_t>(row - 1)].replace(static_cast<std::size_t>(column - 1), text.size(),
                                                            text.size(), '\x1E');
   }
-  char At(int column, int row) const { return rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)]; }
+  char At(int column, int row) const {
+    return rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  }
   std::uint8_t AttributeAt(int column, int row) const {
-    return static_cast<std::uint8_t>(attributes_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)]);
+    return static_cast<std::uint8_t>(
+        attributes_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)]);
   }
 
   static std::string FrameRow(int row) {
@@ -44,25 +47,47 @@ class ExpectedScreen {
     };
     auto at = [&](int column, char c) { line[static_cast<std::size_t>(column - 1)] = c; };
     if (row == 1) {
-      horizontal(2, 79); at(1, '\xC9'); at(80, '\xBB');
+      horizontal(2, 79);
+      at(1, '\xC9');
+      at(80, '\xBB');
     } else if (row == 2 || row == 3) {
-      at(1, '\xBA'); at(80, '\xBA');
+      at(1, '\xBA');
+      at(80, '\xBA');
     } else if (row == 4) {
-      horizontal(2, 79); at(1, '\xCC'); at(28, '\xCB'); at(40, '\xCB'); at(80, '\xB9');
+      horizontal(2, 79);
+      at(1, '\xCC');
+      at(28, '\xCB');
+      at(40, '\xCB');
+      at(80, '\xB9');
       line.replace(3, 12, "[ Register ]");
       line.replace(29, 9, "[ Stack ]");
     } else if (row <= 12) {
-      at(1, '\xBA'); at(28, '\xBA'); at(40, '\xBA'); at(80, '\xBA');
+      at(1, '\xBA');
+      at(28, '\xBA');
+      at(40, '\xBA');
+      at(80, '\xBA');
     } else if (row == 13) {
-      horizontal(2, 79); at(1, '\xCC'); at(28, '\xCA'); at(40, '\xCE'); at(80, '\xB9');
+      horizontal(2, 79);
+      at(1, '\xCC');
+      at(28, '\xCA');
+      at(40, '\xCE');
+      at(80, '\xB9');
       line.replace(42, 12, "[ Speicher ]");
     } else if (row == 19 || row == 23) {
-      at(1, '\xBA'); at(40, '\xCC'); horizontal(41, 79); at(80, '\xB9');
+      at(1, '\xBA');
+      at(40, '\xCC');
+      horizontal(41, 79);
+      at(80, '\xB9');
       line.replace(42, 12, row == 19 ? "[ In/Out 1 ]" : "[ In/Out 2 ]");
     } else if (row <= 24) {
-      at(1, '\xBA'); at(40, '\xBA'); at(80, '\xBA');
+      at(1, '\xBA');
+      at(40, '\xBA');
+      at(80, '\xBA');
     } else {
-      horizontal(2, 79); at(1, '\xC8'); at(40, '\xCA'); at(80, '\xBC');
+      horizontal(2, 79);
+      at(1, '\xC8');
+      at(40, '\xCA');
+      at(80, '\xBC');
     }
     return line;
   }
@@ -81,8 +106,10 @@ inline ExpectedScreen MonitorStartUpScreen() {
   e.Put(55, 3, "Version 1.60e - M\x84rz '91");  // ends in column 78
   // Registers (pane 1 from column 2, row 5): labels, values in the data colour, the x of the flag
   // byte in the label colour.
+  // clang-format off
   const char* labels[7] = {"RegA:", "RegB:        RegC:", "RegD:        RegE:", "RegH:        RegL:",
                            "  SP:", "  PC:", " PSW:"};
+  // clang-format on
   for (int i = 0; i < 7; ++i) e.Put(3, 5 + i, labels[i]);
   for (int row = 5; row <= 8; ++row) e.PutData(10, row, "00");
   for (int row = 6; row <= 8; ++row) e.PutData(24, row, "00");

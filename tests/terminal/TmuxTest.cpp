@@ -258,8 +258,7 @@ TEST_F(TmuxTest, StartUpScreen) {
         if (++mismatches <= 10)
           ADD_FAILURE() << "column " << column << " row " << row << ": expected '" << Utf8(std::u32string(1, glyph))
                         << "' " << foreground << "/" << background << ", shown '"
-                        << Utf8(std::u32string(1, cell.character)) << "' " << cell.foreground << "/"
-                        << cell.background;
+                        << Utf8(std::u32string(1, cell.character)) << "' " << cell.foreground << "/" << cell.background;
       }
     }
   }
@@ -354,8 +353,13 @@ TEST_F(TmuxTest, ShellCommandOutputStaysVisibleUntilAKey) {
     const auto rows = session.Rows();
     // The line end before the prompt follows the line end of the output: one empty row.
     return rows.size() >= 3 && Utf8(rows[0]) == "hallo von der shell" && Utf8(rows[1]).empty() &&
-           Utf8(rows[2]) == "Beliebige Taste dr\xC3\xBC" "cken zur R\xC3\xBC" "ckkehr zu ZAM";
-  })) << Utf8(session.Row(1)) << "\n" << Utf8(session.Row(3));
+           Utf8(rows[2]) ==
+               "Beliebige Taste dr\xC3\xBC"
+               "cken zur R\xC3\xBC"
+               "ckkehr zu ZAM";
+  })) << Utf8(session.Row(1))
+      << "\n"
+      << Utf8(session.Row(3));
   EXPECT_EQ(session.Format("#{alternate_on}"), "0\n");
   session.SendKeys("x");
   ASSERT_TRUE(WaitUntil([&] { return session.Format("#{alternate_on}") == "1\n" && AtPrompt(session); }));
