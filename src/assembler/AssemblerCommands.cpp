@@ -9,7 +9,6 @@
 namespace zam::assembler {
 
 void AssembleFileCommand(monitor::Monitor& monitor) {
-  monitor.state().helpTopic = "ASM";
   Assembler& assembler = monitor.assembler();
   monitor.SelectCommandPane();
   assembler.SetAssemblyTarget(monitor.machine().memory, AssemblyMode::FromFile);
@@ -28,7 +27,6 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
   screen::PopupStack& popups = monitor.popups();
   Assembler& assembler = monitor.assembler();
 
-  state.helpTopic.assign(1, 'A');  // (not = "A": GCC 12 warns wrongly about that assignment)
   monitor.SetCursorShape(platform::CursorShape::Normal);
   assembler.SetAssemblyTarget(monitor.machine().memory, AssemblyMode::Interactive);
   assembler.SetConsole(&monitor.console(), monitor.helpRequest());
@@ -55,7 +53,6 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
     if (monitor.console().ReadKey() == 0) monitor.console().ReadKey();
   }
   popups.ClosePopup();
-  state.helpTopic = "Hilfe";
 }
 
 }  // namespace zam::assembler

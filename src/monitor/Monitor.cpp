@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
-#include "assembler/AssemblerCommands.h"
 #include "common/Numbers.h"
 #include "debugger/Disassembler.h"
-#include "debugger/ListCommands.h"
-#include "debugger/RunControl.h"
-#include "debugger/Watchpoints.h"
-#include "monitor/Commands.h"
-#include "monitor/ExternalPrograms.h"
+#include "monitor/Dispatch.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
-#include "progfiles/BinaryFiles.h"
-#include "progfiles/HexLoader.h"
-#include "progfiles/MemoryDump.h"
 #include "screen/Format.h"
 
 namespace zam::monitor {
@@ -23,13 +15,9 @@ using platform::CursorShape;
 namespace pane = screen::pane;
 
 namespace {
-constexpr std::string_view kUnknownCommand = "Befehl nicht bekannt";
 constexpr std::string_view kTitle = "8 0 8 5 - S i m u l a t o r";
 constexpr std::string_view kVersionLine = "Version 1.60e - M\x84rz '91";
 constexpr std::string_view kHintLine = "  <Q> = Ende           <F1> = Hilfe";
-
-// The character at `index` of a word, or 0 when the word is shorter.
-char CharAt(const std::string& word, std::size_t index) { return index < word.size() ? word[index] : '\0'; }
 }  // namespace
 
 Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments, platform::Heap heap)
@@ -235,175 +223,12 @@ void Monitor::ExecuteCommandLine(const std::string& line) {
 }
 
 void Monitor::Dispatch() {
-  const std::string& word = words_.command();
-  const std::string& arg1 = words_.argument(1);
-  const char second = CharAt(word, 1);
-  const char third = CharAt(word, 2);
-  auto unknown = [this] {
-    SelectCommandPane();
-    ShowMessage(true, kUnknownCommand);
-  };
-  auto onOff = [&](std::string_view onText, std::string_view offText, bool& flag) {
-    if (arg1 == "ON") {
-      flag = true;
-      WriteLine(onText);
-    } else if (arg1 == "OFF") {
-      flag = false;
-      WriteLine(offText);
-    }
-  };
-
-  switch (word[0]) {
-    case '!': SystemCommand(*this); break;
-    case '5':
-    case '6':
-    case '7': InterruptCommand(*this, word[0] - '0'); break;
-    case '?':
-    case 'H':
-      ShowHelpTopic("Hilfe");
-      screen().SetTextBackground(state_.colours.background);
-      break;
-    case 'A':
-      if (word == "A") {
-        assembler::LineAssemblerCommand(*this);
-      } else if (word == "ASM" && !arg1.empty()) {
-        state_.helpTopic = "ASM";
-        assembler::AssembleFileCommand(*this);
-      }
-      break;
-    case 'B':
-      if (second == 'C')
-        debugger::ClearBreakpoints(*this);
-      else if (second == 'P')
-        debugger::BreakpointCommand(*this);
-      else
-        unknown();
-      break;
-    case 'C':
-      if (second == 'L' && third == 'S') {
-        SelectCommandPane();
-        screen().ClearWindow();
-      } else if (word == "C") {
-        machine_.control.halted = 0;
-        WriteLine("Halt-Zustand gel\x94scht");
-      }
-      break;
-    case 'D':
-      if (word == "DIS") {
-        onOff("Disassembler ein", "Disassembler aus", state_.debug.switches.traceListing);
-      } else if (second == 'I') {
-        debugger::DisplayPortsCommand(*this);
-      } else if (second == 'C') {
-        debugger::DisplayMemoryCommand(*this);
-      } else {
-        unknown();
-      }
-      break;
-    case 'E':
-      SetCursorShape(CursorShape::Normal);
-      if (word == "E") {
-        state_.helpTopic = "E";
-        EnterMemory(*this);
-      } else if (second == 'D') {
-        // FIXME: editor, not built yet
-      }
-      SetCursorShape(CursorShape::Hidden);
-      state_.helpTopic = "Hilfe";
-      break;
-    case 'F': FillMemory(*this); break;
-    case 'G': debugger::RunProgram(*this); break;
-    case 'I': InputPort(*this); break;
-    case 'K':
-      if (word == "KOMPATVAL") {
-        state_.hexOnlyMode = !state_.hexOnlyMode;
-        WriteLine(state_.hexOnlyMode ? "Hex-Format" : "Alle Formate");
-      }
-      break;
-    case 'L':
-      if (words_.argument(2) == "/H")
-        progfiles::LoadHexCommand(*this);
-      else
-        progfiles::LoadBinaryCommand(*this);
-      break;
-    case 'M':
-      if (word == "MEM")
-        FreeMemory(*this);
-      else
-        MoveMemory(*this);
-      break;
-    case 'O': OutputPort(*this); break;
-    case 'P':
-      if (second == '1' || second == '2') {
-        SetDisplayPort(*this, second - '0');
-      } else if (word == "P") {
-        if (arg1.empty()) {
-          SelectCommandPane();
-          ShowMessage(true, "Bereich und Dateiname fehlen");
-        } else {
-          progfiles::PrintMemoryCommand(*this);
-        }
-      }
-      break;
-    case 'Q': QuitPrompt(); break;
-    case 'R':
-      if (word == "REG") {
-        onOff("Register-Update EIN", "Register-Update AUS", state_.debug.switches.liveUpdate);
-      } else if (word == "RESET") {
-        ResetCommand(*this);
-      } else if (word == "RAND") {
-        RandomMemory(*this);
-      } else if (word == "R") {
-        SetRegister(*this);
-      } else {
-        unknown();
-      }
-      break;
-    case 'T':
-      if (word.size() >= 2 && second == 'A')
-        ExternalAssemblerCommand(*this);
-      else if (word == "T" && arg1.empty())
-        debugger::SingleStep(*this);
-      else
-        debugger::TraceCommand(*this);
-      break;
-    case 'U':
-      if (word.size() >= 2 && second == 'P') {
-        onOff("Register-Update ein", "Register-Update aus", state_.debug.switches.liveUpdate);
-      } else {
-        debugger::ListCommand(*this);
-      }
-      break;
-    case 'V':
-      if (word == "VER")
-        WriteLine(std::string("ZAM - Version ") + std::string(kVersion));
-      else
-        unknown();
-      break;
-    case 'W':
-      if (second == 'P')
-        debugger::DeclareWatchpoint(*this);
-      else if (second == 'C')
-        debugger::ClearWatchpoint(*this);
-      else if (second == '?')
-        debugger::ListWatchpoints(*this);
-      else if (word == "W")
-        progfiles::WriteBinaryCommand(*this);
-      else
-        unknown();
-      break;
-    default: unknown(); break;
-  }
-}
-
-void Monitor::QuitPrompt() {
-  SelectCommandPane();
-  SetCursorShape(CursorShape::Normal);
-  state_.helpTopic = "Q";
-  console_.screen().Write("ZAM beenden ? (J/N) ");
-  const std::string answer = console_.ReadConsoleLine();
-  SetCursorShape(CursorShape::Hidden);
-  state_.helpTopic = "Hilfe";
-  if (!answer.empty() && (answer[0] == 'J' || answer[0] == 'j')) state_.quitRequested = true;
+  const CommandRow& row = FindCommandRow(words_);
+  if (!row.topic.empty()) state_.helpTopic = row.topic;
+  if (row.cursorShown) SetCursorShape(CursorShape::Normal);
+  if (row.action != nullptr) row.action(*this);
+  if (row.cursorShown) SetCursorShape(CursorShape::Hidden);
+  if (row.after == TopicAfter::Reset) state_.helpTopic = "Hilfe";
 }
 
 void Monitor::ProgramEnd() {

@@ -84,6 +84,9 @@ class Monitor : public common::MessageSink {
   // The F1 handler of the line editor.
   const HelpRequest& helpRequest() const { return helpRequest_; }
 
+  // Opens the help viewer on a topic.
+  void ShowHelpTopic(const std::string& topic);
+
   // Runs one command line as if typed at the prompt (used by the loop and by tests).
   void ExecuteCommandLine(const std::string& line);
 
@@ -92,11 +95,9 @@ class Monitor : public common::MessageSink {
   void DrawMonitorScreen();
   void CommandLoop();
   void Dispatch();
-  void QuitPrompt();
   void ProgramEnd();
   void ReportMemoryShortage();
   void ReportSymbolShortage();
-  void ShowHelpTopic(const std::string& topic);
 
   platform::Console& console_;
   std::vector<std::string> arguments_;

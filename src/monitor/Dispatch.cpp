@@ -1,0 +1,183 @@
+#include "monitor/Dispatch.h"
+
+#include "assembler/AssemblerCommands.h"
+#include "debugger/ListCommands.h"
+#include "debugger/RunControl.h"
+#include "debugger/Watchpoints.h"
+#include "monitor/Commands.h"
+#include "monitor/ExternalPrograms.h"
+#include "monitor/Monitor.h"
+#include "progfiles/BinaryFiles.h"
+#include "progfiles/HexLoader.h"
+#include "progfiles/MemoryDump.h"
+
+namespace zam::monitor {
+
+namespace {
+
+using enum Rule;
+constexpr TopicAfter kReset = TopicAfter::Reset;
+constexpr TopicAfter kKeep = TopicAfter::Keep;
+
+// clang-format off
+constexpr CommandRow kCommands[] = {
+  // first  rule              text         action                                 topic     after   cursor
+  {"!",     Any,              "",          SystemCommand},
+  {"567",   Any,              "",          InterruptKeyCommand},
+  {"?H",    Any,              "",          HelpCommand},
+  {"A",     WordIs,           "A",         assembler::LineAssemblerCommand,       "A",      kReset},
+  {"A",     WordWithArgument, "ASM",       assembler::AssembleFileCommand,        "ASM",    kKeep},
+  {"A",     Any,              "",          nullptr},
+  {"B",     SecondIs,         "C",         debugger::ClearBreakpoints},
+  {"B",     SecondIs,         "P",         debugger::BreakpointCommand},
+  {"B",     Any,              "",          UnknownCommand},
+  {"C",     SecondThirdAre,   "LS",        ClearCommandPane},
+  {"C",     WordIs,           "C",         ClearHaltState},
+  {"C",     Any,              "",          nullptr},
+  {"D",     WordIs,           "DIS",       TraceListingSwitch},
+  {"D",     SecondIs,         "I",         debugger::DisplayPortsCommand},
+  {"D",     SecondIs,         "C",         debugger::DisplayMemoryCommand},
+  {"D",     Any,              "",          UnknownCommand},
+  {"E",     WordIs,           "E",         EnterMemory,                           "E",      kReset, true},
+  {"E",     SecondIs,         "D",         EditorCommand,                         "Editor", kReset, true},
+  {"E",     Any,              "",          nullptr,                               "",       kReset, true},
+  {"F",     Any,              "",          FillMemory},
+  {"G",     Any,              "",          debugger::RunProgram},
+  {"I",     Any,              "",          InputPort},
+  {"K",     WordIs,           "KOMPATVAL", ToggleNumberMode},
+  {"K",     Any,              "",          nullptr},
+  {"L",     Argument2Is,      "/H",        progfiles::LoadHexCommand},
+  {"L",     Any,              "",          progfiles::LoadBinaryCommand},
+  {"M",     WordIs,           "MEM",       FreeMemory},
+  {"M",     Any,              "",          MoveMemory},
+  {"O",     Any,              "",          OutputPort},
+  {"P",     SecondIs,         "1",         DisplayPortCommand},
+  {"P",     SecondIs,         "2",         DisplayPortCommand},
+  {"P",     WordWithArgument, "P",         progfiles::PrintMemoryCommand},
+  {"P",     WordIs,           "P",         MissingPrintRange},
+  {"P",     Any,              "",          nullptr},
+  {"Q",     Any,              "",          QuitCommand,                           "Q",      kReset, true},
+  {"R",     WordIs,           "RESET",     ResetCommand},
+  {"R",     WordIs,           "REG",       RegisterUpdateSwitch},
+  {"R",     WordIs,           "RAND",      RandomMemory},
+  {"R",     WordIs,           "R",         SetRegister},
+  {"R",     Any,              "",          UnknownCommand},
+  {"T",     SecondIs,         "A",         ExternalAssemblerCommand},
+  {"T",     WordNoArgument,   "T",         debugger::SingleStep},
+  {"T",     Any,              "",          debugger::TraceCommand},
+  {"U",     SecondIs,         "P",         LiveUpdateSwitch},
+  {"U",     Any,              "",          debugger::ListCommand},
+  {"V",     WordIs,           "VER",       VersionCommand},
+  {"V",     Any,              "",          UnknownCommand},
+  {"W",     SecondIs,         "P",         debugger::DeclareWatchpoint},
+  {"W",     SecondIs,         "C",         debugger::ClearWatchpoint},
+  {"W",     SecondIs,         "?",         debugger::ListWatchpoints},
+  {"W",     WordIs,           "W",         progfiles::WriteBinaryCommand},
+  {"W",     Any,              "",          UnknownCommand},
+  {"",      Any,              "",          UnknownCommand},
+};
+// clang-format on
+
+bool Matches(const CommandRow& row, const CommandWords& words) {
+  const std::string_view word = words.command();
+  if (!row.first.empty() && (word.empty() || row.first.find(word[0]) == std::string_view::npos)) return false;
+  switch (row.rule) {
+    case Any: return true;
+    case WordIs: return word == row.text;
+    case WordWithArgument: return word == row.text && !words.argument(1).empty();
+    case WordNoArgument: return word == row.text && words.argument(1).empty();
+    case SecondIs:
+    case SecondThirdAre: return word.size() > row.text.size() && word.substr(1, row.text.size()) == row.text;
+    case Argument2Is: return words.argument(2) == row.text;
+  }
+  return false;
+}
+
+// ON and OFF in argument 1 set and clear a switch and say so; any other argument does nothing.
+void Switch(Monitor& monitor, bool& flag, std::string_view onText, std::string_view offText) {
+  const std::string& argument = monitor.words().argument(1);
+  if (argument == "ON") {
+    flag = true;
+    monitor.WriteLine(onText);
+  } else if (argument == "OFF") {
+    flag = false;
+    monitor.WriteLine(offText);
+  }
+}
+
+}  // namespace
+
+std::span<const CommandRow> CommandTable() { return kCommands; }
+
+const CommandRow& FindCommandRow(const CommandWords& words) {
+  for (const CommandRow& row : kCommands)
+    if (Matches(row, words)) return row;
+  return kCommands[std::size(kCommands) - 1];
+}
+
+void HelpCommand(Monitor& monitor) {
+  monitor.ShowHelpTopic("Hilfe");
+  monitor.screen().SetTextBackground(monitor.state().colours.background);
+}
+
+void InterruptKeyCommand(Monitor& monitor) { InterruptCommand(monitor, monitor.words().command()[0] - '0'); }
+
+void ClearCommandPane(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  monitor.screen().ClearWindow();
+}
+
+void ClearHaltState(Monitor& monitor) {
+  monitor.machine().control.halted = 0;
+  monitor.WriteLine("Halt-Zustand gel\x94scht");
+}
+
+void TraceListingSwitch(Monitor& monitor) {
+  Switch(monitor, monitor.state().debug.switches.traceListing, "Disassembler ein", "Disassembler aus");
+}
+
+void EditorCommand(Monitor& monitor) {
+  const std::string& name = monitor.words().argument(1);
+  if (name == "ZAM.HLP" || name == "ZAM.DOC")
+    monitor.state().protectedText = true;
+  else if (!name.empty())
+    monitor.state().protectedText = false;
+  // FIXME: the editor is not built yet; ED, EDIT and EDITOR are recognised and change no screen.
+}
+
+void ToggleNumberMode(Monitor& monitor) {
+  bool& hexOnly = monitor.state().hexOnlyMode;
+  hexOnly = !hexOnly;
+  monitor.WriteLine(hexOnly ? "Hex-Format" : "Alle Formate");
+}
+
+void DisplayPortCommand(Monitor& monitor) { SetDisplayPort(monitor, monitor.words().command()[1] - '0'); }
+
+void MissingPrintRange(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  monitor.ShowMessage(true, "Bereich und Dateiname fehlen");
+}
+
+void QuitCommand(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  monitor.screen().Write("ZAM beenden ? (J/N) ");
+  const std::string answer = monitor.console().ReadConsoleLine();
+  if (!answer.empty() && (answer[0] == 'J' || answer[0] == 'j')) monitor.state().quitRequested = true;
+}
+
+void RegisterUpdateSwitch(Monitor& monitor) {
+  Switch(monitor, monitor.state().debug.switches.liveUpdate, "Register-Update EIN", "Register-Update AUS");
+}
+
+void LiveUpdateSwitch(Monitor& monitor) {
+  Switch(monitor, monitor.state().debug.switches.liveUpdate, "Register-Update ein", "Register-Update aus");
+}
+
+void VersionCommand(Monitor& monitor) { monitor.WriteLine(std::string("ZAM - Version ") + std::string(kVersion)); }
+
+void UnknownCommand(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  monitor.ShowMessage(true, "Befehl nicht bekannt");
+}
+
+}  // namespace zam::monitor
