@@ -1,0 +1,197 @@
+// The editor's line list: loading and writing text files byte for byte, the list operations and
+// the heap accounting that the memory reserve rests on.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/TextBuffer.h"
+
+namespace fs = std::filesystem;
+using namespace zam::editor;
+
+namespace {
+
+struct TextFiles : ::testing::Test {
+  fs::path dir;
+  fs::path oldCwd;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("zam-text-" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    oldCwd = fs::current_path();
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd);
+    fs::remove_all(dir);
+  }
+  static void Write(const std::string& name, std::string_view bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static std::vector<std::string> Lines(const TextBuffer& text) {
+    std::vector<std::string> lines;
+    for (const LineNode* node = text.first(); node != nullptr; node = node->next) lines.push_back(node->text);
+    return lines;
+  }
+  // Every link of the list agrees with its neighbour's.
+  static void ExpectLinked(const TextBuffer& text) {
+    const LineNode* previous = nullptr;
+    for (const LineNode* node = text.first(); node != nullptr; node = node->next) {
+      EXPECT_EQ(node->prev, previous);
+      previous = node;
+    }
+  }
+};
+
+TEST_F(TextFiles, LoadsEveryKindOfLineEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::string long300(300, 'L');
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"last line without end",  "abc\r\ndef",            {"abc", "def"}},
+      {"last line with end",     "abc\r\ndef\r\n",        {"abc", "def"}},
+      {"lone LF and lone CR",    "a\nb\rc\r\n\r\nd",      {"a", "b", "c", "", "d"}},
+      {"Ctrl-Z ends the text",   "one\r\ntw\x1Ao\r\nthree", {"one", "tw"}},
+      {"empty file",             "",                      {}},
+      {"no line end at all",     "just one line",         {"just one line"}},
+      {"300 characters",         long300 + "\r\nnext\r\n", {std::string(255, 'L'), "next"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("IN.ZAM", c.bytes);
+    TextBuffer text;
+    EXPECT_EQ(text.LoadText("IN.ZAM"), LoadOutcome::Loaded);
+    EXPECT_EQ(Lines(text), c.lines);
+    ExpectLinked(text);
+  }
+}
+
+TEST_F(TextFiles, RoundTripKeepsEveryByteAndEndsEachLineWithCrLf) {
+  // Mixed line ends, a NUL byte, a tab, trailing blanks and every byte from 80 to FF except the
+  // two that end lines in no case (CR, LF and Ctrl-Z are below 80).
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high.push_back(static_cast<char>(b));
+  const std::string in = std::string("first\r\nNUL:\0:end\nTAB\there  \r", 28) + high.substr(0, 100) + "\r\n" +
+                         high.substr(100) + "\n" + "last";
+  const std::string expected = std::string("first\r\nNUL:\0:end\r\nTAB\there  \r\n", 30) + high.substr(0, 100) +
+                               "\r\n" + high.substr(100) + "\r\nlast\r\n";
+  Write("ROUND.ZAM", in);
+  TextBuffer text;
+  ASSERT_EQ(text.LoadText("ROUND.ZAM"), LoadOutcome::Loaded);
+  ASSERT_EQ(text.LineCount(), 6);
+  zam::platform::FileError error = -1;
+  EXPECT_EQ(text.WriteText("OUT.ZAM", error), WriteOutcome::Written);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(Read("OUT.ZAM"), expected);
+  // Loading what was written and writing it again changes nothing.
+  ASSERT_EQ(text.LoadText("OUT.ZAM"), LoadOutcome::Loaded);
+  EXPECT_EQ(text.WriteText("AGAIN.ZAM", error), WriteOutcome::Written);
+  EXPECT_EQ(Read("AGAIN.ZAM"), expected);
+  EXPECT_FALSE(fs::exists("AGAIN.ZAM.$$$"));
+}
+
+TEST_F(TextFiles, FilesThatAreNotRegularLoadAsNothing) {
+  fs::create_directory("ADIR.ZAM");
+  ASSERT_EQ(::mkfifo("PIPE.ZAM", 0600), 0);  // a reader of a FIFO without a writer would hang
+  for (const char* name : {"ADIR.ZAM", "PIPE.ZAM", "MISSING.ZAM", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    TextBuffer text;
+    EXPECT_EQ(text.LoadText(name), LoadOutcome::CannotOpen);
+    EXPECT_TRUE(text.empty());
+  }
+}
+
+TEST_F(TextFiles, NamesResolveAsOnAPcAndAFailedWriteLeavesTheOldFile) {
+  Write("prog.zam", "old\r\n");
+  TextBuffer text;
+  ASSERT_EQ(text.LoadText("PROG.ZAM"), LoadOutcome::Loaded);
+  EXPECT_EQ(Lines(text), std::vector<std::string>{"old"});
+  LineNode* node = text.first();
+  text.InsertLineAfter(node, "new");
+  zam::platform::FileError error = 0;
+  ASSERT_EQ(text.WriteText("PROG.ZAM", error), WriteOutcome::Written);
+  EXPECT_EQ(Read("prog.zam"), "old\r\nnew\r\n");
+  EXPECT_FALSE(fs::exists("PROG.ZAM"));  // the existing file of another letter case was reused
+
+  // A directory in the way of the file beside the target: nothing is replaced.
+  fs::create_directory("prog.zam.$$$");
+  EXPECT_EQ(text.WriteText("PROG.ZAM", error), WriteOutcome::Failed);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(Read("prog.zam"), "old\r\nnew\r\n");
+}
+
+TEST(TextBuffer, ListOperationsKeepLinksAndCharges) {
+  TextBuffer text;
+  EXPECT_EQ(text.bytesInUse(), 0u);
+  LineNode* tail = nullptr;
+  for (const char* line : {"one", "two", "three"}) text.InsertLineAfter(tail, line);
+  // Each line costs its length + 1 for the text and the node's three pointers.
+  EXPECT_EQ(text.bytesInUse(), (3 + 1 + kNodeCost) + (3 + 1 + kNodeCost) + (5 + 1 + kNodeCost));
+  LineNode* second = text.first()->next;
+  LineNode* inserted = second;
+  text.InsertLineAfter(inserted, "2b");
+  EXPECT_EQ(inserted->prev, second);
+  EXPECT_EQ(inserted->next->text, "three");
+  EXPECT_EQ(inserted->next->prev, inserted);
+  text.RemoveLine(text.first());  // the first node: the list moves on
+  EXPECT_EQ(text.first()->text, "two");
+  EXPECT_EQ(text.first()->prev, nullptr);
+  EXPECT_EQ(text.LineCount(), 3);
+  text.ReplaceText(text.first(), "a much longer line");
+  EXPECT_EQ(text.bytesInUse(), (18 + 1 + kNodeCost) + (2 + 1 + kNodeCost) + (5 + 1 + kNodeCost));
+  EXPECT_EQ(text.NodeAt(3)->text, "three");
+  EXPECT_EQ(text.NodeAt(4), nullptr);
+  text.DisposeText();
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text.bytesInUse(), 0u);
+}
+
+TEST(TextBuffer, FreeMemoryFollowsTheHeapAndIsCapped) {
+  TextBuffer unlimited;
+  EXPECT_EQ(unlimited.FreeMemory(), 32767);
+  TextBuffer small(zam::platform::Heap{2000});
+  EXPECT_EQ(small.FreeMemory(), 2000);
+  LineNode* tail = nullptr;
+  small.InsertLineAfter(tail, std::string(99, 'x'));
+  EXPECT_EQ(small.FreeMemory(), 2000 - 100 - static_cast<int>(kNodeCost));
+  TextBuffer big(zam::platform::Heap{100000});
+  EXPECT_EQ(big.FreeMemory(), 32767);
+}
+
+TEST_F(TextFiles, ShortMemoryLoadsTheFirstLinesAndNeverWritesThemOverTheirFile) {
+  // 40 lines of 49 characters cost 62 bytes each; with 2000 bytes the reserve of 1000 is reached
+  // after 17 lines (17 * 62 = 1054 leaves 946).
+  std::string file;
+  for (int i = 0; i < 40; ++i) file += std::string(49, static_cast<char>('A' + i % 26)) + "\r\n";
+  Write("BIG.ZAM", file);
+  TextBuffer text(zam::platform::Heap{2000});
+  EXPECT_EQ(text.LoadText("BIG.ZAM"), LoadOutcome::CutShort);
+  EXPECT_EQ(text.LineCount(), 17);
+  EXPECT_TRUE(text.loadedInPart());
+  zam::platform::FileError error = 0;
+  EXPECT_EQ(text.WriteText("big.zam", error), WriteOutcome::RefusedPartial);
+  EXPECT_EQ(Read("BIG.ZAM"), file);
+  // Elsewhere the loaded part can be written.
+  EXPECT_EQ(text.WriteText("PART.ZAM", error), WriteOutcome::Written);
+  EXPECT_EQ(Read("PART.ZAM"), file.substr(0, 17 * 51));
+
+  // A file that fits exactly up to the reserve is whole, not cut short.
+  Write("FITS.ZAM", file.substr(0, 17 * 51));
+  EXPECT_EQ(text.LoadText("FITS.ZAM"), LoadOutcome::Loaded);
+  EXPECT_FALSE(text.loadedInPart());
+}
+
+}  // namespace
