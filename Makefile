@@ -3,11 +3,13 @@
 #   make test   build and run every test
 #   make bench  build (optimised) and run the benchmarks
 #   make asan   build and run every test under AddressSanitizer + UBSan
+#   make install [PREFIX=...]   install the program, its files, the manual page and the examples
+#   make package  build the Debian package
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build run test bench asan clean
+.PHONY: all build run test bench asan clean install package
 
 all: build
 
@@ -39,3 +41,18 @@ asan: build-asan/build.ninja
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan
+
+# Install into PREFIX (default /usr/local), from an optimised build without tests.
+PREFIX ?= /usr/local
+
+build-release/build.ninja:
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAM_TESTS=OFF -DZAM_BENCH=OFF
+
+install: build-release/build.ninja
+	cmake --build build-release -j $(JOBS)
+	cmake --install build-release --prefix $(PREFIX)
+
+# A Debian package zam_<version>_<arch>.deb in build-release/.
+package: build-release/build.ninja
+	cmake --build build-release -j $(JOBS)
+	cd build-release && cpack -G DEB
