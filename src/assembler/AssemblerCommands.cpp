@@ -50,7 +50,7 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
                       "cken");
     monitor.Beep();
     // One whole key: an extended key's scan code must not reach the next prompt.
-    if (monitor.console().ReadKey() == 0) monitor.console().ReadKey();
+    monitor.console().ReadKeyCode();
   }
   popups.ClosePopup();
 }

@@ -25,12 +25,8 @@ void RedrawMachinePanes(Monitor& monitor) {
   monitor::ShowPorts(monitor);
 }
 
-// Reads one key; an extended key's scan code is read too, so that nothing of it is left over.
-std::uint8_t TakeKey(platform::Console& console) {
-  const std::uint8_t key = console.ReadKey();
-  if (key == 0) console.ReadKey();
-  return key;
-}
+// Reads one whole key and gives its first byte (0 for an extended key).
+std::uint8_t TakeKey(platform::Console& console) { return console.ReadKeyCode().byte; }
 
 void ReportHalt(Monitor& monitor) {
   monitor.SelectCommandPane();

@@ -196,8 +196,7 @@ void ListWatchpoints(Monitor& monitor) {
       screen.Write(
           "---- Taste dr\x81"
           "cken ----");
-      const std::uint8_t key = monitor.console().ReadKey();
-      if (key == 0) monitor.console().ReadKey();
+      monitor.console().ReadKeyCode();
       screen.GotoXY(1, screen.WhereY());
       screen.ClearToEndOfLine();
     }

@@ -43,16 +43,16 @@ class LineEditor {
   std::string Run() {
     screen_.SetCursorShape(CursorShape::Normal);
     for (;;) {
-      const std::uint8_t key = console_.ReadKey();
-      if (key == 13) {
+      const platform::KeyCode key = console_.ReadKeyCode();
+      if (key.byte == 13) {
         screen_.WriteLine();
         if (history_ != nullptr && !line_.empty()) history_->Store(line_);
         return line_;
       }
-      if (key == 0)
-        HandleExtended(console_.ReadKey());
+      if (key.IsExtended())
+        HandleExtended(key.scanCode);
       else
-        HandleByte(key);
+        HandleByte(key.byte);
     }
   }
 

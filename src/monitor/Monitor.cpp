@@ -26,10 +26,20 @@ Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments,
       heap_(heap),
       panes_(console.screen()),
       popups_(console.screen()),
-      criticalErrors_(console, popups_) {
+      criticalErrors_(console, popups_),
+      keys_(console) {
   helpRequest_ = [this](const std::string& commandWord) {
-    ShowHelpTopic(commandWord.empty() ? state_.helpTopic : commandWord);
+    helpWord_ = commandWord;
+    keys_.RunFunctionKeyHook(1);
+    helpWord_.clear();
   };
+  InstallKeyHooks();
+}
+
+// F1 shows help for the command word it was pressed on, or for the current context.
+void Monitor::InstallKeyHooks() {
+  keys_.InitKeyHooks();
+  keys_.SetFunctionKeyHook(1, [this] { ShowHelpTopic(helpWord_.empty() ? state_.helpTopic : helpWord_); });
 }
 
 void Monitor::ShowHelpTopic(const std::string& /*topic*/) {
@@ -87,8 +97,8 @@ void Monitor::ReportMemoryShortage() {
 
 bool Monitor::StartUp() {
   platform::Screen& screen = console_.screen();
-  // 1. Subsystems: the screen, popups, helpers and history are ready from construction; the
-  //    machine needs its memory block.
+  // 1. Subsystems: the screen, popups, helpers, the key reader with its function-key routines and
+  //    the history are ready from construction; the machine needs its memory block.
   if (!cpu::InitMachine(machine_, arguments_, heap_.MaxAvail())) {
     ReportMemoryShortage();
     return false;

@@ -15,6 +15,7 @@
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
+#include "keys/KeyReader.h"
 #include "monitor/Config.h"
 #include "monitor/InputLine.h"
 #include "platform/Console.h"
@@ -63,6 +64,8 @@ class Monitor : public common::MessageSink {
   bool HasSwitch(char letter) const;
 
   platform::Console& console() { return console_; }
+  // The one key reader of the run, with the function-key routines.
+  keys::KeyReader& keys() { return keys_; }
   platform::Screen& screen() { return console_.screen(); }
   screen::Panes& panes() { return panes_; }
   screen::PopupStack& popups() { return popups_; }
@@ -81,7 +84,7 @@ class Monitor : public common::MessageSink {
   // The next byte of RAND's sequence: the generator is never seeded from the clock, so every run of
   // the program fills memory with the same sequence.
   std::uint8_t NextRandomByte() { return static_cast<std::uint8_t>(random_() >> 24); }
-  // The F1 handler of the line editor.
+  // The F1 handler of the line editor: it runs the routine of F1 for the word typed.
   const HelpRequest& helpRequest() const { return helpRequest_; }
 
   // Opens the help viewer on a topic.
@@ -98,6 +101,7 @@ class Monitor : public common::MessageSink {
   void ProgramEnd();
   void ReportMemoryShortage();
   void ReportSymbolShortage();
+  void InstallKeyHooks();
 
   platform::Console& console_;
   std::vector<std::string> arguments_;
@@ -106,6 +110,7 @@ class Monitor : public common::MessageSink {
   screen::PopupStack popups_;
   screen::CriticalErrorHandler criticalErrors_;  // installed for the whole run
   cpu::Machine machine_;
+  keys::KeyReader keys_;
   assembler::Assembler assembler_;
   MonitorState state_;
   CommandHistory history_;
@@ -113,6 +118,7 @@ class Monitor : public common::MessageSink {
   CommandWords words_;
   std::string rawLine_;
   HelpRequest helpRequest_;
+  std::string helpWord_;  // the command word F1 was pressed on, for the F1 routine
   std::string exitReport_;
   std::mt19937 random_;
 };

@@ -2,16 +2,27 @@
 
 namespace zam::platform {
 
+KeyCode Console::ReadKeyCode() {
+  if (!pendingBytes_.empty()) {
+    // The 0 of this key went out through ReadKey; what is left is its scan code.
+    const std::uint8_t scanCode = pendingBytes_.front();
+    pendingBytes_.pop_front();
+    return KeyCode{0, scanCode};
+  }
+  Present();
+  KeyCode key;
+  if (!WaitKey(key)) throw InputExhausted{};
+  return key;
+}
+
 std::uint8_t Console::ReadKey() {
   if (!pendingBytes_.empty()) {
     const std::uint8_t byte = pendingBytes_.front();
     pendingBytes_.pop_front();
     return byte;
   }
-  Present();
-  KeyCode key;
-  if (!WaitKey(key)) throw InputExhausted{};
-  if (key.IsExtended()) {
+  const KeyCode key = ReadKeyCode();
+  if (key.IsExtended() && key.scanCode != 0) {
     pendingBytes_.push_back(key.scanCode);
     pollCountdown_ = 1;
   }
@@ -23,7 +34,7 @@ int Console::RunChildThenPrompt(const std::string& program, const std::vector<st
   const int result = RunChild(program, arguments);
   screen_.WriteLine();
   screen_.WriteLine(prompt);
-  if (ReadKey() == 0) ReadKey();
+  ReadKeyCode();
   return result;
 }
 
@@ -40,11 +51,9 @@ std::string Console::ReadConsoleLine() {
   constexpr std::size_t kMaxLength = 255;
   std::string line;
   for (;;) {
-    const std::uint8_t key = ReadKey();
-    if (key == 0) {
-      ReadKey();  // extended keys have no meaning in a plain line read
-      continue;
-    }
+    const KeyCode code = ReadKeyCode();
+    if (code.IsExtended()) continue;  // extended keys have no meaning in a plain line read
+    const std::uint8_t key = code.byte;
     if (key == 13) break;
     if (key == 8) {
       if (!line.empty()) {

@@ -36,6 +36,7 @@ inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117,
 }  // namespace scan
 
 // One key as the PC keyboard delivers it: a byte 1..255, or (byte 0, scan code) for an extended key.
+// (0, 0) is a 0 byte with nothing behind it.
 struct KeyCode {
   std::uint8_t byte = 0;
   std::uint8_t scanCode = 0;
@@ -52,8 +53,13 @@ class Console {
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
 
-  // Blocking read of one key, PC style: an extended key gives 0 first and its scan code at the next
-  // call. The screen is brought up to date before waiting.
+  // Blocking read of one whole key: a byte 1..255, or byte 0 with the scan code of an extended key.
+  // The screen is brought up to date before waiting. Every reader takes keys this way, so that no
+  // scan code is ever left behind for the next reader.
+  KeyCode ReadKeyCode();
+
+  // The same read byte by byte, PC style: an extended key gives 0 first and its scan code at the
+  // next call.
   std::uint8_t ReadKey();
 
   // "Is a key waiting?" This sits in the run loop before every instruction, so its fast path is a

@@ -43,7 +43,7 @@ void ShowCriticalError(platform::Console& console, PopupStack& popups, int code)
   screen.WriteLine(CriticalErrorMessage(code));
   // The third row of the box: written without a line end, which would scroll the box.
   screen.Write(kKeyHint);
-  if (console.ReadKey() == 0) console.ReadKey();  // an extended key: its scan code too
+  console.ReadKeyCode();
   popups.ClosePopup();
   popups.ActivatePopup(level);
 }

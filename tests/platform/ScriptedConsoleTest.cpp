@@ -58,6 +58,17 @@ TEST(ScriptedConsole, ExtendedKeysArriveAsZeroThenScanCode) {
   EXPECT_THROW(console.ReadKey(), InputExhausted);
 }
 
+TEST(ScriptedConsole, ReadKeyCodeGivesWholeKeys) {
+  ScriptedConsole console(ScriptedConsole::Parse("a<F2><Up><Home>"));
+  EXPECT_EQ(console.ReadKeyCode(), (KeyCode{'a', 0}));
+  EXPECT_EQ(console.ReadKeyCode(), (KeyCode{0, 60}));
+  // A key begun byte by byte is finished whole.
+  EXPECT_EQ(console.ReadKey(), 0);
+  EXPECT_EQ(console.ReadKeyCode(), (KeyCode{0, 72}));
+  EXPECT_EQ(console.ReadKeyCode(), (KeyCode{0, 71}));
+  EXPECT_THROW(console.ReadKeyCode(), InputExhausted);
+}
+
 TEST(ScriptedConsole, PollDelaysAKeyDeterministically) {
   ScriptedConsole console(ScriptedConsole::Parse("<Poll 3>x"));
   EXPECT_FALSE(console.KeyPressed());

@@ -1,0 +1,59 @@
+// The key reader of the full-screen parts of the program (the editor, the help viewer's topic
+// list). It turns the keyboard's extended keys into the control codes the editor dispatches on:
+// a cursor key becomes one control code, or two (Home is Ctrl-Q then Ctrl-S, the second held back
+// for the next call), and a function key runs the routine registered for it at the moment it is
+// read and then comes back as 10. There is one reader for the whole run; its routines stay
+// installed, so a function key works wherever the program waits for a key here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/Console.h"
+
+namespace zam::keys {
+
+inline constexpr int kFunctionKeys = 10;
+// What GetKey gives after running a function key's routine.
+inline constexpr std::uint8_t kFunctionKeyResult = 10;
+
+// The control codes that GetKey gives for one extended key: `key`, and `pushed` (0: none) at the
+// next call.
+struct Translation {
+  std::uint8_t key = 0;
+  std::uint8_t pushed = 0;
+};
+// The translation of one scan code; a scan code without one comes back as itself (pushed 0).
+// Function keys are not translated here: GetKey runs their routines.
+Translation TranslateScanCode(std::uint8_t scanCode);
+
+class KeyReader {
+ public:
+  explicit KeyReader(platform::Console& console);
+
+  // Blocks until a key is there: the held-back key of a translated pair first, else the next key
+  // of the console, translated. A 0 byte with nothing behind it gives 0.
+  std::uint8_t GetKey();
+
+  // Every function key's routine does nothing.
+  void InitKeyHooks();
+  // Installs the routine of F`number` (1..10; other numbers are ignored). An empty routine does
+  // nothing.
+  void SetFunctionKeyHook(int number, std::function<void()> routine);
+  // Runs the routine of F`number` (1..10), as GetKey does when it reads that key. For readers
+  // that take whole key codes themselves, such as the command line.
+  void RunFunctionKeyHook(int number);
+
+  // Non-blocking: a held-back key or a console key is waiting.
+  bool KeyWaiting();
+
+  platform::Console& console() { return console_; }
+
+ private:
+  platform::Console& console_;
+  std::uint8_t pushedKey_ = 0;
+  std::array<std::function<void()>, kFunctionKeys> hooks_{};
+};
+
+}  // namespace zam::keys
