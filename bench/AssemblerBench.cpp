@@ -14,6 +14,12 @@
 
 namespace {
 
+// The generated source has no errors, so nothing reaches the sink.
+struct Silent : zam::common::MessageSink {
+  void ShowMessage(bool /*beep*/, std::string_view /*text*/) override {}
+  void WriteLine(std::string_view /*text*/) override {}
+};
+
 constexpr int kBlocks = 5000;
 constexpr int kBlocksPerSegment = 1000;
 
@@ -57,9 +63,9 @@ void AssembleLargeSource(benchmark::State& state) {
   zam::cpu::SimMemory memory;
   memory.Allocate(zam::cpu::SimMemory::kFullSize);
   zam::assembler::Assembler assembler;
-  assembler.SetAssemblyTarget(memory, zam::assembler::AssemblyMode::FromFile);
+  Silent sink;
   for (auto _ : state) {
-    assembler.AssembleSource("BIG.ZAM");
+    assembler.AssembleFile(memory, "BIG.ZAM", sink);
     benchmark::DoNotOptimize(memory.Read(0x1000));
   }
   if (assembler.errorCount() != 0) state.SkipWithError("the generated source has errors");

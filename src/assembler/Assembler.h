@@ -3,7 +3,8 @@
 // statement parser (Statements.cpp) encodes each instruction straight into the target memory and
 // records forward references; the driver (Driver.cpp) runs an assembly and writes the listing and
 // the HEX file. The monitor's ASM and A commands and the editor's assemble key all go through
-// AssembleSource.
+// AssembleSource. The assembler is handed the memory, the source and where it reports for each
+// assembly, and keeps nothing of them afterwards.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/LineSource.h"
 #include "assembler/SymbolTables.h"
 #include "assembler/Tokens.h"
+#include "common/MessageSink.h"
 #include "cpu/Machine.h"
-#include "monitor/InputLine.h"
-#include "platform/Console.h"
-#include "platform/Files.h"
 
 namespace zam::assembler {
 
@@ -48,10 +48,27 @@ inline constexpr int kAsmErrorCount = 18;
 std::string_view AsmErrorText(int number);
 inline std::string_view AsmErrorText(AsmError error) { return AsmErrorText(static_cast<int>(error)); }
 
+// The longest source line the lexer reads; a longer line keeps its first 255 characters.
+inline constexpr std::size_t kMaxSourceLine = 255;
+
 // A stretch of memory that the HEX file holds: from start up to the address before end.
 struct OrgSegment {
   std::uint16_t start = 0;
   std::uint16_t end = 0;
+};
+
+// What an assembly leaves for its caller.
+struct AssemblyResult {
+  int errorCount = 0;
+  bool lineHadError = false;     // the last line read (or the forward references) had an error
+  std::uint16_t endAddress = 0;  // the location counter where the statement loop stopped
+};
+
+// Where an assembly writes its listing and its HEX records. Without a listing, error messages go
+// to the message sink's output lines; without a HEX output, no HEX records are made.
+struct AssemblyOutputs {
+  OutputLines* listing = nullptr;
+  OutputLines* hex = nullptr;
 };
 
 class Assembler {
@@ -59,20 +76,22 @@ class Assembler {
   // The start-up step: fills the keyword table; location counter 0, base 16.
   Assembler();
 
-  void SetAssemblyTarget(cpu::SimMemory& memory, AssemblyMode mode);
-  // Where error messages go when there is no listing, and where the line assembler asks for lines.
-  void SetConsole(platform::Console* console, monitor::HelpRequest help = {});
-  // Sets the location counter and the statement start (the line assembler's start address).
-  void SetLocationCounter(std::uint16_t address);
+  // One complete assembly of a source read as a file is: every line goes to the listing, errors
+  // to the listing (or the sink), and the assembled segments to the HEX output.
+  AssemblyResult AssembleSource(cpu::SimMemory& memory, LineSource& source, const AssemblyOutputs& outputs,
+                                common::MessageSink& sink);
+  // The named source file; its listing (.LST) and HEX file (.HEX) are made in the current
+  // directory under the source's base name. A source that cannot be opened is one error.
+  AssemblyResult AssembleFile(cpu::SimMemory& memory, std::string_view name, common::MessageSink& sink);
+  // The line assembler: lines come from the prompt, code goes from `start` on, and every error is
+  // reported to the sink at once. It ends with END (or when the prompt gives no more lines).
+  AssemblyResult AssembleLines(cpu::SimMemory& memory, LineSource& prompt, std::uint16_t start,
+                               common::MessageSink& sink);
 
-  // One complete assembly. The name is the source file in FromFile mode and is not used otherwise.
-  void AssembleSource(std::string_view name);
-
+  // The figures of the last assembly.
   int errorCount() const { return errorCount_; }
   bool lineHadError() const { return lineHadError_; }
   std::uint16_t locationCounter() const { return locationCounter_; }
-  // Where the statement loop of the last assembly stopped (the line assembler continues there).
-  std::uint16_t lastEndAddress() const { return lastEndAddress_; }
   std::uint16_t baseSetting() const { return baseSetting_; }
   // Where the line assembler starts when it is given no valid address: where the last line
   // assembly stopped, 1800H before the first.
@@ -118,16 +137,20 @@ class Assembler {
   void ResolveFixups();
 
   // Driver.
-  bool OpenFiles(std::string_view name);
+  AssemblyResult Run(cpu::SimMemory& memory, AssemblyMode mode, LineSource& source, const AssemblyOutputs& outputs,
+                     common::MessageSink& sink);
+  void SetLocationCounter(std::uint16_t address);
   void ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text);
   void ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix);
   void WriteHexFile();
 
-  // Where the bytes go and how lines are read.
+  // Where the bytes go, where lines come from and where reports go; set for one assembly.
   cpu::SimMemory* target_ = nullptr;
   AssemblyMode mode_ = AssemblyMode::FromFile;
-  platform::Console* console_ = nullptr;
-  monitor::HelpRequest help_;
+  LineSource* source_ = nullptr;
+  OutputLines* listing_ = nullptr;
+  OutputLines* hex_ = nullptr;
+  common::MessageSink* sink_ = nullptr;
 
   // Lexer state.
   std::string lineText_;
@@ -149,7 +172,7 @@ class Assembler {
 
   // Code generation.
   std::uint16_t locationCounter_ = 0;
-  std::uint16_t lastEndAddress_ = 0;
+  std::uint16_t endAddress_ = 0;
   bool firstOrgPending_ = true;
   std::uint16_t baseSetting_ = 16;
   std::uint16_t lineAssemblerAddress_ = 0x1800;
@@ -160,13 +183,6 @@ class Assembler {
   SymbolList symbolTable_;
   SymbolList fixupList_;
   RecordBudget recordBudget_;
-
-  // Files of a FromFile assembly.
-  platform::TextReader source_;
-  platform::TextWriter listing_;
-  bool listingOpen_ = false;
-  std::string sourceName_;
-  std::string hexFileName_;
 };
 
 }  // namespace zam::assembler

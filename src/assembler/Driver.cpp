@@ -1,7 +1,7 @@
-// One assembly from start to end: opening the source and the listing, the statement loop, the
-// forward references, the HEX file, and the clean-up that leaves only the bytes in memory, the two
-// files and the error count behind. The listing and the HEX file go to the current directory under
-// the source's base name, whatever directory the source is in.
+// One assembly from start to end: the statement loop, the forward references, the HEX records, and
+// the clean-up that leaves only the bytes in memory, the outputs and the error count behind. For a
+// source file, the listing and the HEX file go to the current directory under the source's base
+// name, whatever directory the source is in.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -23,7 +23,7 @@ bool SameFile(std::string_view first, std::string_view second) {
 // Collects bytes into records of at most 16 bytes, each starting where the previous one ended.
 class HexRecordWriter {
  public:
-  explicit HexRecordWriter(platform::TextWriter& file) : file_(file) {}
+  explicit HexRecordWriter(OutputLines& file) : file_(file) {}
   bool HoldsBytes() const { return count_ > 0; }
   void StartAt(std::uint16_t address) { address_ = address; }
   void Append(std::uint8_t byte) {
@@ -31,13 +31,13 @@ class HexRecordWriter {
     if (count_ == bytes_.size()) Write();
   }
   void Write() {
-    if (file_.IsOpen()) file_.WriteLine(progfiles::FormatHexRecord(0x00, address_, bytes_.data(), count_));
+    file_.WriteLine(progfiles::FormatHexRecord(0x00, address_, bytes_.data(), count_));
     address_ = static_cast<std::uint16_t>(address_ + count_);
     count_ = 0;
   }
 
  private:
-  platform::TextWriter& file_;
+  OutputLines& file_;
   std::array<std::uint8_t, 16> bytes_{};
   std::size_t count_ = 0;
   std::uint16_t address_ = 0;
@@ -45,14 +45,27 @@ class HexRecordWriter {
 
 }  // namespace
 
-void Assembler::SetAssemblyTarget(cpu::SimMemory& memory, AssemblyMode mode) {
-  target_ = &memory;
-  mode_ = mode;
+bool TextLineSource::ReadLine(std::string& line, std::uint16_t /*locationCounter*/) {
+  line.clear();
+  if (position_ >= text_.size() || text_[position_] == '\x1A') return false;
+  while (position_ < text_.size()) {
+    const char c = text_[position_++];
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (position_ < text_.size() && text_[position_] == '\n') ++position_;
+      return true;
+    }
+    if (c == '\x1A') {  // the end of the text; nothing after it is read
+      position_ = text_.size();
+      return true;
+    }
+    line.push_back(c);
+  }
+  return true;
 }
 
-void Assembler::SetConsole(platform::Console* console, monitor::HelpRequest help) {
-  console_ = console;
-  help_ = std::move(help);
+bool FileLineSource::ReadLine(std::string& line, std::uint16_t /*locationCounter*/) {
+  return file_.ReadLine(line, maxLength_);
 }
 
 void Assembler::SetLocationCounter(std::uint16_t address) {
@@ -60,9 +73,66 @@ void Assembler::SetLocationCounter(std::uint16_t address) {
   StartStatement();
 }
 
-void Assembler::AssembleSource(std::string_view name) {
+AssemblyResult Assembler::AssembleSource(cpu::SimMemory& memory, LineSource& source, const AssemblyOutputs& outputs,
+                                         common::MessageSink& sink) {
+  locationCounter_ = 0;
+  return Run(memory, AssemblyMode::FromFile, source, outputs, sink);
+}
+
+AssemblyResult Assembler::AssembleLines(cpu::SimMemory& memory, LineSource& prompt, std::uint16_t start,
+                                        common::MessageSink& sink) {
+  locationCounter_ = start;
+  return Run(memory, AssemblyMode::Interactive, prompt, {}, sink);
+}
+
+AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view name, common::MessageSink& sink) {
+  const platform::PathParts parts = platform::SplitPath(name);
+  const std::string hexName = parts.name + ".HEX";
+  const std::string listingName = parts.name + ".LST";
+  platform::TextReader file;
+  if (file.Open(name) != 0) {
+    // Nothing is read and nothing written: the one error goes to the screen.
+    target_ = &memory;
+    sink_ = &sink;
+    listing_ = nullptr;
+    mode_ = AssemblyMode::FromFile;
+    errorCount_ = 0;
+    messageSuffix_.clear();
+    abortAssembly_ = true;
+    ReportAsmError(AsmError::InputFileNotFound);
+    locationCounter_ = 0;
+    return {errorCount_, lineHadError_, locationCounter_};
+  }
+  // A line longer than the lexer keeps is still only read up to one character past that.
+  FileLineSource lines(file, kMaxSourceLine + 1);
+
+  // A listing or a HEX file that would replace the source itself is not made.
+  platform::TextWriter listingFile;
+  if (!SameFile(name, listingName)) listingFile.Create(listingName);
+  FileOutputLines listing(listingFile);
+  TextOutputLines hex;
+  const AssemblyResult result = AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex}, sink);
+  listingFile.Close();
+  file.Close();
+
+  platform::TextWriter hexFile;
+  if (!SameFile(name, hexName) && hexFile.Create(hexName) == 0) {
+    hexFile.Write(hex.text);
+    hexFile.Close();
+  }
+  return result;
+}
+
+AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSource& source,
+                              const AssemblyOutputs& outputs, common::MessageSink& sink) {
+  target_ = &memory;
+  mode_ = mode;
+  source_ = &source;
+  listing_ = mode == AssemblyMode::FromFile ? outputs.listing : nullptr;
+  hex_ = mode == AssemblyMode::FromFile ? outputs.hex : nullptr;
+  sink_ = &sink;
+
   segments_.assign(1, OrgSegment{});
-  listingOpen_ = false;
   // Tables left over from an assembly that was cut off (its input ended) are not carried over.
   ClearSymbols(symbolTable_);
   ClearSymbols(fixupList_);
@@ -80,36 +150,15 @@ void Assembler::AssembleSource(std::string_view name) {
   firstOrgPending_ = true;
   StartStatement();
 
-  if (mode_ == AssemblyMode::FromFile && !OpenFiles(name)) {
-    locationCounter_ = 0;
-    return;
-  }
   RunStatementLoop();
   WriteHexFile();
   ClearSymbols(symbolTable_);
   ClearSymbols(fixupList_);
   segments_.clear();
-  if (mode_ == AssemblyMode::FromFile) {
-    listing_.Close();
-    listingOpen_ = false;
-    source_.Close();
-  }
   locationCounter_ = 0;
-}
-
-bool Assembler::OpenFiles(std::string_view name) {
-  const platform::PathParts parts = platform::SplitPath(name);
-  sourceName_ = std::string(name);
-  hexFileName_ = parts.name + ".HEX";
-  const std::string listingName = parts.name + ".LST";
-  if (source_.Open(name) != 0) {
-    abortAssembly_ = true;
-    ReportAsmError(AsmError::InputFileNotFound);
-    return false;
-  }
-  // A listing that would replace the source itself is not made: the assembly goes on without one.
-  if (!SameFile(name, listingName)) listingOpen_ = listing_.Create(listingName) == 0;
-  return true;
+  source_ = nullptr;
+  listing_ = hex_ = nullptr;
+  return {errorCount_, lineHadError_, endAddress_};
 }
 
 void Assembler::ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text) {
@@ -117,7 +166,7 @@ void Assembler::ListSourceLine(int lineNumber, std::uint16_t address, std::strin
   if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
   std::string line = number + " " + screen::HexWord(address) + "  ";
   line += text;
-  listing_.WriteLine(line);
+  if (listing_ != nullptr) listing_->WriteLine(line);
 }
 
 void Assembler::ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix) {
@@ -127,15 +176,12 @@ void Assembler::ListErrorLine(int column, int lineNumber, std::string_view messa
   line += "^ ";
   line += message;
   line += suffix;
-  listing_.WriteLine(line);
+  if (listing_ != nullptr) listing_->WriteLine(line);
 }
 
 void Assembler::WriteHexFile() {
-  if (mode_ == AssemblyMode::Interactive || target_ == nullptr) return;
-  platform::TextWriter file;
-  // A HEX file that would replace the source is not written, like one that cannot be created.
-  if (!SameFile(sourceName_, hexFileName_)) file.Create(hexFileName_);
-  HexRecordWriter records(file);
+  if (hex_ == nullptr) return;
+  HexRecordWriter records(*hex_);
   for (const OrgSegment& segment : segments_) {
     if (records.HoldsBytes()) records.Write();
     records.StartAt(segment.start);
@@ -149,7 +195,6 @@ void Assembler::WriteHexFile() {
     }
   }
   records.Write();
-  file.Close();
 }
 
 }  // namespace zam::assembler

@@ -6,7 +6,6 @@
 
 #include "assembler/Assembler.h"
 #include "common/Numbers.h"
-#include "screen/Format.h"
 
 namespace zam::assembler {
 
@@ -33,7 +32,6 @@ constexpr std::array<std::string_view, kAsmErrorCount> kAsmErrorTable = {
     "Als RST-Nummer nur 0 bis 7 erlaubt",
 };
 
-constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kSignificantCharacters = 10;
 constexpr char kCarriageReturn = '\r';
 
@@ -52,11 +50,8 @@ std::string_view AsmErrorText(int number) {
 }
 
 bool Assembler::FetchLine() {
-  if (mode_ == AssemblyMode::FromFile) return source_.ReadLine(lineText_, kMaxLineLength);
-  if (console_ == nullptr) return false;
-  console_->screen().Write(screen::HexWord(locationCounter_) + ": ");
-  lineText_ = monitor::ReadInputLine(*console_, nullptr, help_);
-  if (lineText_.size() > kMaxLineLength) lineText_.resize(kMaxLineLength);
+  if (source_ == nullptr || !source_->ReadLine(lineText_, locationCounter_)) return false;
+  if (lineText_.size() > kMaxSourceLine) lineText_.resize(kMaxSourceLine);
   return true;
 }
 
@@ -71,7 +66,8 @@ void Assembler::NextChar() {
     }
     column_ = 0;
     ++lineNumber_;
-    if (mode_ == AssemblyMode::FromFile && listingOpen_) ListSourceLine(lineNumber_, locationCounter_, lineText_);
+    if (mode_ == AssemblyMode::FromFile && listing_ != nullptr)
+      ListSourceLine(lineNumber_, locationCounter_, lineText_);
     lineEnd_ = static_cast<int>(lineText_.size()) + 1;
   }
   ++column_;
@@ -155,14 +151,14 @@ void Assembler::ReadNumber() {
 }
 
 void Assembler::WriteMessage(std::string_view text) {
-  if (console_ != nullptr) console_->screen().WriteLine(text);
+  if (sink_ != nullptr) sink_->WriteLine(text);
 }
 
 void Assembler::ReportAsmError(AsmError error, RestOfLine rest) {
   lineHadError_ = true;
   ++errorCount_;
   const std::string_view message = AsmErrorText(error);
-  if (mode_ == AssemblyMode::FromFile && listingOpen_)
+  if (mode_ == AssemblyMode::FromFile && listing_ != nullptr)
     ListErrorLine(column_, lineNumber_, message, messageSuffix_);
   else
     WriteMessage(std::string(message) + messageSuffix_);

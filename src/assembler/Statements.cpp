@@ -44,7 +44,7 @@ void Assembler::RunStatementLoop() {
     if (token_ == TokenKind::EndOfLine) NextToken();
   }
   segments_.back().end = locationCounter_;
-  lastEndAddress_ = locationCounter_;
+  endAddress_ = locationCounter_;
   ResolveFixups();
 }
 

@@ -1,9 +1,9 @@
 #include "monitor/Dispatch.h"
 
-#include "assembler/AssemblerCommands.h"
 #include "debugger/ListCommands.h"
 #include "debugger/RunControl.h"
 #include "debugger/Watchpoints.h"
+#include "monitor/AssemblerCommands.h"
 #include "monitor/Commands.h"
 #include "monitor/ExternalPrograms.h"
 #include "monitor/Monitor.h"
@@ -25,8 +25,8 @@ constexpr CommandRow kCommands[] = {
   {"!",     Any,              "",          SystemCommand},
   {"567",   Any,              "",          InterruptKeyCommand},
   {"?H",    Any,              "",          HelpCommand},
-  {"A",     WordIs,           "A",         assembler::LineAssemblerCommand,       "A",      kReset},
-  {"A",     WordWithArgument, "ASM",       assembler::AssembleFileCommand,        "ASM",    kKeep},
+  {"A",     WordIs,           "A",         LineAssemblerCommand,                  "A",      kReset},
+  {"A",     WordWithArgument, "ASM",       AssembleFileCommand,                   "ASM",    kKeep},
   {"A",     Any,              "",          nullptr},
   {"B",     SecondIs,         "C",         debugger::ClearBreakpoints},
   {"B",     SecondIs,         "P",         debugger::BreakpointCommand},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assembler/Assembler.h"
+#include "common/MessageSink.h"
 #include "cpu/Machine.h"
 
 namespace zam::testing {
@@ -47,6 +48,35 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Keeps every line a core reports, messages and output lines alike, in order.
+class CollectedLines : public common::MessageSink {
+ public:
+  void ShowMessage(bool /*beep*/, std::string_view text) override { lines.emplace_back(text); }
+  void WriteLine(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+// The line assembler's prompt in a test: hands out the given lines and notes each one with the
+// address its prompt would show ("2000: MVI A"), in order with what the assembler reports.
+class TypedLines : public assembler::LineSource {
+ public:
+  TypedLines(std::vector<std::string> lines, std::vector<std::string>& log) : lines_(std::move(lines)), log_(log) {}
+  bool ReadLine(std::string& line, std::uint16_t address) override {
+    if (next_ == lines_.size()) return false;
+    line = lines_[next_++];
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string prompt;
+    for (int shift = 12; shift >= 0; shift -= 4) prompt.push_back(kDigits[(address >> shift) & 0xF]);
+    log_.push_back(prompt + ": " + line);
+    return true;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::vector<std::string>& log_;
+  std::size_t next_ = 0;
+};
+
 class AssemblyFixture : public ::testing::Test {
  protected:
   AssemblyFixture() {
@@ -56,7 +86,6 @@ class AssemblyFixture : public ::testing::Test {
     std::filesystem::current_path(directory_);
     memory.Allocate(cpu::SimMemory::kFullSize);
     for (int address = 0; address < 0x10000; ++address) memory.Write(static_cast<std::uint16_t>(address), kUntouched);
-    assembler.SetAssemblyTarget(memory, assembler::AssemblyMode::FromFile);
   }
   ~AssemblyFixture() override {
     std::filesystem::current_path(previous_);
@@ -76,10 +105,14 @@ class AssemblyFixture : public ::testing::Test {
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(directory_ / name); }
 
+  // Assembles the named source file as ASM does.
+  assembler::AssemblyResult AssembleFile(std::string_view name) {
+    return assembler.AssembleFile(memory, name, messages);
+  }
   // Writes the text as PROG.ZAM and assembles it.
   void AssembleText(std::string_view text) {
     WriteFile("PROG.ZAM", text);
-    assembler.AssembleSource("PROG.ZAM");
+    AssembleFile("PROG.ZAM");
   }
   void Assemble(std::initializer_list<std::string_view> lines) { AssembleText(SourceText(lines)); }
 
@@ -113,6 +146,7 @@ class AssemblyFixture : public ::testing::Test {
 
   cpu::SimMemory memory;
   assembler::Assembler assembler;
+  CollectedLines messages;  // what the assembler reported outside the listing
 
  private:
   std::filesystem::path directory_;

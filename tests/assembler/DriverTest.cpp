@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "assembler/AssemblerTestSupport.h"
-#include "platform/ScriptedConsole.h"
 
 namespace {
 
@@ -20,6 +19,24 @@ TEST_F(DriverTest, ListingAndHexOfTheSmallExample) {
   EXPECT_EQ(ReadFile("PROG.HEX"), ":020100003E05BA\r\n");
   EXPECT_EQ(assembler.errorCount(), 0);
   EXPECT_EQ(assembler.locationCounter(), 0);  // every assembly leaves it at 0
+}
+
+TEST_F(DriverTest, TextInMemoryAssemblesWithoutAnyFile) {
+  // The line ends of a text file (CR LF, lone CR, lone LF) and Ctrl-Z as the end of the text.
+  zam::assembler::TextLineSource source("ORG 100H\nMVI A,5\r\nNOP\rEND\x1AJUNK");
+  zam::assembler::TextOutputLines listing;
+  zam::assembler::TextOutputLines hex;
+  const auto result = assembler.AssembleSource(memory, source, {&listing, &hex}, messages);
+  EXPECT_EQ(result.errorCount, 0);
+  EXPECT_EQ(listing.text, "    1 0000  ORG 100H\r\n    2 0100  MVI A,5\r\n    3 0102  NOP\r\n    4 0103  END\r\n");
+  // 03 + 01 + 00 + 00 + 3E + 05 + 00 = 47, checksum B9.
+  EXPECT_EQ(hex.text, ":030100003E0500B9\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(directory()));
+
+  // Without a listing the errors go to the sink; without a HEX output none is made.
+  zam::assembler::TextLineSource bad("FOO\r\nEND\r\n");
+  EXPECT_EQ(assembler.AssembleSource(memory, bad, {}, messages).errorCount, 1);
+  EXPECT_EQ(messages.lines, (Lines{"unbekannter Befehl: FOO"}));
 }
 
 TEST_F(DriverTest, AFullRecordIsFollowedByTheZeroLengthRecord) {
@@ -73,7 +90,7 @@ TEST_F(DriverTest, ErrorAtTheEndOfALineIsListedAfterTheNextLine) {
 
 TEST_F(DriverTest, OutputGoesToTheCurrentDirectoryUnderTheSourceBaseName) {
   WriteFile("SRC/PROG.ZAM", SourceText({"ORG 100H", "MVI A,5", "END"}));
-  assembler.AssembleSource("SRC\\PROG.ZAM");
+  AssembleFile("SRC\\PROG.ZAM");
   EXPECT_EQ(ReadFile("PROG.HEX"), ":020100003E05BA\r\n");
   EXPECT_TRUE(Exists("PROG.LST"));
   EXPECT_FALSE(Exists("SRC/PROG.LST"));
@@ -81,17 +98,13 @@ TEST_F(DriverTest, OutputGoesToTheCurrentDirectoryUnderTheSourceBaseName) {
 }
 
 TEST_F(DriverTest, MissingSourceCountsOneErrorAndWritesNothing) {
-  zam::platform::ScriptedConsole console({});
-  assembler.SetConsole(&console);
-  assembler.AssembleSource("NOSUCH.ZAM");
-  EXPECT_EQ(assembler.errorCount(), 1);
-  EXPECT_EQ(zam::platform::ScreenRow(console.screen(), 1), "Input-File nicht gefunden");
+  EXPECT_EQ(AssembleFile("NOSUCH.ZAM").errorCount, 1);
+  EXPECT_EQ(messages.lines, (Lines{"Input-File nicht gefunden"}));
   EXPECT_FALSE(Exists("NOSUCH.LST"));
   EXPECT_FALSE(Exists("NOSUCH.HEX"));
   // The count does not carry over from an earlier assembly with errors.
   Assemble({"FOO", "END"});
-  assembler.AssembleSource("NOSUCH.ZAM");
-  EXPECT_EQ(assembler.errorCount(), 1);
+  EXPECT_EQ(AssembleFile("NOSUCH.ZAM").errorCount, 1);
 }
 
 TEST_F(DriverTest, SourceEndingWithoutEndStillResolvesAndWritesTheHexFile) {
@@ -121,20 +134,18 @@ TEST_F(DriverTest, EmptySourceReportsTheUnexpectedEndForLineZero) {
 
 TEST_F(DriverTest, OutputFilesNeverReplaceTheSource) {
   const std::string source = SourceText({"ORG 100H", "FOO", "END"});
-  zam::platform::ScriptedConsole console({});
-  assembler.SetConsole(&console);
 
   // A source named like its listing: no listing, the error goes to the screen, the HEX file is made.
   WriteFile("PROG.LST", source);
-  assembler.AssembleSource("PROG.LST");
+  AssembleFile("PROG.LST");
   EXPECT_EQ(ReadFile("PROG.LST"), source);
-  EXPECT_EQ(zam::platform::ScreenRow(console.screen(), 1), "unbekannter Befehl: FOO");
+  EXPECT_EQ(messages.lines, (Lines{"unbekannter Befehl: FOO"}));
   EXPECT_EQ(ReadFile("PROG.HEX"), ":00010000FF\r\n");
 
   // A source named like its HEX file: the listing is made, no HEX file.
   std::filesystem::remove(directory() / "PROG.LST");
   WriteFile("PROG.HEX", source);
-  assembler.AssembleSource("PROG.HEX");
+  AssembleFile("PROG.HEX");
   EXPECT_EQ(ReadFile("PROG.HEX"), source);
   EXPECT_EQ(Errors().size(), 1u);
 }

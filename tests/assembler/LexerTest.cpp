@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "assembler/AssemblerTestSupport.h"
-#include "platform/ScriptedConsole.h"
 
 namespace {
 
@@ -131,18 +130,12 @@ TEST_F(LexerTest, LineEndsMayBeCrLfOrCrOrLfAndCtrlZEndsTheText) {
 }
 
 TEST_F(LexerTest, MissingOperandAtTheLineEndIsReportedInInteractiveModeAtOnce) {
-  zam::platform::ScriptedConsole console(zam::platform::ScriptedConsole::Parse("MVI A<Enter>END<Enter>"));
-  assembler.SetAssemblyTarget(memory, zam::assembler::AssemblyMode::Interactive);
-  assembler.SetConsole(&console);
-  assembler.SetLocationCounter(0x2000);
-  assembler.AssembleSource({});
-  const auto row = [&](int n) { return zam::platform::ScreenRow(console.screen(), n); };
-  EXPECT_EQ(row(1), "2000: MVI A");
-  EXPECT_EQ(row(2), "Komma erwartet");
-  EXPECT_EQ(row(3), "2000: END");  // the opcode was given up
-  EXPECT_EQ(row(4), "");
-  EXPECT_EQ(assembler.errorCount(), 1);
-  EXPECT_FALSE(assembler.lineHadError());  // the END line had none
+  zam::testing::TypedLines typed({"MVI A", "END"}, messages.lines);
+  const zam::assembler::AssemblyResult result = assembler.AssembleLines(memory, typed, 0x2000, messages);
+  EXPECT_EQ(messages.lines, (std::vector<std::string>{"2000: MVI A", "Komma erwartet", "2000: END"}));
+  EXPECT_EQ(result.errorCount, 1);
+  EXPECT_FALSE(result.lineHadError);     // the END line had none
+  EXPECT_EQ(result.endAddress, 0x2000);  // the opcode was given up
   EXPECT_FALSE(Exists("PROG.LST"));
 }
 

@@ -1,38 +1,51 @@
 // ASM and A at the monitor's prompt.
-#include "assembler/AssemblerCommands.h"
+#include "monitor/AssemblerCommands.h"
 
 #include "assembler/Assembler.h"
 #include "common/Numbers.h"
 #include "monitor/Monitor.h"
 #include "screen/Format.h"
 
-namespace zam::assembler {
+namespace zam::monitor {
 
-void AssembleFileCommand(monitor::Monitor& monitor) {
-  Assembler& assembler = monitor.assembler();
+namespace {
+
+// The line assembler's source: the location counter and ": " at the cursor, then one typed line.
+class PromptLines : public assembler::LineSource {
+ public:
+  explicit PromptLines(Monitor& monitor) : monitor_(monitor) {}
+  bool ReadLine(std::string& line, std::uint16_t locationCounter) override {
+    monitor_.screen().Write(screen::HexWord(locationCounter) + ": ");
+    line = ReadInputLine(monitor_.console(), nullptr, monitor_.helpRequest());
+    return true;
+  }
+
+ private:
+  Monitor& monitor_;
+};
+
+}  // namespace
+
+void AssembleFileCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
-  assembler.SetAssemblyTarget(monitor.machine().memory, AssemblyMode::FromFile);
-  assembler.SetConsole(&monitor.console(), monitor.helpRequest());
-  assembler.AssembleSource(monitor.words().argument(1));
-  if (assembler.errorCount() > 0) {
+  const assembler::AssemblyResult result =
+      monitor.assembler().AssembleFile(monitor.machine().memory, monitor.words().argument(1), monitor);
+  if (result.errorCount > 0) {
     monitor.SelectCommandPane();
     monitor.ShowMessage(true, "Fehler beim Assemblieren,");
     monitor.ShowMessage(false, "Listing-Datei beachten!");
   }
 }
 
-void LineAssemblerCommand(monitor::Monitor& monitor) {
-  monitor::MonitorState& state = monitor.state();
+void LineAssemblerCommand(Monitor& monitor) {
+  MonitorState& state = monitor.state();
   platform::Screen& screen = monitor.screen();
   screen::PopupStack& popups = monitor.popups();
-  Assembler& assembler = monitor.assembler();
+  assembler::Assembler& assembler = monitor.assembler();
 
   monitor.SetCursorShape(platform::CursorShape::Normal);
-  assembler.SetAssemblyTarget(monitor.machine().memory, AssemblyMode::Interactive);
-  assembler.SetConsole(&monitor.console(), monitor.helpRequest());
-  const common::ParsedNumber start = common::ParseNumber(monitor.words().argument(1), state.hexOnlyMode);
+  const common::ParsedNumber start = monitor.NumberArgument(1);
   const std::uint16_t address = start.error ? assembler.lineAssemblerAddress() : start.value;
-  assembler.SetLocationCounter(address);
 
   popups.popupAttribute = screen.TextAttribute();
   popups.OpenPopup(10, 5, 70, 20);
@@ -41,10 +54,11 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
   popups.PopupTitle(screen::TitlePosition::Bottom, "Beenden mit \"END\"");
   if (start.error) screen.WriteLine("Keine g\x81ltige Adresse, Beginn bei " + screen::HexWord(address));
 
-  assembler.AssembleSource({});
-  assembler.SetLineAssemblerAddress(assembler.lastEndAddress());
+  PromptLines prompt(monitor);
+  const assembler::AssemblyResult result = assembler.AssembleLines(monitor.machine().memory, prompt, address, monitor);
+  assembler.SetLineAssemblerAddress(result.endAddress);
 
-  if (assembler.lineHadError()) {
+  if (result.lineHadError) {
     popups.PopupTitle(screen::TitlePosition::Bottom,
                       "Beliebige Taste dr\x81"
                       "cken");
@@ -55,4 +69,4 @@ void LineAssemblerCommand(monitor::Monitor& monitor) {
   popups.ClosePopup();
 }
 
-}  // namespace zam::assembler
+}  // namespace zam::monitor

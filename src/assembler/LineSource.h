@@ -1,0 +1,74 @@
+// Where an assembly reads its source lines from and where its listing and HEX lines go. A source is
+// a text file, a text in memory (the editor's buffer, a test, a fuzz input), or the line
+// assembler's prompt; an output is a file or a text in memory. The assembler itself never knows
+// which.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Files.h"
+
+namespace zam::assembler {
+
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next source line without its line end; false when the source has ended. The location
+  // counter is where the line's code will go (the line assembler shows it in its prompt).
+  virtual bool ReadLine(std::string& line, std::uint16_t locationCounter) = 0;
+};
+
+// A text in memory, split like a text file: a line ends at CR LF, a lone CR or a lone LF, and
+// Ctrl-Z ends the text.
+class TextLineSource : public LineSource {
+ public:
+  explicit TextLineSource(std::string_view text) : text_(text) {}
+  bool ReadLine(std::string& line, std::uint16_t locationCounter) override;
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
+
+// An open text file, read line by line. A line longer than maxLength is cut there and the rest of
+// it is skipped (so that a file without line ends cannot fill the memory).
+class FileLineSource : public LineSource {
+ public:
+  FileLineSource(platform::TextReader& file, std::size_t maxLength) : file_(file), maxLength_(maxLength) {}
+  bool ReadLine(std::string& line, std::uint16_t locationCounter) override;
+
+ private:
+  platform::TextReader& file_;
+  std::size_t maxLength_;
+};
+
+// Where the lines of a listing or of a HEX file go.
+class OutputLines {
+ public:
+  virtual ~OutputLines() = default;
+  virtual void WriteLine(std::string_view line) = 0;
+};
+
+// Collects the lines in memory, each ended with CR LF as in the files.
+class TextOutputLines : public OutputLines {
+ public:
+  void WriteLine(std::string_view line) override {
+    text += line;
+    text += "\r\n";
+  }
+  std::string text;
+};
+
+// Writes the lines to an open text file.
+class FileOutputLines : public OutputLines {
+ public:
+  explicit FileOutputLines(platform::TextWriter& file) : file_(file) {}
+  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
+
+ private:
+  platform::TextWriter& file_;
+};
+
+}  // namespace zam::assembler
