@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "assembler/AssemblerCommands.h"
 #include "debugger/ListCommands.h"
 #include "debugger/RunControl.h"
 #include "debugger/Watchpoints.h"
+#include "monitor/AssemblerCommands.h"
 #include "monitor/Commands.h"
 #include "monitor/Dispatch.h"
 #include "monitor/ExternalPrograms.h"
@@ -61,8 +61,8 @@ TEST(Dispatcher, LinesReachTheirCommands) {
       {"!ls -l", SystemCommand},         {"!", SystemCommand},
       {"5", InterruptKeyCommand},        {"7", InterruptKeyCommand},        {"8", UnknownCommand},
       {"?", HelpCommand},                {"H", HelpCommand},                {"HELP", HelpCommand},
-      {"A 100", assembler::LineAssemblerCommand},                           {"AX", nullptr},
-      {"ASM PROG.ZAM", assembler::AssembleFileCommand},                     {"ASM", nullptr},
+      {"A 100", LineAssemblerCommand},                                      {"AX", nullptr},
+      {"ASM PROG.ZAM", AssembleFileCommand},                                {"ASM", nullptr},
       {"BC", debugger::ClearBreakpoints}, {"BP 1 2", debugger::BreakpointCommand},
       {"B", UnknownCommand},             {"BX", UnknownCommand},
       {"CLS", ClearCommandPane},         {"CLSX", ClearCommandPane},        {"CLS 12", ClearCommandPane},
