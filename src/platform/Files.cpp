@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,16 +110,153 @@ FileError RenameFile(std::string_view from, std::string_view to) {
   return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0 ? 0 : errno;
 }
 
+FileError OpenRegularFile(std::string_view name, std::FILE*& file) {
+  file = nullptr;
+  const std::string path = ResolvePath(name);
+  struct stat info {};
+  // Looked at before the open, so that a device is never opened at all, and again through the
+  // descriptor, in case the name was pointed elsewhere in between.
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const FileError error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return error;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    const FileError error = errno != 0 ? errno : ENOMEM;
+    ::close(fd);
+    return error;
+  }
+  return 0;
+}
+
+std::string BackupName(std::string_view name) {
+  const PathParts parts = SplitPath(name);
+  return parts.directory + parts.name + ".BAK";
+}
+
+FileError MakeBackup(std::string_view name) {
+  const std::string path = ResolvePath(name);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  // rename() replaces an older backup in the same step, so there is no moment without one; a
+  // directory of the backup's name makes it fail, and then nothing has moved.
+  return std::rename(path.c_str(), ResolvePath(BackupName(name)).c_str()) == 0 ? 0 : errno;
+}
+
+// --- FileReplacement --------------------------------------------------------------------------
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+FileError FileReplacement::Open(std::string_view name, Backup backup) {
+  Discard();
+  error_ = 0;
+  backupFailed_ = false;
+  backupMode_ = backup;
+  target_ = ResolvePath(name);
+  backup_ = backup == Backup::Keep ? ResolvePath(BackupName(name)) : std::string();
+  if (target_.empty()) return error_ = ENOENT;
+  struct stat info {};
+  if (::stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) return error_ = EISDIR;
+    // A device or a FIFO is written to, not replaced: there is nothing to keep and nothing to
+    // rename. A FIFO that nobody reads fails at once (ENXIO) instead of waiting.
+    const int fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return error_ = errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+      error_ = errno != 0 ? errno : ENOMEM;
+      ::close(fd);
+    }
+    return error_;
+  }
+  const std::size_t slash = target_.rfind('/');
+  temporary_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + ".zam-new-XXXXXX";
+  const int fd = ::mkstemp(temporary_.data());
+  if (fd < 0) {
+    temporary_.clear();
+    return error_ = errno;
+  }
+  // mkstemp makes the file private; a new file gets the usual permissions instead.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    error_ = errno != 0 ? errno : ENOMEM;
+    ::close(fd);
+    Discard();
+    return error_;
+  }
+  return 0;
+}
+
+void FileReplacement::Write(const std::uint8_t* bytes, std::size_t count) {
+  if (file_ == nullptr || error_ != 0 || count == 0) return;
+  if (std::fwrite(bytes, 1, count, file_) != count) error_ = errno != 0 ? errno : EIO;
+}
+
+void FileReplacement::Write(std::string_view text) {
+  Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+void FileReplacement::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+FileError FileReplacement::Commit() {
+  if (file_ == nullptr) return error_ != 0 ? error_ : EBADF;
+  if (error_ == 0 && std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
+  // On the disk before it takes the old file's place, so that a crash cannot leave an empty file.
+  if (error_ == 0 && ::fsync(::fileno(file_)) != 0 && errno != EINVAL) error_ = errno;
+  if (std::fclose(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  file_ = nullptr;
+  if (error_ != 0 || temporary_.empty()) {
+    Discard();
+    return error_;
+  }
+  struct stat info {};
+  const bool hadOld = ::lstat(target_.c_str(), &info) == 0;
+  const bool backedUp = hadOld && backupMode_ == Backup::Keep;
+  if (backedUp && std::rename(target_.c_str(), backup_.c_str()) != 0) {
+    error_ = errno;
+    backupFailed_ = true;
+    Discard();
+    return error_;
+  }
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error_ = errno;
+    if (backedUp) std::rename(backup_.c_str(), target_.c_str());
+    Discard();
+    return error_;
+  }
+  temporary_.clear();
+  return 0;
+}
+
+void FileReplacement::Discard() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
 // --- TextReader -------------------------------------------------------------------------------
 
 TextReader::~TextReader() { Close(); }
 
 FileError TextReader::Open(std::string_view name) {
   Close();
-  const std::string path = ResolvePath(name);
-  if (IsDirectory(name)) return EISDIR;
-  file_ = std::fopen(path.c_str(), "rb");
-  if (file_ == nullptr) return errno != 0 ? errno : ENOENT;
+  if (const FileError error = OpenRegularFile(name, file_)) return error;
   ended_ = false;
   error_ = 0;
   return 0;
@@ -195,9 +333,7 @@ ByteReader::~ByteReader() { Close(); }
 FileError ByteReader::Open(std::string_view name) {
   Close();
   error_ = 0;
-  if (IsDirectory(name)) return EISDIR;
-  file_ = std::fopen(ResolvePath(name).c_str(), "rb");
-  return file_ != nullptr ? 0 : (errno != 0 ? errno : ENOENT);
+  return OpenRegularFile(name, file_);
 }
 
 std::size_t ByteReader::Read(std::uint8_t* buffer, std::size_t size) {
@@ -215,9 +351,8 @@ void ByteReader::Close() {
 
 FileError ReadByteFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  if (IsDirectory(name)) return EISDIR;
-  std::FILE* file = std::fopen(ResolvePath(name).c_str(), "rb");
-  if (file == nullptr) return errno != 0 ? errno : ENOENT;
+  std::FILE* file = nullptr;
+  if (const FileError error = OpenRegularFile(name, file)) return error;
   std::uint8_t buffer[65536];
   std::size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);

@@ -38,6 +38,62 @@ FileError DeleteFile(std::string_view name);
 FileError RenameFile(std::string_view from, std::string_view to);
 bool IsDirectory(std::string_view name);
 
+// Opens a file for reading bytes, but only when it is a regular file: a directory gives EISDIR, a
+// device, FIFO or socket gives EINVAL, so that no reader waits on a pipe or reads without end. The
+// open itself never blocks. Every reader of this file goes through here.
+FileError OpenRegularFile(std::string_view name, std::FILE*& file);
+
+// The name of the backup of a file: same directory and base name, extension ".BAK" (PROG.ZAM and
+// PROG.LST both back up to PROG.BAK).
+std::string BackupName(std::string_view name);
+
+// If the file exists, it becomes its backup, replacing an older backup of that name in one step
+// (a backup that cannot be made leaves both files as they were). Returns 0 or the rename's error.
+// A writer that puts a new file in the old one's place uses FileReplacement instead, which makes
+// the backup only once the new contents are safely on the disk.
+FileError MakeBackup(std::string_view name);
+
+// Whether a file that replaces an older one keeps the older one as its .BAK.
+enum class Backup { None, Keep };
+
+// Writes a file that replaces an older one so that a failure never costs the older one: the new
+// contents go into a temporary file beside it, and only when that was written and closed whole
+// does Commit make the backup (if asked for) and rename the new file into place. When anything
+// fails, the temporary file is removed and the old file, and its older backup, stay as they were.
+// A directory of that name is refused (EISDIR) before anything is written; a device or a FIFO is
+// written to directly, as there is no file to keep. The file takes the name that the old one has
+// on the disk (ResolvePath).
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();  // discards an uncommitted file
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  FileError Open(std::string_view name, Backup backup);
+  void Write(const std::uint8_t* bytes, std::size_t count);
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});  // the text and CR LF
+  // The first error met since Open (0 while all is well).
+  FileError Error() const { return error_; }
+  bool IsOpen() const { return file_ != nullptr; }
+  // Puts the new file in place; returns 0, or the first error of the whole operation.
+  FileError Commit();
+  // Drops the new file; the old one stays.
+  void Discard();
+  // After a failed Commit: true when it was the backup that could not be made.
+  bool BackupFailed() const { return backupFailed_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string target_;
+  std::string temporary_;
+  std::string backup_;
+  Backup backupMode_ = Backup::None;
+  FileError error_ = 0;
+  bool backupFailed_ = false;
+};
+
 // Reads a text file line by line. A line ends at CR LF, at a lone CR or at a lone LF; Ctrl-Z ends the
 // text. Bytes are handed on unchanged.
 class TextReader {

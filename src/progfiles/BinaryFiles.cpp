@@ -9,7 +9,6 @@
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
-#include "screen/FileHelpers.h"
 
 namespace zam::progfiles {
 
@@ -67,19 +66,27 @@ void WriteBinaryFile(monitor::Monitor& monitor, std::string_view startText, std:
     monitor.ShowMessage(true, "Dateiname fehlt");
     return;
   }
-  // The file is written under the name it has on the disk: once the backup has taken it away,
-  // the name as typed would create a second file that differs from it only in letter case.
-  const std::string target = platform::ResolvePath(name);
-  screen::MakeBackup(name);
   // A stretch whose end wraps below its start writes nothing: the file is created empty.
   const auto end = static_cast<std::uint16_t>(start.value + offset.value);
   std::vector<std::uint8_t> bytes;
   if (end >= start.value)
     for (unsigned address = start.value; address <= end; ++address)
       bytes.push_back(monitor.machine().memory.Read(static_cast<std::uint16_t>(address)));
-  if (const platform::FileError error = platform::WriteByteFile(target, bytes.data(), bytes.size())) {
-    monitor.console().deviceErrors().Report(error, TransferDirection::Write);
-    monitor.SelectCommandPane();
+  // Written beside the old file and put in its place only when whole; the old file becomes the
+  // backup at that moment, and when it cannot, it stays as it is.
+  platform::FileReplacement file;
+  platform::FileError error = file.Open(name, platform::Backup::Keep);
+  if (error == 0) {
+    file.Write(bytes.data(), bytes.size());
+    error = file.Commit();
+  }
+  if (error == 0) return;
+  monitor.console().deviceErrors().Report(error, TransferDirection::Write);
+  monitor.SelectCommandPane();
+  if (file.BackupFailed()) {
+    ShowFileMessage(monitor, "Sicherungsdatei nicht m\x94glich:", platform::BackupName(name));
+    monitor.ShowMessage(false, std::string(name) + " bleibt unver\x84ndert");
+  } else {
     ShowFileMessage(monitor, "Datei kann nicht geschrieben werden:", name);
   }
 }

@@ -8,7 +8,6 @@
 #include "monitor/Monitor.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
-#include "screen/FileHelpers.h"
 #include "screen/Format.h"
 
 namespace zam::progfiles {
@@ -30,10 +29,8 @@ class Destination {
     if (toPrinter_) {
       Note(printer_.Open());
     } else {
-      // Created under the name the file has on the disk (see WriteBinaryFile).
-      const std::string target = platform::ResolvePath(fileName);
-      screen::MakeBackup(fileName);
-      Note(file_.Create(target));
+      // Written beside an older file, which becomes the backup only when the dump is whole.
+      Note(file_.Open(fileName, platform::Backup::Keep));
     }
   }
 
@@ -48,12 +45,22 @@ class Destination {
     }
   }
 
-  // Closes the destination; true when every operation since it was opened succeeded.
+  // Closes the destination (a file takes the old one's place only now, and only when all went
+  // well); true when every operation since it was opened succeeded.
   bool Close() {
-    const FileError error = toPrinter_ ? printer_.Close() : file_.Close();
-    if (!failed_) Note(error);
+    if (toPrinter_) {
+      const FileError error = printer_.Close();
+      if (!failed_) Note(error);
+    } else if (failed_) {
+      file_.Discard();
+    } else {
+      Note(file_.Commit());
+    }
     return !failed_;
   }
+
+  // True when the dump was whole but the older file could not become its backup.
+  bool BackupFailed() const { return !toPrinter_ && file_.BackupFailed(); }
 
  private:
   void Note(FileError error) {
@@ -66,7 +73,7 @@ class Destination {
   bool toPrinter_;
   bool failed_ = false;
   platform::Printer printer_;
-  platform::TextWriter file_;
+  platform::FileReplacement file_;
 };
 
 }  // namespace
@@ -110,6 +117,10 @@ void PrintMemory(monitor::Monitor& monitor, std::string_view startText, std::str
   const bool succeeded = destination.Close();
   monitor.SelectCommandPane();
   if (!succeeded) monitor.ShowMessage(true, "Fehler an Drucker oder File ");
+  if (!succeeded && destination.BackupFailed()) {
+    monitor.ShowMessage(false, "Sicherungsdatei nicht m\x94glich:");
+    monitor.ShowMessage(false, platform::BackupName(name));
+  }
 }
 
 void PrintMemoryCommand(monitor::Monitor& monitor) {

@@ -1,5 +1,6 @@
 // File helpers shared by the commands that overwrite files: the backup copy that an existing file
-// becomes before it is written anew.
+// becomes before it is written anew. They are the ones of platform/Files; a writer that replaces a
+// file uses platform::FileReplacement, which makes the backup at the safe moment.
 #pragma once
 
 #include <string>
@@ -13,11 +14,8 @@ namespace zam::screen {
 // PROG.LST both back up to PROG.BAK).
 std::string BackupName(std::string_view name);
 
-// If the file exists, it becomes its backup; an older backup of that name is deleted first.
-// Returns 0, or the error of the rename that failed (callers go on regardless: the
-// following write reports its own failure). A caller that writes the file anew resolves the
-// name (platform::ResolvePath) before this call and creates that path, so that a file whose
-// name differs from the typed one in letter case keeps its name.
+// If the file exists, it becomes its backup, replacing an older one in the same step. Returns 0,
+// or the error of the rename that failed, in which case both files are as they were.
 platform::FileError MakeBackup(std::string_view name);
 
 }  // namespace zam::screen

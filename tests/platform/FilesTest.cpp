@@ -1,6 +1,10 @@
 // PC-style file names on the host, and text files with every kind of line end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +121,117 @@ TEST_F(TempDir, FailuresAreReportedNotHidden) {
     }
     EXPECT_NE(error, 0);
   }
+}
+
+// The names in a directory, sorted: shows that a failed replacement leaves no temporary file.
+std::vector<std::string> Entries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+FileError Replace(std::string_view name, std::string_view bytes, Backup backup, bool* backupFailed = nullptr) {
+  FileReplacement file;
+  FileError error = file.Open(name, backup);
+  if (error == 0) {
+    file.Write(bytes);
+    error = file.Commit();
+  }
+  if (backupFailed != nullptr) *backupFailed = file.BackupFailed();
+  return error;
+}
+
+TEST_F(TempDir, ReplacementKeepsTheOldFileAsBackupOnlyWhenAsked) {
+  Write(dir / "prog.zam", "old");
+  Write(dir / "prog.bak", "older");
+  EXPECT_EQ(Replace("PROG.ZAM", "new", Backup::Keep), 0);
+  EXPECT_EQ(Read(dir / "prog.zam"), "new");
+  EXPECT_EQ(Read(dir / "prog.bak"), "old");
+  EXPECT_EQ(Replace("prog.zam", "newer", Backup::None), 0);
+  EXPECT_EQ(Read(dir / "prog.zam"), "newer");
+  EXPECT_EQ(Read(dir / "prog.bak"), "old");
+  EXPECT_EQ(Replace("SRC\\NEW.HEX", "fresh", Backup::Keep), 0);  // nothing to keep
+  EXPECT_EQ(Entries(dir / "Src"), (std::vector<std::string>{"NEW.HEX", "sub"}));
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"Src", "prog.bak", "prog.zam"}));
+  // A new file gets the usual permissions, not those of a private temporary file.
+  const mode_t mask = ::umask(022);
+  EXPECT_EQ(Replace("perm.bin", "x", Backup::None), 0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(dir / "perm.bin").permissions(), fs::perms(0644));
+}
+
+TEST_F(TempDir, ABackupThatCannotBeMadeLeavesEverythingAsItWas) {
+  Write(dir / "x.bin", "old image");
+  fs::create_directory(dir / "X.BAK");
+  Write(dir / "X.BAK" / "inside", "kept");
+  bool backupFailed = false;
+  EXPECT_NE(Replace("X.BIN", "new", Backup::Keep, &backupFailed), 0);
+  EXPECT_TRUE(backupFailed);
+  EXPECT_EQ(Read(dir / "x.bin"), "old image");
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"Src", "X.BAK", "x.bin"}));
+  EXPECT_EQ(Entries(dir / "X.BAK"), (std::vector<std::string>{"inside"}));
+}
+
+TEST_F(TempDir, AWriteThatFailsHalfwayLeavesTheOldFile) {
+  // A file size limit makes every write past 4 KiB fail (EFBIG), as a full disk would, also for root.
+  Write(dir / "big.bin", "old");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool backupFailed = true;
+  const FileError error = Replace("BIG.BIN", std::string(100000, 'n'), Backup::Keep, &backupFailed);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_FALSE(backupFailed);
+  EXPECT_EQ(Read(dir / "big.bin"), "old");
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"Src", "big.bin"}));
+}
+
+TEST_F(TempDir, ReplacementRefusesDirectoriesAndWritesDevicesInPlace) {
+  FileReplacement file;
+  EXPECT_EQ(file.Open("SRC", Backup::Keep), EISDIR);
+  EXPECT_EQ(file.Open("nodir/x.bin", Backup::Keep), ENOENT);
+  {
+    FileReplacement discarded;  // never committed: nothing changes
+    Write(dir / "keep.txt", "kept");
+    ASSERT_EQ(discarded.Open("KEEP.TXT", Backup::Keep), 0);
+    discarded.WriteLine("lost");
+  }
+  EXPECT_EQ(Read(dir / "keep.txt"), "kept");
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"Src", "keep.txt"}));
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(Replace("/dev/full", std::string(10000, 'x'), Backup::Keep), ENOSPC);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(file.Open("pipe", Backup::Keep), ENXIO);  // nobody reads it: fails, does not wait
+}
+
+TEST_F(TempDir, OnlyRegularFilesAreOpenedForReading) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);  // opening it plainly would wait for a writer
+  std::FILE* file = nullptr;
+  EXPECT_EQ(OpenRegularFile("SRC", file), EISDIR);
+  EXPECT_EQ(OpenRegularFile("PIPE", file), EINVAL);
+  EXPECT_EQ(OpenRegularFile("/dev/zero", file), EINVAL);
+  EXPECT_EQ(OpenRegularFile("missing", file), ENOENT);
+  EXPECT_EQ(file, nullptr);
+  TextReader text;
+  EXPECT_EQ(text.Open("pipe"), EINVAL);
+  EXPECT_EQ(text.Open("/dev/zero"), EINVAL);
+  ByteReader bytes;
+  EXPECT_EQ(bytes.Open("/dev/zero"), EINVAL);
+  std::vector<std::uint8_t> content;
+  EXPECT_EQ(ReadByteFile("pipe", content), EINVAL);
+  Write(dir / "real.txt", "line\r\n");
+  ASSERT_EQ(OpenRegularFile("REAL.TXT", file), 0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fgetc(file), 'l');
+  std::fclose(file);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "progfiles/BinaryFiles.h"
@@ -164,7 +165,7 @@ TEST(WriteBinary, StretchFromStartToStartPlusOffset) {
 
 TEST(WriteBinary, AnExistingFileIsKeptAsBak) {
   // The file as it stands on the disk is the one written anew, whatever letter case the name was
-  // typed in; an older backup is replaced.
+  // typed in; an older backup is replaced, and keeps its own spelling as any existing file does.
   struct Case {
     const char* command;
     const char* file;    // the existing file, as the disk names it
@@ -175,7 +176,7 @@ TEST(WriteBinary, AnExistingFileIsKeptAsBak) {
   const Case cases[] = {
       {"W 100H 1 X.BIN", "X.BIN", "X.BAK", "", {"X.BAK", "X.BIN"}},
       {"W 100H 1 x.bin", "x.bin", nullptr, "", {"X.BAK", "x.bin"}},
-      {"W 100H 1 C:SRC\\TEST.ZAM", "test.zam", "test.bak", "src", {"TEST.BAK", "test.zam"}},
+      {"W 100H 1 C:SRC\\TEST.ZAM", "test.zam", "test.bak", "src", {"test.bak", "test.zam"}},
   };
   for (const Case& c : cases) {
     ProgramHarness harness;
@@ -230,6 +231,50 @@ TEST(WriteBinary, FilesThatCannotBeWrittenAreReportedAndZamGoesOn) {
     EXPECT_EQ(DirectoryEntries(harness.directory()), std::vector<std::string>{"sub"}) << c.command;
     EXPECT_TRUE(std::filesystem::is_empty(harness.directory() / "sub")) << c.command;
   }
+}
+
+TEST(WriteBinary, ABackupThatCannotBeMadeLeavesTheOldFileUntouched) {
+  // X.BAK is a directory, so the old X.BIN cannot become its backup: X.BIN keeps its bytes, nothing
+  // else appears, and the user is told which backup failed.
+  ProgramHarness harness;
+  harness.WriteFile("X.BIN", "old image");
+  std::filesystem::create_directory(harness.directory() / "X.BAK");
+  const auto run = harness.Run("E 100H<Enter>41 42<Enter><Enter>W 100H 1 X.BIN<Enter>VER<Enter>");
+  EXPECT_EQ(harness.ReadFile("X.BIN"), "old image");
+  EXPECT_EQ(DirectoryEntries(harness.directory()), (std::vector<std::string>{"X.BAK", "X.BIN"}));
+  EXPECT_TRUE(std::filesystem::is_empty(harness.directory() / "X.BAK"));
+  const auto answer = Answer(run);
+  const auto command = std::find(answer.begin(), answer.end(), ">W 100H 1 X.BIN");
+  ASSERT_NE(command, answer.end());
+  ASSERT_GE(answer.end() - command, 4);
+  EXPECT_EQ(command[1], "Sicherungsdatei nicht möglich:");
+  EXPECT_EQ(command[2], "X.BAK");
+  EXPECT_EQ(command[3], "X.BIN bleibt unverändert");
+  EXPECT_EQ(run.console->beepCount(), 1);
+  EXPECT_EQ(run.LastAnswer(), "ZAM - Version 1.60e");
+}
+
+TEST(WriteBinary, AReadOnlyDirectoryKeepsTheOldFile) {
+  // Without write access to the directory neither the backup nor a new file can be made, even
+  // though X.BIN itself is writable.
+  ProgramHarness harness;
+  std::filesystem::create_directory(harness.directory() / "ro");
+  harness.WriteFile("ro/X.BIN", "old image");
+  std::filesystem::permissions(harness.directory() / "ro",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool rootIgnoresIt = std::filesystem::exists(harness.directory() / "ro" / "probe") ||
+                             std::ofstream(harness.directory() / "ro" / "probe").good();
+  if (rootIgnoresIt) {
+    std::filesystem::permissions(harness.directory() / "ro", std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "a read-only directory is writable here (running as root)";
+  }
+  const auto run = harness.Run("W 100H 1 RO\\X.BIN<Enter>");
+  std::filesystem::permissions(harness.directory() / "ro", std::filesystem::perms::owner_all);
+  EXPECT_EQ(harness.ReadFile("ro/X.BIN"), "old image");
+  EXPECT_EQ(DirectoryEntries(harness.directory() / "ro"), std::vector<std::string>{"X.BIN"});
+  const auto answer = Answer(run);
+  EXPECT_EQ(answer[1], "Datei kann nicht geschrieben werden:");
+  EXPECT_EQ(answer[2], "RO\\X.BIN");
 }
 
 }  // namespace

@@ -180,4 +180,22 @@ TEST(PrintMemory, NothingWrittenOutsideTheNamedFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(harness.directory()), {}), 1);
 }
 
+TEST(PrintMemory, ABackupThatCannotBeMadeLeavesTheOldFileUntouched) {
+  ProgramHarness harness;
+  harness.WriteFile("LIST.TXT", "older listing");
+  std::filesystem::create_directory(harness.directory() / "LIST.BAK");
+  const auto run = harness.Run(std::string(kStoreExample) + "P 100H 4 LIST.TXT<Enter>");
+  EXPECT_EQ(harness.ReadFile("LIST.TXT"), "older listing");
+  EXPECT_TRUE(std::filesystem::is_empty(harness.directory() / "LIST.BAK"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(harness.directory()), {}), 2);
+  const auto rows = run.CommandPane();
+  const auto command = std::find(rows.begin(), rows.end(), ">P 100H 4 LIST.TXT");
+  ASSERT_NE(command, rows.end());
+  ASSERT_GE(rows.end() - command, 4);
+  EXPECT_EQ(command[1], "Fehler an Drucker oder File");
+  EXPECT_EQ(command[2], "Sicherungsdatei nicht möglich:");
+  EXPECT_EQ(command[3], "LIST.BAK");
+  EXPECT_EQ(run.console->beepCount(), 1);
+}
+
 }  // namespace

@@ -1,12 +1,11 @@
 // The critical-error handler: device-level failures of file and printer operations shown in the
 // popup (15, 10, 65, 14) until a key is pressed; afterwards the command reports its own failure
 // and the monitor goes on.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/DeviceErrors.h"
@@ -135,26 +134,17 @@ TEST(CriticalErrorHandler, PopupOverTheScreenUntilAKeyThenAllAsBefore) {
 
 // --- from the prompt ----------------------------------------------------------------------------
 
-// Writing into a file of /proc that takes no writes fails with EIO even for root; for other users
-// opening it for writing is refused before any write.
-bool ProcRefusesWrites() {
-  const int fd = ::open("/proc/version", O_WRONLY);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
 TEST(CriticalErrorFromThePrompt, WriteIntoAReadOnlyPlace) {
-  if (!ProcRefusesWrites()) GTEST_SKIP() << "/proc/version cannot be opened for writing here (not root)";
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   ProgramHarness harness;
-  const auto run = harness.Run("W 100H 0 /proc/version<Enter><Dump>x<Dump>VER<Enter>");
+  const auto run = harness.Run("W 100H 0 /dev/full<Enter><Dump>x<Dump>VER<Enter>");
   ASSERT_GE(run.console->dumps().size(), 2u);
   const std::string& popup = run.console->dumps()[0];
   EXPECT_NE(BoxRow(popup, 11).find(kHeadline), std::string::npos) << popup;
   EXPECT_NE(BoxRow(popup, 12).find("Schreibfehler (z.B. Drucker nicht eingeschaltet)"), std::string::npos) << popup;
   const auto rows = run.CommandPane();
   EXPECT_EQ(rows[3], "Datei kann nicht geschrieben werden:");
-  EXPECT_EQ(rows[4], "/PROC/VERSION");
+  EXPECT_EQ(rows[4], "/DEV/FULL");
   EXPECT_EQ(run.LastAnswer(), "ZAM - Version 1.60e");
   EXPECT_EQ(run.console->dumps()[1].find(kHeadline), std::string::npos);
 }
