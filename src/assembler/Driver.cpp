@@ -7,8 +7,8 @@
 #include <string>
 
 #include "assembler/Assembler.h"
+#include "assembler/ListingLines.h"
 #include "progfiles/HexFormat.h"
-#include "screen/Format.h"
 
 namespace zam::assembler {
 
@@ -162,21 +162,11 @@ AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSou
 }
 
 void Assembler::ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text) {
-  std::string number = std::to_string(lineNumber);
-  if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
-  std::string line = number + " " + screen::HexWord(address) + "  ";
-  line += text;
-  if (listing_ != nullptr) listing_->WriteLine(line);
+  if (listing_ != nullptr) listing_->WriteLine(FormatSourceLine(lineNumber, address, text));
 }
 
 void Assembler::ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix) {
-  std::string line = "* " + std::to_string(column) + ", " + std::to_string(lineNumber) + ":";
-  const int width = column + 10 - static_cast<int>(line.size());
-  line.append(static_cast<std::size_t>(width < 1 ? 1 : width), ' ');
-  line += "^ ";
-  line += message;
-  line += suffix;
-  if (listing_ != nullptr) listing_->WriteLine(line);
+  if (listing_ != nullptr) listing_->WriteLine(FormatErrorLine(column, lineNumber, message, suffix));
 }
 
 void Assembler::WriteHexFile() {

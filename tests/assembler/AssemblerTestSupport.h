@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assembler/Assembler.h"
+#include "assembler/ListingLines.h"
 #include "common/MessageSink.h"
 #include "cpu/Machine.h"
 
@@ -122,19 +123,16 @@ class AssemblyFixture : public ::testing::Test {
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
     for (const std::string& line : Listing())
-      if (line.rfind("* ", 0) == 0) errors.push_back(line);
+      if (assembler::ParseErrorLine(line)) errors.push_back(line);
     return errors;
   }
   // The error lines reduced to "column,line:message" for compact expectations.
   std::vector<std::string> ErrorSummary() const {
     std::vector<std::string> summary;
-    for (const std::string& line : Errors()) {
-      const std::size_t comma = line.find(", ");
-      const std::size_t colon = line.find(':', comma);
-      const std::size_t caret = line.find("^ ", colon);
-      summary.push_back(line.substr(2, comma - 2) + "," + line.substr(comma + 2, colon - comma - 2) + ":" +
-                        line.substr(caret + 2));
-    }
+    for (const std::string& line : Listing())
+      if (const auto error = assembler::ParseErrorLine(line))
+        summary.push_back(std::to_string(error->column) + "," + std::to_string(error->lineNumber) + ":" +
+                          error->message);
     return summary;
   }
 

@@ -1,0 +1,33 @@
+// The two kinds of line in an assembler listing, written here and read back here. A source line
+// carries its line number and the location counter; an error line carries the column and line of
+// the error with a caret under the place and the message. The editor's walk through the errors
+// reads the error lines with ParseErrorLine.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zam::assembler {
+
+// "    3 0101  text": the line number right-aligned in 5 characters, a blank, the address as four
+// hexadecimal digits, two blanks and the source line as read.
+std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_view text);
+
+// "* 8, 3:           ^ message": the column and the line number, then blanks that put the caret in
+// listing column column + 11 (at least one blank), the caret, a blank and the message with its
+// suffix.
+std::string FormatErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix);
+
+struct ListedError {
+  int column = 0;
+  int lineNumber = 0;
+  std::string message;  // the message and its suffix, as listed
+  friend bool operator==(const ListedError&, const ListedError&) = default;
+};
+
+// The error of an error line; nothing for a source line or any other text.
+std::optional<ListedError> ParseErrorLine(std::string_view line);
+
+}  // namespace zam::assembler
