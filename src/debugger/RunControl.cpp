@@ -1,58 +1,33 @@
 #include "debugger/RunControl.h"
 
-#include <string>
-
-#include "common/Numbers.h"
 #include "cpu/Execute.h"
-#include "debugger/Disassembler.h"
-#include "debugger/Watchpoints.h"
-#include "monitor/Commands.h"
-#include "monitor/Monitor.h"
-#include "monitor/StatusPanes.h"
-#include "screen/Format.h"
 
 namespace zam::debugger {
 
-using monitor::Monitor;
-namespace pane = screen::pane;
-
 namespace {
 
-void RedrawMachinePanes(Monitor& monitor) {
-  monitor::ShowRegisters(monitor);
-  monitor::ShowStack(monitor);
-  monitor::ShowMemory(monitor);
-  monitor::ShowPorts(monitor);
+// The stop reason for the machine as it stands, first match first.
+StopReason ReasonFor(const cpu::Machine& machine, const std::array<Breakpoint, 2>& breakpoints, bool userBreak) {
+  const std::uint16_t pc = machine.registers.PC();
+  if (breakpoints[0].active && pc == breakpoints[0].address) return StopReason::Breakpoint1;
+  if (breakpoints[1].active && pc == breakpoints[1].address) return StopReason::Breakpoint2;
+  if (machine.control.halted != 0) return StopReason::Halted;
+  if (userBreak) return StopReason::UserBreak;
+  return StopReason::Watchpoint;
 }
 
-// Reads one whole key and gives its first byte (0 for an extended key).
-std::uint8_t TakeKey(platform::Console& console) { return console.ReadKeyCode().byte; }
-
-void ReportHalt(Monitor& monitor) {
-  monitor.SelectCommandPane();
-  monitor.Beep();
-  monitor.WriteLine("Prozessor im Halt-Zustand");
-}
-
-struct RunOutcome {
-  bool userBreak = false;
-  bool watchpointHit = false;
-};
-
-// The run loop of G. Every instruction shows its PC in the command pane; the PC is written there
-// lazily, when the screen is about to be shown, before anything else is written into the command
-// pane, and at the end, so that what the screen shows is the same as if it were written every time.
-// With kShowEach (trace listing, live update or watchpoints on) the loop also does the extra work
-// of each instruction; without it, it is one instruction, one key test and the stop tests.
+// The run loop. Every instruction shows its PC through the display; the PC is handed over lazily,
+// when the screen is about to be shown, before any message, and at the end, so that what the
+// screen shows is the same as if it were written every time. With kShowEach (trace listing, live
+// update or watchpoints on) the loop also does the extra work of each instruction; without it, it
+// is one instruction, one key test and the stop tests.
 template <bool kShowEach>
-RunOutcome RunLoop(Monitor& monitor) {
-  cpu::Machine& machine = monitor.machine();
-  platform::Console& console = monitor.console();
-  platform::Screen& screen = monitor.screen();
-  const DebugState& debug = monitor.state().debug;
+StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
+  platform::Console& keys = tools.keys;
+  const DebugSwitches& switches = tools.switches;
   // Breakpoint addresses as ints, -1 for an inactive one, so the stop test is two compares.
-  const int breakpoint1 = debug.breakpoints[0].active ? debug.breakpoints[0].address : -1;
-  const int breakpoint2 = debug.breakpoints[1].active ? debug.breakpoints[1].address : -1;
+  const int breakpoint1 = tools.breakpoints[0].active ? tools.breakpoints[0].address : -1;
+  const int breakpoint2 = tools.breakpoints[1].active ? tools.breakpoints[1].address : -1;
   const std::uint8_t* const bytes = machine.memory.Data();
   const unsigned mask = machine.memory.Mask();
 
@@ -61,14 +36,13 @@ RunOutcome RunLoop(Monitor& monitor) {
   bool pcPending = false;
   auto flushPc = [&] {
     if (!pcPending) return;
-    monitor.SelectCommandPane();
-    screen.GotoXY(35, 8);
-    screen.Write(screen::HexWord(shownPc));
+    tools.display.ShowRunningPc(shownPc);
     pcPending = false;
   };
-  console.SetPresentHook(flushPc);
+  keys.SetPresentHook(flushPc);
 
-  RunOutcome outcome;
+  bool userBreak = false;
+  bool watchpointHit = false;
   for (;;) {
     shownPc = pc;
     pcPending = true;
@@ -77,177 +51,81 @@ RunOutcome RunLoop(Monitor& monitor) {
     pc = cpu::ExecuteAt(machine, bytes, mask, pc);
     machine.registers.SetPC(pc);
     if constexpr (kShowEach) {
-      const DebugSwitches& switches = debug.switches;
-      if (switches.traceListing) {
-        monitor.panes().SelectPane(pane::kTrace);
-        monitor.WriteLine(DisassembleInstruction(machine.memory, pc, AddressField::Shown).text);
-      }
-      if (switches.liveUpdate) {
-        RedrawMachinePanes(monitor);
-        monitor.SelectCommandPane();
-      }
+      if (switches.liveUpdate) tools.display.RedrawMachine();
       if (switches.watchpointsActive) {
-        if (const WatchpointEntry* hit = FindWatchpointHit(monitor)) {
+        if (const WatchpointEntry* hit = FindWatchpointHit(machine, tools.watchpoints)) {
           flushPc();
-          ReportWatchpoint(monitor, *hit);
-          outcome.watchpointHit = true;
+          ReportWatchpoint(tools.messages, *hit);
+          watchpointHit = true;
         }
       }
     }
-    if (console.KeyPressed()) [[unlikely]] {
-      const std::uint8_t key = TakeKey(console);
+    if (keys.KeyPressed()) [[unlikely]] {
+      const std::uint8_t key = TakeKey(keys);
       if (key >= '5' && key <= '7') {
         if (machine.control.interruptsEnabled && cpu::RequestInterrupt(machine, key - '0').accepted) {
           flushPc();
-          monitor.SelectCommandPane();
-          monitor.WriteLine();
-          monitor.WriteLine("In Interrupt-Service-Routine");
+          tools.messages.WriteLine({});
+          tools.messages.WriteLine("In Interrupt-Service-Routine");
           pc = machine.registers.PC();
         }
       } else {
-        outcome.userBreak = true;
+        userBreak = true;
       }
     }
-    if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || outcome.userBreak || outcome.watchpointHit)
-      break;
+    // The listing names the instruction that runs next, so it comes after an accepted interrupt
+    // has moved PC to the service routine.
+    if constexpr (kShowEach) {
+      if (switches.traceListing) tools.display.ListInstruction(pc);
+    }
+    if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || userBreak || watchpointHit) break;
   }
   flushPc();
-  console.SetPresentHook(nullptr);
-  return outcome;
-}
-
-// Parses one G argument into `target`; reports `message` on failure.
-bool ParseArgument(Monitor& monitor, int n, const char* message, std::uint16_t& target) {
-  const common::ParsedNumber number = monitor.NumberArgument(n);
-  if (number.error) {
-    monitor.ShowMessage(true, message);
-    return false;
-  }
-  target = number.value;
-  return true;
+  keys.SetPresentHook(nullptr);
+  return ReasonFor(machine, tools.breakpoints, userBreak);
 }
 
 }  // namespace
 
-void SingleStep(Monitor& monitor) {
-  cpu::Machine& machine = monitor.machine();
-  if (machine.control.halted) {
-    ReportHalt(monitor);
-    return;
-  }
+std::uint8_t TakeKey(platform::Console& keys) { return keys.ReadKeyCode().byte; }
+
+bool StepOnce(cpu::Machine& machine) {
+  if (machine.control.halted != 0) return false;
   cpu::StepInstruction(machine);
-  monitor::ShowInstructionAtPc(monitor);
-  monitor::ShowRegisters(monitor);
-  monitor::ShowPorts(monitor);
-  monitor::ShowMemory(monitor);
-  monitor::ShowStack(monitor);
+  return true;
 }
 
-void TraceCommand(Monitor& monitor) {
-  const std::string& argument = monitor.words().argument(1);
-  DebugSwitches& switches = monitor.state().debug.switches;
-  monitor.SelectCommandPane();
-  if (argument == "ON") {
-    switches.stepOnEmptyLine = true;
-    monitor.WriteLine("Trace EIN");
-    return;
-  }
-  if (argument == "OFF") {
-    switches.stepOnEmptyLine = false;
-    monitor.WriteLine("Trace AUS");
-    return;
-  }
-  std::uint32_t wide = 0;
-  if (!common::ReadInteger(argument, wide)) {
-    monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
-    return;
-  }
-  const auto steps = static_cast<std::uint16_t>(wide);
-  cpu::Machine& machine = monitor.machine();
+TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::Console& keys, RunDisplay& display) {
   bool keyRead = false;
-  for (std::uint16_t count = 0; !keyRead && count != steps && !machine.control.halted;) {
-    if (monitor.console().KeyPressed()) {
-      TakeKey(monitor.console());
+  for (std::uint16_t count = 0; !keyRead && count != steps && machine.control.halted == 0;) {
+    if (keys.KeyPressed()) {
+      TakeKey(keys);
       keyRead = true;
     }
     ++count;
-    SingleStep(monitor);
+    StepOnce(machine);
+    display.ShowStep();
   }
-  if (machine.control.halted) {
-    ReportHalt(monitor);
-  } else if (keyRead) {
-    monitor.SelectCommandPane();
-    monitor.WriteLine("Unterbrechung durch Anwender");
-  }
+  if (machine.control.halted != 0) return TraceStop::Halted;
+  return keyRead ? TraceStop::UserBreak : TraceStop::CountDone;
 }
 
-void RunProgram(Monitor& monitor) {
-  cpu::Machine& machine = monitor.machine();
-  DebugState& debug = monitor.state().debug;
-  monitor.SelectCommandPane();
-
-  bool allowed = true;
-  std::uint16_t value = 0;
-  if (!monitor.words().argument(1).empty()) {
-    if (ParseArgument(monitor, 1, "Fehler in Startadresse", value))
-      machine.registers.SetPC(value);
-    else
-      allowed = false;
-  }
-  const char* breakpointMessages[2] = {"Fehler in Breakpoint 1", "Fehler in Breakpoint 2"};
-  for (int i = 0; i < 2; ++i) {
-    if (monitor.words().argument(2 + i).empty()) continue;
-    if (ParseArgument(monitor, 2 + i, breakpointMessages[i], value))
-      debug.breakpoints[static_cast<std::size_t>(i)] = Breakpoint{value, true};
-    else
-      allowed = false;
-  }
-  if (!allowed) return;
-
-  monitor.WriteLine();
-  RunOutcome outcome;
-  if (!machine.control.halted) {
-    const DebugSwitches& switches = debug.switches;
-    if (switches.traceListing || switches.liveUpdate || switches.watchpointsActive)
-      outcome = RunLoop<true>(monitor);
-    else
-      outcome = RunLoop<false>(monitor);
-  }
-
-  if (!debug.switches.traceListing) monitor::ShowInstructionAtPc(monitor);
-  RedrawMachinePanes(monitor);
-  monitor.SelectCommandPane();
-  monitor.WriteLine();
-
-  const std::uint16_t pc = machine.registers.PC();
-  const auto& breakpoints = debug.breakpoints;
-  if (breakpoints[0].active && pc == breakpoints[0].address)
-    monitor.WriteLine("Breakpoint 1 erreicht");
-  else if (breakpoints[1].active && pc == breakpoints[1].address)
-    monitor.WriteLine("Breakpoint 2 erreicht");
-  else if (machine.control.halted)
-    monitor.WriteLine("CPU im Halt-Zustand");
-  else if (outcome.userBreak)
-    monitor.WriteLine("Unterbrechung durch Anwender");
+StopReason RunUntilStop(cpu::Machine& machine, const RunTools& tools) {
+  if (machine.control.halted != 0) return ReasonFor(machine, tools.breakpoints, false);
+  const DebugSwitches& switches = tools.switches;
+  if (switches.traceListing || switches.liveUpdate || switches.watchpointsActive) return RunLoop<true>(machine, tools);
+  return RunLoop<false>(machine, tools);
 }
 
-void BreakpointCommand(Monitor& monitor) {
-  auto& breakpoints = monitor.state().debug.breakpoints;
-  monitor.SelectCommandPane();
-  if (monitor.words().argument(1).empty()) {
-    for (std::size_t i = 0; i < 2; ++i)
-      if (breakpoints[i].active)
-        monitor.WriteLine("BP" + std::to_string(i + 1) + ": " + screen::HexWord(breakpoints[i].address));
-    return;
+const char* StopMessage(StopReason reason) {
+  switch (reason) {
+    case StopReason::Breakpoint1: return "Breakpoint 1 erreicht";
+    case StopReason::Breakpoint2: return "Breakpoint 2 erreicht";
+    case StopReason::Halted: return "CPU im Halt-Zustand";
+    case StopReason::UserBreak: return "Unterbrechung durch Anwender";
+    case StopReason::Watchpoint: break;
   }
-  for (int i = 0; i < 2; ++i) {
-    const common::ParsedNumber number = monitor.NumberArgument(1 + i);
-    if (!number.error) breakpoints[static_cast<std::size_t>(i)] = Breakpoint{number.value, true};
-  }
-}
-
-void ClearBreakpoints(Monitor& monitor) {
-  for (Breakpoint& breakpoint : monitor.state().debug.breakpoints) breakpoint.active = false;
+  return "";
 }
 
 }  // namespace zam::debugger

@@ -1,18 +1,75 @@
-// Running the program under the monitor's control: one single step (T), a counted trace that a key
-// breaks (T n), the free run (G) with two breakpoints, the watchpoints, HLT, a user break and the
-// interrupt keys 5, 6 and 7, and the breakpoint commands BP and BC.
+// Running the program on the machine: one single step, a counted trace that a key breaks, and the
+// free run with two breakpoints, the watchpoints, HLT, a user break and the interrupt keys 5, 6
+// and 7. The routines here know nothing of the screen: what a step or a run shows on its way goes
+// through a RunDisplay, messages through a MessageSink, and keys come from the console's key test.
 #pragma once
 
-namespace zam::monitor {
-class Monitor;
-}
+#include <array>
+#include <cstdint>
+
+#include "common/MessageSink.h"
+#include "cpu/Machine.h"
+#include "debugger/DebugState.h"
+#include "debugger/Watchpoints.h"
+#include "platform/Console.h"
 
 namespace zam::debugger {
 
-void SingleStep(monitor::Monitor& monitor);
-void TraceCommand(monitor::Monitor& monitor);       // T ON, T OFF, T n
-void RunProgram(monitor::Monitor& monitor);         // G [start] [bp1] [bp2]
-void BreakpointCommand(monitor::Monitor& monitor);  // BP [a1] [a2]
-void ClearBreakpoints(monitor::Monitor& monitor);   // BC
+// Why a run ended, in the order in which the end report looks at them: a run that is stopped by a
+// watchpoint or a key on an active breakpoint's address reports the breakpoint.
+enum class StopReason : std::uint8_t {
+  Breakpoint1,
+  Breakpoint2,
+  Halted,      // a HLT ran, or the CPU was halted already and nothing ran
+  UserBreak,   // a key other than 5, 6 and 7
+  Watchpoint,  // the watchpoint wrote its own message
+};
+
+// Why a counted trace ended.
+enum class TraceStop : std::uint8_t { CountDone, Halted, UserBreak };
+
+// What single steps and runs show while they go. The monitor draws it; tests may record it.
+class RunDisplay {
+ public:
+  virtual ~RunDisplay() = default;
+  // After one single step: the instruction now at PC and the machine's panes.
+  virtual void ShowStep() = 0;
+  // During a run: the PC of the instruction being run. Called lazily, only when the screen is
+  // about to be shown and at the end, with the last PC that would have been written.
+  virtual void ShowRunningPc(std::uint16_t pc) = 0;
+  // During a run with the trace listing on: the instruction at `pc`, the next one to run.
+  virtual void ListInstruction(std::uint16_t pc) = 0;
+  // During a run with live update on: the machine's panes.
+  virtual void RedrawMachine() = 0;
+};
+
+// Reads one whole key; an extended key's scan code is read too, so that nothing of it is left over.
+// Returns the first byte (0 for an extended key).
+std::uint8_t TakeKey(platform::Console& keys);
+
+// One single step: the pending enable, then one instruction. Returns false, executing nothing, while
+// the CPU is halted.
+bool StepOnce(cpu::Machine& machine);
+
+// Up to `steps` single steps, each shown through the display; a key that is noticed still lets the
+// step of its turn run, then the trace ends. The count is 16-bit: 0 runs nothing.
+TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::Console& keys, RunDisplay& display);
+
+// What a run works with besides the machine.
+struct RunTools {
+  const std::array<Breakpoint, 2>& breakpoints;
+  const DebugSwitches& switches;
+  const WatchpointList& watchpoints;
+  platform::Console& keys;  // the key test before every instruction, and the key read
+  RunDisplay& display;
+  common::MessageSink& messages;  // the watchpoint and interrupt lines of the command pane
+};
+
+// The free run from PC until a stop condition holds after an instruction. While the CPU is halted
+// nothing runs and the result is Halted.
+StopReason RunUntilStop(cpu::Machine& machine, const RunTools& tools);
+
+// The text of the line that reports a stop, empty for a watchpoint (which reported itself).
+const char* StopMessage(StopReason reason);
 
 }  // namespace zam::debugger

@@ -3,12 +3,9 @@
 #include <string>
 
 #include "common/Numbers.h"
-#include "monitor/Monitor.h"
 #include "screen/Format.h"
 
 namespace zam::debugger {
-
-using monitor::Monitor;
 
 namespace {
 
@@ -132,88 +129,52 @@ WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
   return result;
 }
 
-void DeclareWatchpoint(Monitor& monitor) {
-  monitor.SelectCommandPane();
-  const std::string& raw = monitor.rawLine();
-  const WatchpointDeclaration declaration = ParseWatchpoint(
-      raw.size() > 2 ? std::string_view(raw).substr(2) : std::string_view(), monitor.state().hexOnlyMode);
-  if (!declaration.ok) {
-    monitor.ShowMessage(true, declaration.message);
-    return;
-  }
-  WatchpointList& list = monitor.watchpoints();
+const char* AddWatchpoint(WatchpointList& list, DebugSwitches& switches, std::string_view text, bool hexOnlyMode) {
+  const WatchpointDeclaration declaration = ParseWatchpoint(text, hexOnlyMode);
+  if (!declaration.ok) return declaration.message;
   list.Insert(std::make_unique<WatchpointEntry>(declaration.entry));
   Renumber(list);
-  monitor.state().debug.switches.watchpointsActive = true;
+  switches.watchpointsActive = true;
+  return nullptr;
 }
 
-void ClearWatchpoint(Monitor& monitor) {
-  monitor.SelectCommandPane();
-  WatchpointList& list = monitor.watchpoints();
-  if (list.Empty()) return;
-  const std::string& argument = monitor.words().argument(1);
+std::string RemoveWatchpoint(WatchpointList& list, DebugSwitches& switches, const std::string& argument) {
+  if (list.Empty()) return {};
   if (argument == "ALL") {
     list.Clear();
-    monitor.state().debug.switches.watchpointsActive = false;
-    return;
+    switches.watchpointsActive = false;
+    return {};
   }
   std::uint32_t number = 0;
-  if (!common::ReadInteger(argument, number)) {
-    monitor.ShowMessage(true, "WP-Nummer erwartet");
-    return;
-  }
-  if (number == 0) {
-    monitor.ShowMessage(true, "0 ist kein g\x81ltiger WP");
-    return;
-  }
+  if (!common::ReadInteger(argument, number)) return "WP-Nummer erwartet";
+  if (number == 0) return "0 ist kein g\x81ltiger WP";
   WatchpointEntry* found = nullptr;
   list.ForEach([&](WatchpointEntry& entry) {
     if (entry.number == number && found == nullptr) found = &entry;
   });
-  if (found == nullptr) {
-    monitor.ShowMessage(true, argument + " ist kein g\x81ltiger WP");
-    return;
-  }
+  if (found == nullptr) return argument + " ist kein g\x81ltiger WP";
   list.Remove(found);
   Renumber(list);
+  return {};
 }
 
-void ListWatchpoints(Monitor& monitor) {
-  monitor.SelectCommandPane();
-  const WatchpointList& list = monitor.watchpoints();
-  if (list.Empty()) {
-    monitor.WriteLine("Keine Watchpoints definiert");
-    return;
-  }
-  platform::Screen& screen = monitor.screen();
-  list.ForEach([&](const WatchpointEntry& entry) {
-    std::string number = std::to_string(entry.number);
-    if (number.size() < 2) number.insert(0, 1, ' ');
-    std::string value = screen::HexWord(entry.value);
-    if (ByteSized(entry.kind)) value = value.substr(2);
-    monitor.WriteLine(number + " " + EntryName(entry) + "=" + value);
-    if (entry.number % 7 == 0) {
-      screen.Write(
-          "---- Taste dr\x81"
-          "cken ----");
-      monitor.console().ReadKeyCode();
-      screen.GotoXY(1, screen.WhereY());
-      screen.ClearToEndOfLine();
-    }
-  });
+std::string WatchpointLine(const WatchpointEntry& entry) {
+  std::string number = std::to_string(entry.number);
+  if (number.size() < 2) number.insert(0, 1, ' ');
+  std::string value = screen::HexWord(entry.value);
+  if (ByteSized(entry.kind)) value = value.substr(2);
+  return number + " " + EntryName(entry) + "=" + value;
 }
 
-const WatchpointEntry* FindWatchpointHit(Monitor& monitor) {
-  const cpu::Machine& machine = monitor.machine();
-  for (const WatchpointEntry* entry = monitor.watchpoints().First(); entry != nullptr; entry = entry->next)
+const WatchpointEntry* FindWatchpointHit(const cpu::Machine& machine, const WatchpointList& list) {
+  for (const WatchpointEntry* entry = list.First(); entry != nullptr; entry = entry->next)
     if (CurrentValue(machine, *entry) == entry->value) return entry;
   return nullptr;
 }
 
-void ReportWatchpoint(Monitor& monitor, const WatchpointEntry& entry) {
-  monitor.SelectCommandPane();
-  monitor.WriteLine();
-  monitor.WriteLine("Watchpoint " + std::to_string(entry.number) + " erreicht");
+void ReportWatchpoint(common::MessageSink& messages, const WatchpointEntry& entry) {
+  messages.WriteLine({});
+  messages.WriteLine("Watchpoint " + std::to_string(entry.number) + " erreicht");
 }
 
 }  // namespace zam::debugger

@@ -1,6 +1,7 @@
 // Watchpoints: conditions "register, pair, memory byte, port or flag byte equals a value" that stop
-// a run after the first instruction at whose end one holds. WP declares one, WC removes one or all,
-// W? lists them; the run loop calls the test after every instruction.
+// a run after the first instruction at whose end one holds. The list is read from declarations,
+// entries are removed by number or all at once, each entry has its listing line, and the run loop
+// calls the test after every instruction.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,9 @@
 #include <string_view>
 
 #include "assembler/SortedList.h"
-
-namespace zam::monitor {
-class Monitor;
-}
+#include "common/MessageSink.h"
+#include "cpu/Machine.h"
+#include "debugger/DebugState.h"
 
 namespace zam::debugger {
 
@@ -47,12 +47,22 @@ struct WatchpointDeclaration {
 };
 WatchpointDeclaration ParseWatchpoint(std::string_view text, bool hexOnlyMode);
 
-void DeclareWatchpoint(monitor::Monitor& monitor);  // WP
-void ClearWatchpoint(monitor::Monitor& monitor);    // WC
-void ListWatchpoints(monitor::Monitor& monitor);    // W?
+// Reads a declaration and appends its entry at the end of the list, renumbers the list and switches
+// the watchpoint test on. Returns the message that refuses it (the list is then unchanged), or
+// nullptr.
+const char* AddWatchpoint(WatchpointList& list, DebugSwitches& switches, std::string_view text, bool hexOnlyMode);
+
+// Removes the entry whose number the argument names (decimal, or hexadecimal after '$'), or every
+// entry for "ALL", and renumbers the rest. Returns the message that refuses it, empty when done. An
+// empty list refuses nothing and changes nothing.
+std::string RemoveWatchpoint(WatchpointList& list, DebugSwitches& switches, const std::string& argument);
+
+// The listing line of one entry: number in two columns, a blank, the name, "=", the value.
+std::string WatchpointLine(const WatchpointEntry& entry);
+
 // The watchpoint test of a run: the first entry that holds, or nullptr.
-const WatchpointEntry* FindWatchpointHit(monitor::Monitor& monitor);
-// Writes "Watchpoint n erreicht" in the command pane.
-void ReportWatchpoint(monitor::Monitor& monitor, const WatchpointEntry& entry);
+const WatchpointEntry* FindWatchpointHit(const cpu::Machine& machine, const WatchpointList& list);
+// Reports a hit: a line end, then "Watchpoint n erreicht".
+void ReportWatchpoint(common::MessageSink& messages, const WatchpointEntry& entry);
 
 }  // namespace zam::debugger

@@ -1,12 +1,11 @@
 #include "monitor/Dispatch.h"
 
-#include "debugger/ListCommands.h"
-#include "debugger/RunControl.h"
-#include "debugger/Watchpoints.h"
 #include "monitor/AssemblerCommands.h"
 #include "monitor/Commands.h"
+#include "monitor/DebugCommands.h"
 #include "monitor/ExternalPrograms.h"
 #include "monitor/Monitor.h"
+#include "monitor/RunCommands.h"
 #include "progfiles/BinaryFiles.h"
 #include "progfiles/HexLoader.h"
 #include "progfiles/MemoryDump.h"
@@ -28,21 +27,21 @@ constexpr CommandRow kCommands[] = {
   {"A",     WordIs,           "A",         LineAssemblerCommand,                  "A",      kReset},
   {"A",     WordWithArgument, "ASM",       AssembleFileCommand,                   "ASM",    kKeep},
   {"A",     Any,              "",          nullptr},
-  {"B",     SecondIs,         "C",         debugger::ClearBreakpoints},
-  {"B",     SecondIs,         "P",         debugger::BreakpointCommand},
+  {"B",     SecondIs,         "C",         ClearBreakpoints},
+  {"B",     SecondIs,         "P",         BreakpointCommand},
   {"B",     Any,              "",          UnknownCommand},
   {"C",     SecondThirdAre,   "LS",        ClearCommandPane},
   {"C",     WordIs,           "C",         ClearHaltState},
   {"C",     Any,              "",          nullptr},
   {"D",     WordIs,           "DIS",       TraceListingSwitch},
-  {"D",     SecondIs,         "I",         debugger::DisplayPortsCommand},
-  {"D",     SecondIs,         "C",         debugger::DisplayMemoryCommand},
+  {"D",     SecondIs,         "I",         DisplayPortsCommand},
+  {"D",     SecondIs,         "C",         DisplayMemoryCommand},
   {"D",     Any,              "",          UnknownCommand},
   {"E",     WordIs,           "E",         EnterMemory,                           "E",      kReset, true},
   {"E",     SecondIs,         "D",         EditorCommand,                         "Editor", kReset, true},
   {"E",     Any,              "",          nullptr,                               "",       kReset, true},
   {"F",     Any,              "",          FillMemory},
-  {"G",     Any,              "",          debugger::RunProgram},
+  {"G",     Any,              "",          RunProgram},
   {"I",     Any,              "",          InputPort},
   {"K",     WordIs,           "KOMPATVAL", ToggleNumberMode},
   {"K",     Any,              "",          nullptr},
@@ -63,15 +62,15 @@ constexpr CommandRow kCommands[] = {
   {"R",     WordIs,           "R",         SetRegister},
   {"R",     Any,              "",          UnknownCommand},
   {"T",     SecondIs,         "A",         ExternalAssemblerCommand},
-  {"T",     WordNoArgument,   "T",         debugger::SingleStep},
-  {"T",     Any,              "",          debugger::TraceCommand},
+  {"T",     WordNoArgument,   "T",         SingleStep},
+  {"T",     Any,              "",          TraceCommand},
   {"U",     SecondIs,         "P",         LiveUpdateSwitch},
-  {"U",     Any,              "",          debugger::ListCommand},
+  {"U",     Any,              "",          ListCommand},
   {"V",     WordIs,           "VER",       VersionCommand},
   {"V",     Any,              "",          UnknownCommand},
-  {"W",     SecondIs,         "P",         debugger::DeclareWatchpoint},
-  {"W",     SecondIs,         "C",         debugger::ClearWatchpoint},
-  {"W",     SecondIs,         "?",         debugger::ListWatchpoints},
+  {"W",     SecondIs,         "P",         DeclareWatchpoint},
+  {"W",     SecondIs,         "C",         ClearWatchpoint},
+  {"W",     SecondIs,         "?",         ListWatchpoints},
   {"W",     WordIs,           "W",         progfiles::WriteBinaryCommand},
   {"W",     Any,              "",          UnknownCommand},
   {"",      Any,              "",          UnknownCommand},

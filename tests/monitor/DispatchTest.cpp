@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "debugger/ListCommands.h"
-#include "debugger/RunControl.h"
-#include "debugger/Watchpoints.h"
 #include "monitor/AssemblerCommands.h"
 #include "monitor/Commands.h"
+#include "monitor/DebugCommands.h"
 #include "monitor/Dispatch.h"
 #include "monitor/ExternalPrograms.h"
+#include "monitor/RunCommands.h"
 #include "progfiles/BinaryFiles.h"
 #include "progfiles/HexLoader.h"
 #include "progfiles/MemoryDump.h"
@@ -63,16 +62,16 @@ TEST(Dispatcher, LinesReachTheirCommands) {
       {"?", HelpCommand},                {"H", HelpCommand},                {"HELP", HelpCommand},
       {"A 100", LineAssemblerCommand},                                      {"AX", nullptr},
       {"ASM PROG.ZAM", AssembleFileCommand},                                {"ASM", nullptr},
-      {"BC", debugger::ClearBreakpoints}, {"BP 1 2", debugger::BreakpointCommand},
+      {"BC", ClearBreakpoints}, {"BP 1 2", BreakpointCommand},
       {"B", UnknownCommand},             {"BX", UnknownCommand},
       {"CLS", ClearCommandPane},         {"CLSX", ClearCommandPane},        {"CLS 12", ClearCommandPane},
       {"CL", nullptr},                   {"C", ClearHaltState},             {"CX", nullptr},
-      {"DIS ON", TraceListingSwitch},    {"DI 1", debugger::DisplayPortsCommand},
-      {"DC 1", debugger::DisplayMemoryCommand},                             {"D", UnknownCommand},
+      {"DIS ON", TraceListingSwitch},    {"DI 1", DisplayPortsCommand},
+      {"DC 1", DisplayMemoryCommand},                             {"D", UnknownCommand},
       {"DX", UnknownCommand},
       {"E 100", EnterMemory},            {"ED", EditorCommand},             {"EDIT X.ZAM", EditorCommand},
       {"EDITOR", EditorCommand},         {"EX", nullptr},
-      {"F 1 2 3", FillMemory},           {"FOO", FillMemory},               {"G", debugger::RunProgram},
+      {"F 1 2 3", FillMemory},           {"FOO", FillMemory},               {"G", RunProgram},
       {"I 10", InputPort},               {"KOMPATVAL", ToggleNumberMode},   {"K", nullptr},
       {"L X.HEX /H", progfiles::LoadHexCommand},                            {"L X.BIN 100", progfiles::LoadBinaryCommand},
       {"L /H", progfiles::LoadBinaryCommand},
@@ -84,13 +83,13 @@ TEST(Dispatcher, LinesReachTheirCommands) {
       {"RESET", ResetCommand},           {"REG ON", RegisterUpdateSwitch},  {"RAND", RandomMemory},
       {"R A 1", SetRegister},            {"RX", UnknownCommand},
       {"TA X.ZAM", ExternalAssemblerCommand},                               {"TASM", ExternalAssemblerCommand},
-      {"T", debugger::SingleStep},       {"T 5", debugger::TraceCommand},   {"T ON", debugger::TraceCommand},
-      {"TX", debugger::TraceCommand},
-      {"UP ON", LiveUpdateSwitch},       {"UPDATE", LiveUpdateSwitch},      {"U 100", debugger::ListCommand},
-      {"U", debugger::ListCommand},
+      {"T", SingleStep},       {"T 5", TraceCommand},   {"T ON", TraceCommand},
+      {"TX", TraceCommand},
+      {"UP ON", LiveUpdateSwitch},       {"UPDATE", LiveUpdateSwitch},      {"U 100", ListCommand},
+      {"U", ListCommand},
       {"VER", VersionCommand},           {"V", UnknownCommand},             {"VERS", UnknownCommand},
-      {"WP A=1", debugger::DeclareWatchpoint},                              {"WC 1", debugger::ClearWatchpoint},
-      {"W?", debugger::ListWatchpoints}, {"W 0 10 X", progfiles::WriteBinaryCommand},
+      {"WP A=1", DeclareWatchpoint},                              {"WC 1", ClearWatchpoint},
+      {"W?", ListWatchpoints}, {"W 0 10 X", progfiles::WriteBinaryCommand},
       {"WX", UnknownCommand},
       {"XYZ", UnknownCommand},           {"$1", UnknownCommand},            {"/H", UnknownCommand},
   };

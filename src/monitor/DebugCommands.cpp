@@ -1,0 +1,100 @@
+#include "monitor/DebugCommands.h"
+
+#include <string>
+
+#include "common/Numbers.h"
+#include "debugger/Disassembler.h"
+#include "debugger/Watchpoints.h"
+#include "monitor/Monitor.h"
+#include "monitor/StatusPanes.h"
+
+namespace zam::monitor {
+
+using common::ParsedNumber;
+
+void DeclareWatchpoint(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const std::string& raw = monitor.rawLine();
+  const std::string_view text = raw.size() > 2 ? std::string_view(raw).substr(2) : std::string_view();
+  if (const char* refused = debugger::AddWatchpoint(monitor.watchpoints(), monitor.state().debug.switches, text,
+                                                    monitor.state().hexOnlyMode))
+    monitor.ShowMessage(true, refused);
+}
+
+void ClearWatchpoint(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const std::string refused =
+      debugger::RemoveWatchpoint(monitor.watchpoints(), monitor.state().debug.switches, monitor.words().argument(1));
+  if (!refused.empty()) monitor.ShowMessage(true, refused);
+}
+
+void ListWatchpoints(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const debugger::WatchpointList& list = monitor.watchpoints();
+  if (list.Empty()) {
+    monitor.WriteLine("Keine Watchpoints definiert");
+    return;
+  }
+  platform::Screen& screen = monitor.screen();
+  list.ForEach([&](const debugger::WatchpointEntry& entry) {
+    monitor.WriteLine(debugger::WatchpointLine(entry));
+    if (entry.number % 7 == 0) {
+      // Every seventh line waits for a key on a line of its own, then the listing goes on there.
+      screen.Write(
+          "---- Taste dr\x81"
+          "cken ----");
+      monitor.console().ReadKeyCode();
+      screen.GotoXY(1, screen.WhereY());
+      screen.ClearToEndOfLine();
+    }
+  });
+}
+
+void ListCommand(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  std::uint16_t& address = monitor.state().listAddress;
+  if (!monitor.words().argument(1).empty()) {
+    const ParsedNumber start = monitor.NumberArgument(1);
+    if (start.error) {
+      monitor.ShowMessage(true, "Fehler in Adresse");
+      return;
+    }
+    address = start.value;
+  }
+  monitor.panes().SelectPane(screen::pane::kTrace);
+  monitor.screen().SetTextColour(monitor.state().colours.label);
+  const cpu::SimMemory& memory = monitor.machine().memory;
+  for (int count = 0; count < 10; ++count) {
+    const debugger::DisassembledLine line = DisassembleInstruction(memory, address, debugger::AddressField::Shown);
+    monitor.WriteLine(line.text);
+    address = line.nextAddress;
+  }
+}
+
+void DisplayPortsCommand(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber port = monitor.NumberArgument(1);
+  if (port.error) {
+    monitor.ShowMessage(true, "Fehler in Port-Adresse");
+  } else {
+    monitor.state().portPaneStart = port.value & 0xFF;
+    if (port.value > 0xFF) monitor.ShowMessage(true, "Wert ist zu gro\xE1");
+  }
+  ShowPortLabels(monitor);
+  ShowPorts(monitor);
+}
+
+void DisplayMemoryCommand(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  const ParsedNumber start = monitor.NumberArgument(1);
+  if (start.error)
+    monitor.ShowMessage(true, "Fehler in Adresse");
+  else
+    monitor.state().memoryPaneStart = start.value;
+  ShowMemoryLabels(monitor);
+  ShowStackLabels(monitor);
+  ShowMemory(monitor);
+  ShowStack(monitor);
+}
+
+}  // namespace zam::monitor

@@ -1,0 +1,189 @@
+#include "monitor/RunCommands.h"
+
+#include <string>
+
+#include "common/Numbers.h"
+#include "debugger/Disassembler.h"
+#include "debugger/RunControl.h"
+#include "monitor/Commands.h"
+#include "monitor/Monitor.h"
+#include "monitor/StatusPanes.h"
+#include "screen/Format.h"
+
+namespace zam::monitor {
+
+namespace pane = screen::pane;
+using debugger::StopReason;
+using debugger::TraceStop;
+
+namespace {
+
+void RedrawMachinePanes(Monitor& monitor) {
+  ShowRegisters(monitor);
+  ShowStack(monitor);
+  ShowMemory(monitor);
+  ShowPorts(monitor);
+}
+
+void ReportHalt(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  monitor.Beep();
+  monitor.WriteLine("Prozessor im Halt-Zustand");
+}
+
+// The monitor screen as single steps and runs show themselves on it.
+class MonitorRunDisplay final : public debugger::RunDisplay {
+ public:
+  explicit MonitorRunDisplay(Monitor& monitor) : monitor_(monitor) {}
+
+  void ShowStep() override {
+    ShowInstructionAtPc(monitor_);
+    ShowRegisters(monitor_);
+    ShowPorts(monitor_);
+    ShowMemory(monitor_);
+    ShowStack(monitor_);
+  }
+  void ShowRunningPc(std::uint16_t pc) override {
+    monitor_.SelectCommandPane();
+    platform::Screen& screen = monitor_.screen();
+    screen.GotoXY(35, 8);
+    screen.Write(screen::HexWord(pc));
+  }
+  void ListInstruction(std::uint16_t pc) override {
+    monitor_.panes().SelectPane(pane::kTrace);
+    monitor_.WriteLine(
+        debugger::DisassembleInstruction(monitor_.machine().memory, pc, debugger::AddressField::Shown).text);
+  }
+  void RedrawMachine() override {
+    RedrawMachinePanes(monitor_);
+    monitor_.SelectCommandPane();
+  }
+
+ private:
+  Monitor& monitor_;
+};
+
+// Lines that a run reports go to the command pane, wherever the run last wrote.
+class CommandPaneLines final : public common::MessageSink {
+ public:
+  explicit CommandPaneLines(Monitor& monitor) : monitor_(monitor) {}
+  void ShowMessage(bool beep, std::string_view text) override {
+    monitor_.SelectCommandPane();
+    monitor_.ShowMessage(beep, text);
+  }
+  void WriteLine(std::string_view text) override {
+    monitor_.SelectCommandPane();
+    monitor_.WriteLine(text);
+  }
+
+ private:
+  Monitor& monitor_;
+};
+
+// Parses one G argument into `target`; reports `message` on failure.
+bool ParseArgument(Monitor& monitor, int n, const char* message, std::uint16_t& target) {
+  const common::ParsedNumber number = monitor.NumberArgument(n);
+  if (number.error) {
+    monitor.ShowMessage(true, message);
+    return false;
+  }
+  target = number.value;
+  return true;
+}
+
+}  // namespace
+
+void SingleStep(Monitor& monitor) {
+  if (!debugger::StepOnce(monitor.machine())) {
+    ReportHalt(monitor);
+    return;
+  }
+  MonitorRunDisplay(monitor).ShowStep();
+}
+
+void TraceCommand(Monitor& monitor) {
+  const std::string& argument = monitor.words().argument(1);
+  debugger::DebugSwitches& switches = monitor.state().debug.switches;
+  monitor.SelectCommandPane();
+  if (argument == "ON") {
+    switches.stepOnEmptyLine = true;
+    monitor.WriteLine("Trace EIN");
+    return;
+  }
+  if (argument == "OFF") {
+    switches.stepOnEmptyLine = false;
+    monitor.WriteLine("Trace AUS");
+    return;
+  }
+  std::uint32_t wide = 0;
+  if (!common::ReadInteger(argument, wide)) {
+    monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
+    return;
+  }
+  MonitorRunDisplay display(monitor);
+  switch (debugger::TraceSteps(monitor.machine(), static_cast<std::uint16_t>(wide), monitor.console(), display)) {
+    case TraceStop::Halted: ReportHalt(monitor); break;
+    case TraceStop::UserBreak:
+      monitor.SelectCommandPane();
+      monitor.WriteLine("Unterbrechung durch Anwender");
+      break;
+    case TraceStop::CountDone: break;
+  }
+}
+
+void RunProgram(Monitor& monitor) {
+  cpu::Machine& machine = monitor.machine();
+  debugger::DebugState& debug = monitor.state().debug;
+  monitor.SelectCommandPane();
+
+  bool allowed = true;
+  std::uint16_t value = 0;
+  if (!monitor.words().argument(1).empty()) {
+    if (ParseArgument(monitor, 1, "Fehler in Startadresse", value))
+      machine.registers.SetPC(value);
+    else
+      allowed = false;
+  }
+  const char* breakpointMessages[2] = {"Fehler in Breakpoint 1", "Fehler in Breakpoint 2"};
+  for (int i = 0; i < 2; ++i) {
+    if (monitor.words().argument(2 + i).empty()) continue;
+    if (ParseArgument(monitor, 2 + i, breakpointMessages[i], value))
+      debug.breakpoints[static_cast<std::size_t>(i)] = debugger::Breakpoint{value, true};
+    else
+      allowed = false;
+  }
+  if (!allowed) return;
+
+  monitor.WriteLine();
+  MonitorRunDisplay display(monitor);
+  CommandPaneLines lines(monitor);
+  const StopReason reason = debugger::RunUntilStop(
+      machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(), display, lines});
+
+  if (!debug.switches.traceListing) ShowInstructionAtPc(monitor);
+  RedrawMachinePanes(monitor);
+  monitor.SelectCommandPane();
+  monitor.WriteLine();
+  if (reason != StopReason::Watchpoint) monitor.WriteLine(debugger::StopMessage(reason));
+}
+
+void BreakpointCommand(Monitor& monitor) {
+  auto& breakpoints = monitor.state().debug.breakpoints;
+  monitor.SelectCommandPane();
+  if (monitor.words().argument(1).empty()) {
+    for (std::size_t i = 0; i < 2; ++i)
+      if (breakpoints[i].active)
+        monitor.WriteLine("BP" + std::to_string(i + 1) + ": " + screen::HexWord(breakpoints[i].address));
+    return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    const common::ParsedNumber number = monitor.NumberArgument(1 + i);
+    if (!number.error) breakpoints[static_cast<std::size_t>(i)] = debugger::Breakpoint{number.value, true};
+  }
+}
+
+void ClearBreakpoints(Monitor& monitor) {
+  for (debugger::Breakpoint& breakpoint : monitor.state().debug.breakpoints) breakpoint.active = false;
+}
+
+}  // namespace zam::monitor
