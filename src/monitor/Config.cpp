@@ -1,6 +1,7 @@
 #include "monitor/Config.h"
 
 #include <array>
+#include <system_error>
 
 #include "common/Numbers.h"
 #include "platform/Files.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr std::array<std::string_view, 16> kColourNames = {
     "BLACK",    "BLUE",      "GREEN",      "CYAN",      "RED",      "MAGENTA",      "BROWN",  "LIGHTGRAY",
     "DARCGRAY", "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN", "LIGHTRED", "LIGHTMAGENTA", "YELLOW", "WHITE"};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch };
 
@@ -102,7 +105,8 @@ void ApplyConfigLine(std::string line, Settings& settings) {
         if (auto colour = ColourByName(line))
           *ColourField(key.name, settings.colours) = key.kind == KeyKind::BackgroundColour ? (*colour & 7) : *colour;
         break;
-      case KeyKind::Tasm: settings.tasmPath = line.substr(0, kMaxTasmPathLength); break;
+      // The whole value: a host path is often longer than the 79 characters a PC path needed.
+      case KeyKind::Tasm: settings.tasmPath = line; break;
       case KeyKind::Number: ApplyNumber(key.name, line, settings); break;
       case KeyKind::Switch:
         if (key.name == "SCHNEE")
@@ -115,10 +119,18 @@ void ApplyConfigLine(std::string line, Settings& settings) {
 }
 
 int ReadConfig(std::string_view fileName, Settings& settings) {
+  // A device or a FIFO could give bytes without end, or block the start-up waiting for some.
+  if (!platform::FileExists(fileName)) return static_cast<int>(std::errc::no_such_file_or_directory);
   platform::TextReader reader;
   if (const int error = reader.Open(fileName); error != 0) return error;
   std::string line;
-  while (reader.ReadLine(line, 255)) ApplyConfigLine(line, settings);
+  bool first = true;
+  while (reader.ReadLine(line, 255)) {
+    // Editors on other systems like to start a UTF-8 file with a byte order mark.
+    if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+    first = false;
+    ApplyConfigLine(line, settings);
+  }
   settings.attributes = ConfiguredAttributes(settings.colours);
   return 0;
 }

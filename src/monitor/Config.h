@@ -38,7 +38,7 @@ struct HandedAttributes {
 struct Settings {
   ColourScheme colours;
   HandedAttributes attributes;
-  std::string tasmPath = "C:tasm.exe";
+  std::string tasmPath = "C:tasm.exe";  // TASM: as long as the line holds it
   std::uint16_t memoryPaneStart = 0x1800;
   std::uint16_t portPaneStart = 0xE0;
   std::uint8_t displayPort1 = 0xF0;
@@ -47,8 +47,6 @@ struct Settings {
   bool retraceWait = false;                     // SCHNEE
   bool hexOnlyMode = false;                     // KOMPATVAL
 };
-
-inline constexpr std::size_t kMaxTasmPathLength = 79;
 
 // Colour number for an exact colour name ("BLACK" .. "WHITE", dark grey spelt "DARCGRAY").
 std::optional<int> ColourByName(std::string_view name);
@@ -61,7 +59,9 @@ HandedAttributes ConfiguredAttributes(const ColourScheme& colours);
 void ApplyConfigLine(std::string line, Settings& settings);
 
 // Reads the file (CONFIG.ZAM in the current directory for the program); 0 when read, otherwise the
-// host's open error. Settings read before a read error stay in force.
+// host's open error. Only a regular file is read: a directory, a device or a FIFO counts as missing.
+// A UTF-8 byte order mark before the first line is skipped. Settings read before a read error stay
+// in force.
 int ReadConfig(std::string_view fileName, Settings& settings);
 
 }  // namespace zam::monitor

@@ -134,10 +134,13 @@ void ExternalAssemblerCommand(Monitor& monitor) {
   monitor.panes().SelectPane(screen::pane::kCommand);
   screen.SetTextColour(monitor.state().colours.label);
   screen.SetTextBackground(monitor.state().colours.background);
-  if (result != 0)
+  if (result != 0) {
+    // The path comes from CONFIG.ZAM, perhaps resolved against PATH: say which program it was.
     monitor.ShowMessage(true, "Fehler beim Programm-Aufruf (TASM)");
-  else
+    if (!call.program.empty()) monitor.ShowMessage(false, call.program);
+  } else {
     progfiles::LoadHexFile(monitor, HexFileName(source));
+  }
 }
 
 }  // namespace zam::monitor

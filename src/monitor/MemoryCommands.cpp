@@ -102,6 +102,7 @@ void RandomMemory(Monitor& monitor) {
 void ResetCommand(Monitor& monitor) {
   cpu::ResetRegisters(monitor.machine());
   ShowRegisters(monitor);
+  ShowStack(monitor);  // SP moved: the pane shows the words at the new SP
 }
 
 void FreeMemory(Monitor& monitor) {

@@ -1,8 +1,14 @@
 // The configuration reader: key order, blanks and case, comments, colour names, number modes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "monitor/Config.h"
 
@@ -71,7 +77,8 @@ TEST(Config, NumbersPortsPcAndTasm) {
   EXPECT_EQ(*s.programCounter, 0x100);
   EXPECT_TRUE(s.retraceWait);
   EXPECT_EQ(s.tasmPath, "C:\\TASM\\TASM.EXE");
-  EXPECT_EQ(Apply({("TASM:" + std::string(100, 'X')).c_str()}).tasmPath, std::string(79, 'X'));
+  // A host path is kept as long as the line allows.
+  EXPECT_EQ(Apply({("TASM:" + std::string(200, 'X')).c_str()}).tasmPath, std::string(200, 'X'));
 }
 
 TEST(Config, ReadsFileAndHandsAttributes) {
@@ -97,6 +104,64 @@ TEST(Config, ReadsFileAndHandsAttributes) {
   EXPECT_NE(zam::monitor::ReadConfig((dir / "missing.zam").string(), untouched), 0);
   EXPECT_EQ(untouched.colours.background, 1);
   std::filesystem::remove_all(dir);
+}
+
+// A scratch directory for files named CONFIG.ZAM, removed at the end.
+struct ConfigDirectory {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("zam-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ConfigDirectory() {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ConfigDirectory() { std::filesystem::remove_all(path); }
+  std::filesystem::path File(const std::string& bytes) const {
+    const auto file = path / "CONFIG.ZAM";
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+};
+
+TEST(Config, ByteOrderMarkBeforeTheFirstLineOnly) {
+  const ConfigDirectory dir;
+  Settings s;
+  ASSERT_EQ(zam::monitor::ReadConfig(dir.File("\xEF\xBB\xBFHINTERGRUND:BLACK\r\nDATEN:WHITE\r\n").string(), s), 0);
+  EXPECT_EQ(s.colours.background, 0);
+  EXPECT_EQ(s.colours.data, 15);
+  // Anywhere else the three bytes are part of the line: MEM: then takes the bytes from the line's
+  // start, and what is left is no number.
+  Settings later;
+  ASSERT_EQ(zam::monitor::ReadConfig(dir.File("DATEN:WHITE\r\n\xEF\xBB\xBFMEM:2000H\r\n").string(), later), 0);
+  EXPECT_EQ(later.colours.data, 15);
+  EXPECT_EQ(later.memoryPaneStart, 0x1800);
+}
+
+// A directory, a device or a FIFO named CONFIG.ZAM is passed over like a missing file, at once.
+TEST(Config, OnlyARegularFileIsRead) {
+  const ConfigDirectory dir;
+  const auto name = dir.path / "CONFIG.ZAM";
+  const std::function<void()> makers[] = {
+      [&] { std::filesystem::create_directory(name); },
+      [&] { std::filesystem::create_symlink("/dev/zero", name); },
+      [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
+  };
+  for (std::size_t i = 0; i < std::size(makers); ++i) {
+    std::filesystem::remove_all(name);
+    makers[i]();
+    // Read on a thread of its own, so that a reader that hangs fails the case instead of the run.
+    auto result = std::make_shared<std::promise<std::pair<int, Settings>>>();
+    auto done = result->get_future();
+    std::thread([result, file = name.string()] {
+      Settings s;
+      const int code = zam::monitor::ReadConfig(file, s);
+      result->set_value({code, s});
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "case " << i << " hangs";
+    const auto [code, settings] = done.get();
+    EXPECT_NE(code, 0) << "case " << i;
+    EXPECT_EQ(settings.colours.background, 1) << "case " << i;
+  }
 }
 
 TEST(Config, DefaultAttributesUseTheDataColourForText) {

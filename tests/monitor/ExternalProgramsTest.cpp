@@ -137,8 +137,13 @@ TEST(ExternalAssembler, FailuresOfTheCall) {
     bool child;
   };
   const Case cases[] = {
-      {"TASM: ./NOSUCH.EXE\r\n", "TASM prog.asm", {"Fehler beim Programm-Aufruf (TASM)", ">"}, 1, true},
-      {"TASM: ./not_executable.sh\r\n", "TA prog", {"Fehler beim Programm-Aufruf (TASM)", ">"}, 1, true},
+      // The program that was tried is named below the message.
+      {"TASM: ./NOSUCH.EXE\r\n", "TASM prog.asm", {"Fehler beim Programm-Aufruf (TASM)", "./NOSUCH.EXE", ">"}, 1, true},
+      {"TASM: ./not_executable.sh\r\n",
+       "TA prog",
+       {"Fehler beim Programm-Aufruf (TASM)", "./not_executable.sh", ">"},
+       1,
+       true},
       {"TASM: ./silent.sh\r\n", "TA prog", {"Datei nicht gefunden:", "PROG.HEX", ">"}, 1, true},
       {"", "TA", {"Dateiname fehlt", ">"}, 1, false},
   };
@@ -156,6 +161,20 @@ TEST(ExternalAssembler, FailuresOfTheCall) {
     EXPECT_EQ(run.screen().CellAt(41, 8).attribute, 0x1D) << c.config;
     EXPECT_EQ(Byte(run, 0x0100), 0) << c.config;
   }
+}
+
+TEST(ExternalAssembler, PathLongerThanEightyCharactersIsKeptWhole) {
+  ProgramHarness harness;
+  const std::string directory = "tools/" + std::string(60, 'a') + "/" + std::string(40, 'b');
+  std::filesystem::create_directories(harness.directory() / directory);
+  WriteScript(harness, directory + "/tasm.sh",
+              "for last; do :; done\nprintf ':020100003E05BA\\r\\n:00000001FF\\r\\n' > \"$last\"\n");
+  harness.WriteFile("CONFIG.ZAM", "TASM: ./" + directory + "/tasm.sh\r\n");  // 118 characters
+  auto run = harness.Run("TA prog<Enter>x");
+  ASSERT_EQ(run.console->childCalls().size(), 1u);
+  EXPECT_EQ(run.console->childCalls()[0].program, "./" + directory + "/tasm.sh");
+  EXPECT_EQ(Byte(run, 0x0100), 0x3E);
+  EXPECT_EQ(run.console->beepCount(), 0);
 }
 
 TEST(ExternalAssembler, BareProgramNameIsLookedUpInTheCurrentDirectoryThenOnPath) {

@@ -151,11 +151,14 @@ TEST(RandomMemory, SixteenDotsAndTheSameSequenceEveryRun) {
 
 TEST(ResetAndMem, ResetClearsRegistersOnly) {
   ProgramHarness harness;
-  const auto run =
-      harness.Run("R A 12<Enter>R SP 1234H<Enter>R PSW FFH<Enter>F 1800H 1 5<Enter>O 10H 9<Enter>RESET<Enter>");
+  const auto run = harness.Run(
+      "E 0<Enter>34 12<Enter><Enter>R A 12<Enter>R SP 1234H<Enter>R PSW FFH<Enter>F 1800H 1 5<Enter>O 10H 9<Enter>"
+      "RESET<Enter>");
   const auto& machine = run.monitor->machine();
   EXPECT_EQ(machine.registers, zam::cpu::RegisterFile{});
   EXPECT_EQ(machine.memory.Read(0x1800), 5);
+  // The stack pane follows SP to 0000: its bottom row shows the word stored there (34 12).
+  EXPECT_EQ(run.Cells(12, 35, 38), "1234");
   EXPECT_EQ(machine.ports.Read(0x10), 9);
   EXPECT_EQ(run.Cells(5, 10, 11), "00");
   EXPECT_EQ(run.Cells(9, 10, 13), "0000");
