@@ -15,7 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "assembler/SortedList.h"
+#include "common/SortedList.h"
 
 namespace zam::assembler {
 
@@ -48,11 +48,11 @@ struct SymbolRecord {
   SymbolRecord* next = nullptr;
 };
 
-struct SymbolOrder : NextFieldLinks<SymbolRecord> {
+struct SymbolOrder : common::NextFieldLinks<SymbolRecord> {
   static bool Precedes(const SymbolRecord& a, const SymbolRecord& b) { return a.value < b.value; }
 };
 
-using SymbolRecordList = SortedList<SymbolRecord, SymbolOrder>;
+using SymbolRecordList = common::SortedList<SymbolRecord, SymbolOrder>;
 
 // One table: the ordered list plus its two indexes (the last record of every run of equal values,
 // for the insertion point, and the first record of every name, for lookups).

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/SortedList.h"
 #include "common/MessageSink.h"
+#include "common/SortedList.h"
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 
@@ -34,10 +34,10 @@ struct WatchpointEntry {
 
 // The entries in the order of their declaration: every entry precedes every other, so a new one
 // goes in after all existing ones.
-struct WatchpointOperations : assembler::NextFieldLinks<WatchpointEntry> {
+struct WatchpointOperations : common::NextFieldLinks<WatchpointEntry> {
   static bool Precedes(const WatchpointEntry&, const WatchpointEntry&) { return true; }
 };
-using WatchpointList = assembler::SortedList<WatchpointEntry, WatchpointOperations>;
+using WatchpointList = common::SortedList<WatchpointEntry, WatchpointOperations>;
 
 // The result of reading a WP declaration: an entry, or the message that refuses it.
 struct WatchpointDeclaration {

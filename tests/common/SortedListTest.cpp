@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "assembler/SortedList.h"
+#include "common/SortedList.h"
 
 namespace {
 
-using zam::assembler::NextFieldLinks;
-using zam::assembler::SortedList;
+using zam::common::NextFieldLinks;
+using zam::common::SortedList;
 
 // A record that counts how many of its kind are alive, so that the tests see every free.
 struct Item {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <utility>
 
-namespace zam::assembler {
+namespace zam::common {
 
 // Link operations for record types that carry their link in a member `next`.
 template <typename Record>
@@ -137,4 +137,4 @@ class SortedList {
   Record* cursor_ = nullptr;
 };
 
-}  // namespace zam::assembler
+}  // namespace zam::common
