@@ -1,5 +1,7 @@
 #include "monitor/InputLine.h"
 
+#include <algorithm>
+
 namespace zam::monitor {
 
 using platform::CursorShape;
@@ -28,7 +30,11 @@ bool IsWordChar(char c) {
 
 namespace {
 
-// State of one ReadInputLine call.
+// State of one ReadInputLine call. The line may be longer than what is left of the window's row:
+// it then runs on over the following rows, and the window scrolls up one row whenever the line (or
+// the cursor behind its end) needs a row below the window. Every character is put straight into its
+// cell, so that drawing never wraps or scrolls by itself; the cursor is then set on the cell of the
+// edit position.
 class LineEditor {
  public:
   LineEditor(platform::Console& console, CommandHistory* history, const HelpRequest& help)
@@ -36,6 +42,8 @@ class LineEditor {
         screen_(console.screen()),
         history_(history),
         help_(help),
+        width_(screen_.Window().Width()),
+        height_(screen_.Window().Height()),
         startColumn_(screen_.WhereX()),
         startRow_(screen_.WhereY()),
         browseIndex_(history != nullptr ? history->writeIndex() : 0) {}
@@ -45,7 +53,7 @@ class LineEditor {
     for (;;) {
       const platform::KeyCode key = console_.ReadKeyCode();
       if (key.byte == 13) {
-        screen_.WriteLine();
+        Finish();
         if (history_ != nullptr && !line_.empty()) history_->Store(line_);
         return line_;
       }
@@ -57,89 +65,118 @@ class LineEditor {
   }
 
  private:
-  std::size_t Length() const { return line_.size(); }
-  void PlaceCursor() { screen_.GotoXY(startColumn_ + position_ - 1, startRow_); }
-  void DrawFromStart() {
-    screen_.GotoXY(startColumn_, startRow_);
-    screen_.Write(line_);
+  int Length() const { return static_cast<int>(line_.size()); }
+  char At(int position) const { return line_[static_cast<std::size_t>(position - 1)]; }
+  // Cells from the window's first column of the start row to the cell of `position`.
+  int Offset(int position) const { return startColumn_ - 1 + position - 1; }
+  int ColumnOf(int position) const { return Offset(position) % width_ + 1; }
+  int RowOf(int position) const { return startRow_ + Offset(position) / width_; }
+
+  // Scrolls the window until the row of `position` is its last row or above. The start row moves
+  // up with the text; on a window too small for the line it may leave the window.
+  void MakeRoomFor(int position) {
+    while (RowOf(position) > height_) {
+      screen_.GotoXY(1, height_);
+      screen_.WriteChar('\n');
+      --startRow_;
+    }
   }
-  void BlankDisplayedLine() {
-    screen_.GotoXY(startColumn_, startRow_);
-    screen_.Write(std::string(Length(), ' '));
+
+  // Writes the line from `position` to its end, and blanks what was shown beyond the end before.
+  void DrawFrom(int position) {
+    const int shownUpTo = std::max(shownLength_, Length());
+    MakeRoomFor(shownUpTo);
+    const platform::Rect window = screen_.Window();
+    const std::uint8_t attribute = screen_.TextAttribute();
+    for (int p = std::max(position, 1); p <= shownUpTo; ++p) {
+      const int row = RowOf(p);
+      if (row < 1) continue;
+      const auto character = static_cast<std::uint8_t>(p <= Length() ? At(p) : ' ');
+      screen_.CellAt(window.left + ColumnOf(p) - 1, window.top + row - 1) = platform::Cell{character, attribute};
+    }
+    shownLength_ = Length();
+  }
+  void DrawAll() { DrawFrom(1); }
+
+  void PlaceCursor() {
+    MakeRoomFor(position_);
+    screen_.GotoXY(ColumnOf(position_), std::max(RowOf(position_), 1));
+  }
+
+  // Enter: the output that follows starts on the row after the line's last character.
+  void Finish() {
+    screen_.GotoXY(1, std::clamp(RowOf(std::max(Length(), 1)), 1, height_));
+    screen_.WriteLine();
   }
 
   void HandleByte(std::uint8_t key) {
     if (key >= 32) {
       TypeCharacter(static_cast<char>(key));
     } else if (key == 27) {
-      BlankDisplayedLine();
       line_.clear();
       position_ = 1;
+      DrawAll();
     } else if (key == 8) {
       if (position_ == 1) return;
       --position_;
-      BlankDisplayedLine();
       line_.erase(static_cast<std::size_t>(position_ - 1), 1);
-      DrawFromStart();
+      DrawFrom(position_);
     }
     PlaceCursor();
   }
 
   void TypeCharacter(char c) {
     const auto index = static_cast<std::size_t>(position_ - 1);
-    if (Length() < static_cast<std::size_t>(position_)) {
-      if (Length() >= kMaxLineLength) return;  // a full line takes nothing more at its end
+    if (Length() < position_) {
+      if (line_.size() >= kMaxLineLength) return;  // a full line takes nothing more at its end
       line_.push_back(c);
     } else if (insert_) {
       line_.insert(index, 1, c);
-      if (Length() > kMaxLineLength) line_.pop_back();
+      if (line_.size() > kMaxLineLength) line_.pop_back();
     } else {
       line_[index] = c;
     }
+    DrawFrom(position_);
     ++position_;
-    DrawFromStart();
   }
 
   void HandleExtended(std::uint8_t code) {
     switch (code) {
       case scan::kF1: AskForHelp(); break;
       case scan::kHome: position_ = 1; break;
-      case scan::kEnd: position_ = static_cast<int>(Length()) + 1; break;
+      case scan::kEnd: position_ = Length() + 1; break;
       case scan::kLeft:
-        if (screen_.WhereX() > startColumn_) --position_;
+        if (position_ > 1) --position_;
         break;
       case scan::kRight:
-        if (screen_.WhereX() < startColumn_ + static_cast<int>(Length())) ++position_;
+        if (position_ <= Length()) ++position_;
         break;
       case scan::kInsert:
         insert_ = !insert_;
         screen_.SetCursorShape(insert_ ? CursorShape::Block : CursorShape::Normal);
         break;
       case scan::kDelete:
-        if (static_cast<std::size_t>(position_) <= Length()) line_.erase(static_cast<std::size_t>(position_ - 1), 1);
-        PlaceCursor();
-        screen_.ClearToEndOfLine();
-        if (static_cast<std::size_t>(position_) <= Length())
-          screen_.Write(line_.substr(static_cast<std::size_t>(position_ - 1)));
+        if (position_ <= Length()) {
+          line_.erase(static_cast<std::size_t>(position_ - 1), 1);
+          DrawFrom(position_);
+        }
         break;
       case scan::kCtrlLeft:
         if (position_ == 1) break;
         --position_;
-        while (position_ > 1 && line_[static_cast<std::size_t>(position_ - 2)] != ' ') --position_;
+        while (position_ > 1 && At(position_ - 1) != ' ') --position_;
         break;
       case scan::kCtrlRight:
         ++position_;
-        while (static_cast<std::size_t>(position_) <= Length() && line_[static_cast<std::size_t>(position_ - 2)] != ' ')
-          ++position_;
-        if (static_cast<std::size_t>(position_) > Length() + 1) position_ = static_cast<int>(Length()) + 1;
+        while (position_ <= Length() && At(position_ - 1) != ' ') ++position_;
+        position_ = std::min(position_, Length() + 1);
         break;
       case scan::kUp:
       case scan::kDown:
         if (history_ == nullptr) break;
-        BlankDisplayedLine();
         line_ = history_->Browse(browseIndex_, code == scan::kUp ? -1 : +1);
-        position_ = static_cast<int>(Length()) + 1;
-        DrawFromStart();
+        position_ = Length() + 1;
+        DrawAll();
         break;
       default: break;
     }
@@ -167,10 +204,13 @@ class LineEditor {
   platform::Screen& screen_;
   CommandHistory* history_;
   const HelpRequest& help_;
+  const int width_;
+  const int height_;
   const int startColumn_;
-  const int startRow_;
+  int startRow_;
   int browseIndex_;
   std::string line_;
+  int shownLength_ = 0;  // characters of the line on the screen now
   int position_ = 1;
   bool insert_ = false;
 };

@@ -368,3 +368,36 @@ TEST_F(TmuxTest, ShellCommandOutputStaysVisibleUntilAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command line longer than the pane's row, typed on the pane's last row: the pane scrolls once,
+// the line runs on in the row below, and the terminal's cursor follows the edit position over the
+// row boundary.
+TEST_F(TmuxTest, LongCommandLineOnThePanesLastRow) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("Enter Enter Enter Enter Enter");
+  ASSERT_TRUE(WaitUntil([&] { return At(session.Row(12), 41, 1) == U">"; })) << Utf8(session.Row(12));
+  const std::string line = "L /home/student/kurs-8085/ampel/ampel.hex /H";  // 44 characters
+  session.SendKeys("-l " + Quote(line));
+  auto shows = [&](const std::string& text, int cursorColumn, int cursorRow) {
+    return Utf8(At(session.Row(11), 41, 39)) == ">" + text.substr(0, 38) &&
+           Utf8(At(session.Row(12), 41, 39)).rfind(text.substr(38), 0) == 0 &&
+           session.Format("#{cursor_x} #{cursor_y}") ==
+               std::to_string(cursorColumn - 1) + " " + std::to_string(cursorRow - 1) + "\n";
+  };
+  EXPECT_TRUE(WaitUntil([&] { return shows(line, 47, 12); })) << Utf8(session.Row(11)) << "\n"
+                                                              << Utf8(session.Row(12)) << "\n"
+                                                              << session.Format("#{cursor_x} #{cursor_y}");
+  EXPECT_EQ(Utf8(At(session.Row(10), 41, 39)), ">" + std::string(38, ' '));  // the prompt above moved up one row
+  session.SendKeys("Home");
+  EXPECT_TRUE(WaitUntil([&] { return shows(line, 42, 11); })) << session.Format("#{cursor_x} #{cursor_y}");
+  session.SendKeys("End Left Left Left Left Left Left BSpace");
+  const std::string edited = std::string(line).erase(37, 1);
+  EXPECT_TRUE(WaitUntil([&] { return shows(edited, 79, 11); })) << Utf8(session.Row(11)) << "\n"
+                                                                << Utf8(session.Row(12)) << "\n"
+                                                                << session.Format("#{cursor_x} #{cursor_y}");
+}
+
+}  // namespace
