@@ -118,6 +118,11 @@ WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
       result.message = kAssignmentError;
       return result;
     }
+    // A byte never equals a value above FF, so such a watchpoint could never fire.
+    if (value.value > 0xFF) {
+      result.message = "Wert ist zu gro\xE1";
+      return result;
+    }
     entry.kind = WatchKind::Memory;
     entry.address = address.value;
     entry.value = value.value;

@@ -1,10 +1,12 @@
 #include "monitor/DebugCommands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/Numbers.h"
 #include "debugger/Disassembler.h"
 #include "debugger/Watchpoints.h"
+#include "monitor/InputLine.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
 
@@ -14,8 +16,11 @@ using common::ParsedNumber;
 
 void DeclareWatchpoint(Monitor& monitor) {
   monitor.SelectCommandPane();
-  const std::string& raw = monitor.rawLine();
-  const std::string_view text = raw.size() > 2 ? std::string_view(raw).substr(2) : std::string_view();
+  // The declaration follows the two letters of the command word, wherever the word starts.
+  const std::string_view raw = monitor.rawLine();
+  std::size_t start = 0;
+  while (start < raw.size() && !IsWordChar(raw[start])) ++start;
+  const std::string_view text = raw.substr(std::min(start + 2, raw.size()));
   if (const char* refused = debugger::AddWatchpoint(monitor.watchpoints(), monitor.state().debug.switches, text,
                                                     monitor.state().hexOnlyMode))
     monitor.ShowMessage(true, refused);

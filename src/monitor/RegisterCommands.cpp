@@ -126,7 +126,14 @@ void SetDisplayPort(Monitor& monitor, int which) {
 void InterruptCommand(Monitor& monitor, int number) {
   cpu::Machine& machine = monitor.machine();
   if (!machine.control.interruptsEnabled) return;
-  cpu::RequestInterrupt(machine, number);
+  // A masked interrupt leaves the command a single step, and a halted CPU runs nothing: it is
+  // reported as T reports it.
+  if (!cpu::RequestInterrupt(machine, number).accepted && machine.control.halted) {
+    monitor.SelectCommandPane();
+    monitor.Beep();
+    monitor.WriteLine("Prozessor im Halt-Zustand");
+    return;
+  }
   ShowInstructionAtPc(monitor);
   cpu::ExecuteInstruction(machine);
   ShowInstructionAtPc(monitor);

@@ -136,6 +136,7 @@ void RunProgram(Monitor& monitor) {
   debugger::DebugState& debug = monitor.state().debug;
   monitor.SelectCommandPane();
 
+  const std::uint16_t pcBefore = machine.registers.PC();
   bool allowed = true;
   std::uint16_t value = 0;
   if (!monitor.words().argument(1).empty()) {
@@ -152,7 +153,15 @@ void RunProgram(Monitor& monitor) {
     else
       allowed = false;
   }
-  if (!allowed) return;
+  if (!allowed) {
+    // A good start address stays in PC although nothing runs: show the instruction that the next
+    // T or G will run.
+    if (machine.registers.PC() != pcBefore) {
+      ShowRegisters(monitor);
+      ShowInstructionAtPc(monitor);
+    }
+    return;
+  }
 
   monitor.WriteLine();
   MonitorRunDisplay display(monitor);

@@ -148,6 +148,22 @@ TEST(RunProgram, BadArgumentsRunNothing) {
   EXPECT_EQ(run.LastAnswer(), "BP1: 0001");  // the good breakpoint stays set
 }
 
+TEST(RunProgram, BadBreakpointShowsTheNewPc) {
+  ProgramHarness harness;
+  // The start address was good and stays in PC: the register pane and the trace pane show it, so
+  // the T that follows runs the instruction the screen names.
+  auto run = harness.Run(kCounter + "G 1000H 10X<Enter>");
+  EXPECT_EQ(run.Cells(10, 10, 13), "1000");
+  EXPECT_EQ(run.TracePane()[1], "1000: MVI  A,00");
+  run = harness.Run(kCounter + "G 1000H 10X<Enter>T<Enter>");
+  EXPECT_EQ(run.TracePane()[2], "1002: INR  A");
+  EXPECT_EQ(A(run), 0);
+  // A bad start address changes nothing, and nothing more is written into the trace pane.
+  run = harness.Run(kCounter + "G X<Enter>");
+  EXPECT_EQ(run.Cells(10, 10, 13), "0000");
+  EXPECT_EQ(run.TracePane()[1], "");
+}
+
 TEST(RunProgram, ClearedBreakpointReportsTheUserBreak) {
   ProgramHarness harness;
   // Stopped by the key exactly on the old breakpoint address 1002.
@@ -198,6 +214,22 @@ TEST(RunProgram, InterruptKeys) {
   EXPECT_FALSE(run.console->KeysLeft());  // the F3 that broke the run was read whole
 }
 
+TEST(RunProgram, TraceListingFollowsAnAcceptedInterrupt) {
+  ProgramHarness harness;
+  // The 5 is seen after the NOP at 1004; the service routine's RET at 002C runs next, then the
+  // JMP at 1005 that the interrupt put off. The x stops the run after the second JMP.
+  const auto run = harness.Run(kInterrupts + "DIS ON<Enter>G 1000H<Enter><Poll 3>5<Poll 3>x");
+  // clang-format off
+  const std::vector<std::string> expected = {"0000: RET",       "1002: SIM",       "1003: EI",
+                                             "1004: NOP",       "002C: RET",       "1005: JMP  1004",
+                                             "1004: NOP",       "1005: JMP  1004", "1004: NOP",
+                                             "",                ""};
+  // clang-format on
+  EXPECT_EQ(run.TracePane(), expected);
+  EXPECT_EQ(Pc(run), 0x1004);
+  EXPECT_EQ(run.LastAnswer(), "Unterbrechung durch Anwender");
+}
+
 TEST(RunProgram, TraceListingShowsEveryInstructionOnce) {
   ProgramHarness harness;
   const auto run = harness.Run(kToHalt + "DIS ON<Enter>G 2000H<Enter>");
@@ -246,6 +278,20 @@ TEST(InterruptCommandsAtThePrompt, EnableDelayMaskAndHalt) {
   EXPECT_EQ(run.monitor->machine().registers.PC(), 0x1003);
   EXPECT_EQ(run.TracePane()[3], "1002: NOP");
   EXPECT_EQ(run.TracePane()[4], "1003: NOP");
+}
+
+TEST(InterruptCommandsAtThePrompt, MaskedWhileHaltedRunsNothing) {
+  ProgramHarness harness;
+  // EI / NOP / HLT / MVI B,05 with the start-up mask: interrupts are enabled, the CPU halts at
+  // 1003, and a masked 5 must not run the MVI behind the HLT.
+  const auto run =
+      harness.Run("E 1000H<Enter>FB 00 76 06 05<Enter><Enter>R PC 1000H<Enter>T<Enter>T<Enter>T<Enter>5<Enter>");
+  const auto& machine = run.monitor->machine();
+  EXPECT_EQ(machine.control.halted, 1);
+  EXPECT_EQ(machine.registers.PC(), 0x1003);
+  EXPECT_EQ(machine.registers.Get(RegisterIndex::B), 0);
+  EXPECT_EQ(run.TracePane()[4], "");  // nothing listed after the three steps
+  EXPECT_EQ(run.LastAnswer(), "Prozessor im Halt-Zustand");
 }
 
 }  // namespace

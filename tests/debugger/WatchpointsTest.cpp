@@ -18,7 +18,8 @@ TEST(Watchpoints, DeclarationsListAsWritten) {
       {"WP A = 12", " 1 A=0C"},           {"WP HL=1234H", " 1 HL=1234"},   {"WP [2000H]=0FFH", " 1 Speicher[2000]=00FF"},
       {"WP P[20H]=1", " 1 Port[20]=01"},  {"WP FLAGS=0FFH", " 1 Flags=D5"}, {"wp pc=100h", " 1 PC=0100"},
       {"WP SP=FFFEH", " 1 SP=FFFE"},      {"WP L=1FFH", " 1 L=FF"},         {"WP PSW=3", " 1 Flags=01"},
-      {"WP [FFFFH]=1234H", " 1 Speicher[FFFF]=1234"}, {"WP P[1F0H]=2", " 1 Port[F0]=02"},
+      {"WP [FFFFH]=0FFH", " 1 Speicher[FFFF]=00FF"}, {"WP P[1F0H]=2", " 1 Port[F0]=02"},
+      {"  WP A=1", " 1 A=01"},            {"WPB=2", " 1 B=02"},
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -35,11 +36,17 @@ TEST(Watchpoints, SyntaxErrorsLeaveTheListUnchanged) {
     const char* message;
   };
   const Case cases[] = {
-      {"WP", "Kein Ausdruck angegeben!"},     {"WP AB=1", "Fehler in WP-Deklaration"},
-      {"WP A 1", "Keine Zuweisung gefunden"}, {"WP [12=3", "Fehler in Zuweisung"},
-      {"WP A=X", "Fehler in Zuweisung"},      {"WP P[ZZ]=1", "Fehler in Zuweisung"},
-      {"WP =5", "Fehler in WP-Deklaration"},  {"WP Q=5", "Fehler in WP-Deklaration"},
+      {"WP", "Kein Ausdruck angegeben!"},
+      {"WP AB=1", "Fehler in WP-Deklaration"},
+      {"WP A 1", "Keine Zuweisung gefunden"},
+      {"WP [12=3", "Fehler in Zuweisung"},
+      {"WP A=X", "Fehler in Zuweisung"},
+      {"WP P[ZZ]=1", "Fehler in Zuweisung"},
+      {"WP =5", "Fehler in WP-Deklaration"},
+      {"WP Q=5", "Fehler in WP-Deklaration"},
       {"WP  ", "Keine Zuweisung gefunden"},
+      {"WP [2000H]=100H", "Wert ist zu gro\xC3\x9F"},
+      {"  WP [1]=0FFFFH", "Wert ist zu gro\xC3\x9F"},
   };
   for (const Case& c : cases) {
     ProgramHarness harness;
@@ -114,9 +121,6 @@ TEST(Watchpoints, StopARunWithTheirOwnMessage) {
   EXPECT_NE(run.Text().find("Watchpoint 1 erreicht"), std::string::npos);
   EXPECT_EQ(run.Text().find("Watchpoint 2"), std::string::npos);
   EXPECT_EQ(run.monitor->machine().registers.PC(), 0x1002);  // after the first instruction
-  // A memory watchpoint above FF never fires; the user stops the run.
-  run = harness.Run(kCounter + "WP [1001H]=100H<Enter>G 1000H<Enter><Poll 50>x");
-  EXPECT_EQ(run.LastAnswer(), "Unterbrechung durch Anwender");
   // On a breakpoint too: the breakpoint's message follows.
   run = harness.Run(kCounter + "WP A=1<Enter>G 1000H 1003H<Enter>");
   EXPECT_EQ(run.LastAnswer(), "Breakpoint 1 erreicht");
