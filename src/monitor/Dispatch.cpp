@@ -5,10 +5,8 @@
 #include "monitor/DebugCommands.h"
 #include "monitor/ExternalPrograms.h"
 #include "monitor/Monitor.h"
+#include "monitor/ProgramFileCommands.h"
 #include "monitor/RunCommands.h"
-#include "progfiles/BinaryFiles.h"
-#include "progfiles/HexLoader.h"
-#include "progfiles/MemoryDump.h"
 
 namespace zam::monitor {
 
@@ -45,14 +43,14 @@ constexpr CommandRow kCommands[] = {
   {"I",     Any,              "",          InputPort},
   {"K",     WordIs,           "KOMPATVAL", ToggleNumberMode},
   {"K",     Any,              "",          nullptr},
-  {"L",     Argument2Is,      "/H",        progfiles::LoadHexCommand},
-  {"L",     Any,              "",          progfiles::LoadBinaryCommand},
+  {"L",     Argument2Is,      "/H",        LoadHexCommand},
+  {"L",     Any,              "",          LoadBinaryCommand},
   {"M",     WordIs,           "MEM",       FreeMemory},
   {"M",     Any,              "",          MoveMemory},
   {"O",     Any,              "",          OutputPort},
   {"P",     SecondIs,         "1",         DisplayPortCommand},
   {"P",     SecondIs,         "2",         DisplayPortCommand},
-  {"P",     WordWithArgument, "P",         progfiles::PrintMemoryCommand},
+  {"P",     WordWithArgument, "P",         PrintMemoryCommand},
   {"P",     WordIs,           "P",         MissingPrintRange},
   {"P",     Any,              "",          nullptr},
   {"Q",     Any,              "",          QuitCommand,                           "Q",      kReset, true},
@@ -71,7 +69,7 @@ constexpr CommandRow kCommands[] = {
   {"W",     SecondIs,         "P",         DeclareWatchpoint},
   {"W",     SecondIs,         "C",         ClearWatchpoint},
   {"W",     SecondIs,         "?",         ListWatchpoints},
-  {"W",     WordIs,           "W",         progfiles::WriteBinaryCommand},
+  {"W",     WordIs,           "W",         WriteBinaryCommand},
   {"W",     Any,              "",          UnknownCommand},
   {"",      Any,              "",          UnknownCommand},
 };

@@ -1,9 +1,9 @@
 #include "monitor/ExternalPrograms.h"
 
 #include "monitor/Monitor.h"
+#include "monitor/ProgramFileCommands.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
-#include "progfiles/HexLoader.h"
 
 namespace zam::monitor {
 
@@ -139,7 +139,7 @@ void ExternalAssemblerCommand(Monitor& monitor) {
     monitor.ShowMessage(true, "Fehler beim Programm-Aufruf (TASM)");
     if (!call.program.empty()) monitor.ShowMessage(false, call.program);
   } else {
-    progfiles::LoadHexFile(monitor, HexFileName(source));
+    LoadHexFile(monitor, HexFileName(source));
   }
 }
 

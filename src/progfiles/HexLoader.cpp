@@ -1,16 +1,11 @@
 #include "progfiles/HexLoader.h"
 
-#include <string>
-
-#include "monitor/Monitor.h"
-#include "monitor/StatusPanes.h"
-#include "platform/Files.h"
-
 namespace zam::progfiles {
 
 namespace {
 
 constexpr std::uint8_t kDataRecord = 0x00;
+constexpr char kEndOfText = 0x1A;
 
 void StoreRecord(cpu::SimMemory& memory, const HexRecord& record) {
   if (record.recordType != kDataRecord) return;
@@ -18,59 +13,88 @@ void StoreRecord(cpu::SimMemory& memory, const HexRecord& record) {
   for (std::size_t i = 0; i < record.count; ++i) memory.Write(address++, record.data[i]);
 }
 
-// Reads the records one line after another; returns false after reporting a bad line.
-bool ReadRecords(monitor::Monitor& monitor, platform::TextReader& reader) {
-  unsigned long lineNumber = 0;
+}  // namespace
+
+bool HexTextLines::ReadLine(std::string& line, std::size_t maxLength) {
+  line.clear();
+  if (ended_ || position_ >= text_.size() || text_[position_] == kEndOfText) {
+    ended_ = true;
+    return false;
+  }
+  while (position_ < text_.size()) {
+    const char c = text_[position_];
+    if (c == kEndOfText) {
+      ended_ = true;
+      return true;
+    }
+    ++position_;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (position_ < text_.size() && text_[position_] == '\n') ++position_;
+      return true;
+    }
+    if (line.size() < maxLength) line.push_back(c);
+  }
+  return true;
+}
+
+HexLoadResult LoadHexRecords(HexLineSource& lines, cpu::SimMemory& memory) {
+  HexLoadResult result;
   std::string line;
   HexRecord record;
   for (;;) {
-    const bool gotLine = reader.ReadLine(line, kMaxRecordLineLength);
-    if (!gotLine) {
-      if (reader.Error() == 0) return true;
-      monitor.console().deviceErrors().Report(reader.Error(), platform::TransferDirection::Read);
-      ReportHexError(monitor, lineNumber + 1);
-      return false;
+    if (!lines.ReadLine(line, kMaxRecordLineLength)) {
+      if (lines.Error() != 0) {
+        result.status = HexLoadResult::Status::ReadError;
+        result.error = lines.Error();
+        ++result.lineNumber;
+      }
+      return result;
     }
-    ++lineNumber;
+    ++result.lineNumber;
     if (!ParseHexRecord(line, record)) {
-      ReportHexError(monitor, lineNumber);
-      return false;
+      result.status = HexLoadResult::Status::BadLine;
+      return result;
     }
-    StoreRecord(monitor.machine().memory, record);
+    StoreRecord(memory, record);
+    ++result.records;
   }
 }
 
-}  // namespace
-
-void ReportHexError(monitor::Monitor& monitor, unsigned long lineNumber) {
-  platform::Screen& screen = monitor.screen();
-  screen.SetTextColour(monitor.state().colours.error);
-  monitor.ShowMessage(true, "Fehler bei Lesen von Hex-Datei");
-  monitor.ShowMessage(false, "in Zeile: " + std::to_string(lineNumber));
-  screen.SetTextColour(monitor.state().colours.label);
-  screen.WriteLine();
+HexLoadResult LoadHexText(std::string_view text, cpu::SimMemory& memory) {
+  HexTextLines lines(text);
+  return LoadHexRecords(lines, memory);
 }
 
-void LoadHexFile(monitor::Monitor& monitor, std::string_view name) {
+HexLoadResult LoadHexFile(std::string_view name, cpu::SimMemory& memory) {
   platform::TextReader reader;
   // Only regular files: a device or a pipe could feed lines without end.
-  if (!platform::FileExists(name) || reader.Open(name) != 0) {
-    monitor.ShowMessage(true, "Datei nicht gefunden:");
-    monitor.ShowMessage(false, name);
-    return;
+  if (const platform::FileError error = reader.Open(name)) {
+    HexLoadResult result;
+    result.status = HexLoadResult::Status::NotOpened;
+    result.error = error;
+    return result;
   }
-  ReadRecords(monitor, reader);
-  reader.Close();
-  // Bytes of the records before a bad line stay in memory, so the panes are redrawn either way.
-  const int pane = monitor.panes().CurrentPane();
-  monitor::ShowMemory(monitor);
-  monitor::ShowStack(monitor);
-  monitor.panes().SelectPane(pane);
+  HexFileLines lines(reader);
+  return LoadHexRecords(lines, memory);
 }
 
-void LoadHexCommand(monitor::Monitor& monitor) {
-  monitor.SelectCommandPane();
-  LoadHexFile(monitor, monitor.words().argument(1));
+void ReportHexError(common::MessageSink& sink, unsigned long lineNumber) {
+  sink.ShowMessage(true, "Fehler bei Lesen von Hex-Datei");
+  sink.ShowMessage(false, "in Zeile: " + std::to_string(lineNumber));
+  sink.WriteLine({});
+}
+
+void ReportHexLoad(common::MessageSink& sink, std::string_view name, const HexLoadResult& result) {
+  switch (result.status) {
+    case HexLoadResult::Status::Loaded: return;
+    case HexLoadResult::Status::NotOpened:
+      sink.ShowMessage(true, "Datei nicht gefunden:");
+      sink.ShowMessage(false, name);
+      return;
+    case HexLoadResult::Status::BadLine:
+    case HexLoadResult::Status::ReadError: ReportHexError(sink, result.lineNumber); return;
+  }
 }
 
 }  // namespace zam::progfiles

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "common/Numbers.h"
 #include "cpu/OpcodeTable.h"
 #include "debugger/Disassembler.h"
-#include "monitor/Monitor.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "screen/Format.h"
@@ -92,39 +90,28 @@ DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address) {
   return line;
 }
 
-void PrintMemory(monitor::Monitor& monitor, std::string_view startText, std::string_view offsetText,
-                 std::string_view name) {
-  monitor.SelectCommandPane();
-  Destination destination(monitor.console().deviceErrors(), name);
-  const common::ParsedNumber start = common::ParseNumber(startText, monitor.state().hexOnlyMode);
-  const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
-  if (start.error || offset.error) {
-    monitor.SelectCommandPane();
-    monitor.ShowMessage(true, "Fehler in Bereich");
-  } else {
-    const unsigned end = static_cast<std::uint16_t>(start.value + offset.value);
-    // At least one line, also when the end lies below the start; the dump stops at the
-    // instruction whose successor lies beyond the end or past FFFF.
-    unsigned address = start.value;
-    do {
-      const DumpLine line = FormatDumpLine(monitor.machine().memory, static_cast<std::uint16_t>(address));
-      destination.WriteLine(line.text);
-      address += line.length;
-    } while (address <= end);
-  }
-  destination.WriteLine();
-  destination.WriteLine();
-  const bool succeeded = destination.Close();
-  monitor.SelectCommandPane();
-  if (!succeeded) monitor.ShowMessage(true, "Fehler an Drucker oder File ");
-  if (!succeeded && destination.BackupFailed()) {
-    monitor.ShowMessage(false, "Sicherungsdatei nicht m\x94glich:");
-    monitor.ShowMessage(false, platform::BackupName(name));
-  }
+void ForEachDumpLine(const cpu::SimMemory& memory, DumpRange range, const std::function<void(const DumpLine&)>& line) {
+  const unsigned end = static_cast<std::uint16_t>(range.start + range.offset);
+  // At least one line, also when the end lies below the start; the dump stops at the instruction
+  // whose successor lies beyond the end or past FFFF.
+  unsigned address = range.start;
+  do {
+    const DumpLine dumpLine = FormatDumpLine(memory, static_cast<std::uint16_t>(address));
+    line(dumpLine);
+    address += dumpLine.length;
+  } while (address <= end);
 }
 
-void PrintMemoryCommand(monitor::Monitor& monitor) {
-  PrintMemory(monitor, monitor.words().argument(1), monitor.words().argument(2), monitor.words().argument(3));
+DumpResult PrintMemoryDump(const cpu::SimMemory& memory, platform::DeviceErrors& deviceErrors,
+                           std::optional<DumpRange> range, std::string_view name) {
+  Destination destination(deviceErrors, name);
+  if (range) ForEachDumpLine(memory, *range, [&](const DumpLine& line) { destination.WriteLine(line.text); });
+  destination.WriteLine();
+  destination.WriteLine();
+  DumpResult result;
+  result.succeeded = destination.Close();
+  result.backupFailed = !result.succeeded && destination.BackupFailed();
+  return result;
 }
 
 }  // namespace zam::progfiles

@@ -1,18 +1,17 @@
-// P start offset [file]: a stretch of memory as a listing, one instruction per line (address, its
-// bytes, its disassembly), on the printer "PRN" or into a text file whose older version is kept as
-// its .BAK. The listing runs from start to the instruction that covers start + offset, and ends
-// when the address wraps past FFFF.
+// A stretch of memory as a listing, one instruction per line (address, its bytes, its disassembly),
+// on the printer "PRN" or into a text file whose older version is kept as its .BAK. The listing
+// runs from start to the instruction that covers start + offset, and ends when the address wraps
+// past FFFF.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cpu/Machine.h"
-
-namespace zam::monitor {
-class Monitor;
-}
+#include "platform/DeviceErrors.h"
 
 namespace zam::progfiles {
 
@@ -23,10 +22,23 @@ struct DumpLine {
 
 DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address);
 
-void PrintMemory(monitor::Monitor& monitor, std::string_view startText, std::string_view offsetText,
-                 std::string_view name);
+struct DumpRange {
+  std::uint16_t start = 0;
+  std::uint16_t offset = 0;
+};
 
-// P start offset [file]
-void PrintMemoryCommand(monitor::Monitor& monitor);
+// Hands each line of the listing of the range to `line`, at least one.
+void ForEachDumpLine(const cpu::SimMemory& memory, DumpRange range, const std::function<void(const DumpLine&)>& line);
+
+struct DumpResult {
+  bool succeeded = true;      // every operation on the destination succeeded
+  bool backupFailed = false;  // the listing was whole, but the older file could not become its backup
+};
+
+// The destination is the printer when the name is empty or "PRN", otherwise the file. Without a
+// range (the command's numbers were bad) only the two closing empty lines are written. A
+// device-level failure is handed to deviceErrors once, when it happens.
+DumpResult PrintMemoryDump(const cpu::SimMemory& memory, platform::DeviceErrors& deviceErrors,
+                           std::optional<DumpRange> range, std::string_view name);
 
 }  // namespace zam::progfiles

@@ -9,10 +9,8 @@
 #include "monitor/DebugCommands.h"
 #include "monitor/Dispatch.h"
 #include "monitor/ExternalPrograms.h"
+#include "monitor/ProgramFileCommands.h"
 #include "monitor/RunCommands.h"
-#include "progfiles/BinaryFiles.h"
-#include "progfiles/HexLoader.h"
-#include "progfiles/MemoryDump.h"
 #include "support/ProgramHarness.h"
 
 namespace {
@@ -73,11 +71,11 @@ TEST(Dispatcher, LinesReachTheirCommands) {
       {"EDITOR", EditorCommand},         {"EX", nullptr},
       {"F 1 2 3", FillMemory},           {"FOO", FillMemory},               {"G", RunProgram},
       {"I 10", InputPort},               {"KOMPATVAL", ToggleNumberMode},   {"K", nullptr},
-      {"L X.HEX /H", progfiles::LoadHexCommand},                            {"L X.BIN 100", progfiles::LoadBinaryCommand},
-      {"L /H", progfiles::LoadBinaryCommand},
+      {"L X.HEX /H", LoadHexCommand},                            {"L X.BIN 100", LoadBinaryCommand},
+      {"L /H", LoadBinaryCommand},
       {"MEM", FreeMemory},               {"MEMO", MoveMemory},              {"MV 1 2 3", MoveMemory},
       {"O 1 2", OutputPort},             {"P1 10", DisplayPortCommand},     {"P2 10", DisplayPortCommand},
-      {"P3", nullptr},                   {"P 0 10 X", progfiles::PrintMemoryCommand},
+      {"P3", nullptr},                   {"P 0 10 X", PrintMemoryCommand},
       {"P", MissingPrintRange},          {"PX 1", nullptr},
       {"Q", QuitCommand},                {"QUIT", QuitCommand},
       {"RESET", ResetCommand},           {"REG ON", RegisterUpdateSwitch},  {"RAND", RandomMemory},
@@ -89,7 +87,7 @@ TEST(Dispatcher, LinesReachTheirCommands) {
       {"U", ListCommand},
       {"VER", VersionCommand},           {"V", UnknownCommand},             {"VERS", UnknownCommand},
       {"WP A=1", DeclareWatchpoint},                              {"WC 1", ClearWatchpoint},
-      {"W?", ListWatchpoints}, {"W 0 10 X", progfiles::WriteBinaryCommand},
+      {"W?", ListWatchpoints}, {"W 0 10 X", WriteBinaryCommand},
       {"WX", UnknownCommand},
       {"XYZ", UnknownCommand},           {"$1", UnknownCommand},            {"/H", UnknownCommand},
   };

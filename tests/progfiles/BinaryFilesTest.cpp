@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "progfiles/BinaryFiles.h"
+#include "monitor/ProgramFileCommands.h"
 #include "support/ProgramHarness.h"
 
 using zam::testing::ProgramHarness;
@@ -122,7 +122,7 @@ TEST(LoadBinary, PanesRedrawnAfterAFailedLoadToo) {
     machine.memory.Write(0x0000, c.byte);
     machine.memory.Write(0x0001, c.byte);
     machine.registers.SetPC(c.pc);
-    zam::progfiles::LoadBinaryFile(*run.monitor, "MISSING.BIN", c.address);
+    zam::monitor::LoadBinaryFile(*run.monitor, "MISSING.BIN", c.address);
     EXPECT_EQ(run.Cells(15, 41, 47), c.memoryRow) << c.address;
     EXPECT_EQ(run.Cells(12, 30, 38), c.stackRow) << c.address;  // the word at SP 0000
     EXPECT_EQ(run.Cells(10, 3, 13), c.pcRow) << c.address;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "progfiles/HexFormat.h"
+#include "progfiles/HexLoader.h"
 #include "support/ProgramHarness.h"
 
 using zam::progfiles::FormatHexRecord;
@@ -139,6 +140,34 @@ TEST(LoadHex, LinesOfEveryKindThatLoad) {
     EXPECT_EQ(Byte(run, 0x0202), 0) << c.file;
     EXPECT_EQ(run.console->beepCount(), 0) << c.file;
     EXPECT_EQ(run.LastAnswer(), ">l prog.hex /h") << c.file;
+  }
+}
+
+TEST(LoadHex, TextInMemoryLoadsWithoutAMonitorOrAFile) {
+  using Status = zam::progfiles::HexLoadResult::Status;
+  struct Case {
+    const char* text;
+    Status status;
+    unsigned long lineNumber;  // the bad line, or the lines read
+    std::uint8_t at0100, atFFFF, at0000;
+  };
+  const Case cases[] = {
+      {":020100003E05BA\r\n:00000001FF\r\n", Status::Loaded, 2, 0x3E, 0, 0},
+      {":02FFFF001234BA\r:020100003e05ba\n", Status::Loaded, 2, 0x3E, 0x12, 0x34},        // lone CR, LF, lower case
+      {":020100003E05BA\r\n\x1A:02FFFF001234BA\r\n", Status::Loaded, 1, 0x3E, 0, 0},      // Ctrl-Z ends the text
+      {":02FFFF001234BA\r\n\r\n:020100003E05BA\r\n", Status::BadLine, 2, 0, 0x12, 0x34},  // empty line
+      {":02FFFF001234BB", Status::BadLine, 1, 0, 0, 0},                                   // checksum
+      {"", Status::Loaded, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    zam::cpu::SimMemory memory;
+    ASSERT_TRUE(memory.Allocate(zam::cpu::SimMemory::kFullSize));
+    const auto result = zam::progfiles::LoadHexText(c.text, memory);
+    EXPECT_EQ(result.status, c.status) << c.text;
+    EXPECT_EQ(result.lineNumber, c.lineNumber) << c.text;
+    EXPECT_EQ(memory.Read(0x0100), c.at0100) << c.text;
+    EXPECT_EQ(memory.Read(0xFFFF), c.atFFFF) << c.text;
+    EXPECT_EQ(memory.Read(0x0000), c.at0000) << c.text;
   }
 }
 

@@ -1,0 +1,120 @@
+#include "monitor/ProgramFileCommands.h"
+
+#include <string>
+
+#include "common/Numbers.h"
+#include "monitor/Monitor.h"
+#include "monitor/StatusPanes.h"
+#include "progfiles/BinaryFiles.h"
+#include "progfiles/HexLoader.h"
+#include "progfiles/MemoryDump.h"
+
+namespace zam::monitor {
+
+namespace {
+
+using platform::TransferDirection;
+
+void ShowFileMessage(Monitor& monitor, std::string_view text, std::string_view name) {
+  monitor.ShowMessage(true, text);
+  monitor.ShowMessage(false, name);
+}
+
+}  // namespace
+
+void LoadHexFile(Monitor& monitor, std::string_view name) {
+  const progfiles::HexLoadResult result = progfiles::LoadHexFile(name, monitor.machine().memory);
+  if (result.status == progfiles::HexLoadResult::Status::ReadError)
+    monitor.console().deviceErrors().Report(result.error, TransferDirection::Read);
+  progfiles::ReportHexLoad(monitor, name, result);
+  if (result.status == progfiles::HexLoadResult::Status::NotOpened) return;
+  // Bytes of the records before a bad line stay in memory, so the panes are redrawn either way.
+  const int pane = monitor.panes().CurrentPane();
+  ShowMemory(monitor);
+  ShowStack(monitor);
+  monitor.panes().SelectPane(pane);
+}
+
+void LoadBinaryFile(Monitor& monitor, std::string_view name, std::string_view addressText) {
+  monitor.SelectCommandPane();
+  const common::ParsedNumber address = common::ParseNumber(addressText, monitor.state().hexOnlyMode);
+  progfiles::FileResult result;
+  result.status = progfiles::FileResult::Status::NotOpened;
+  if (!address.error) {
+    result = progfiles::LoadBinaryImage(name, monitor.machine().memory, address.value);
+    if (result.status != progfiles::FileResult::Status::NotOpened) monitor.machine().registers.SetPC(address.value);
+  }
+  if (result.status == progfiles::FileResult::Status::NotOpened) {
+    monitor.ShowMessage(true, "Fehler im angegebenen Bereich ");
+  } else if (result.status == progfiles::FileResult::Status::ReadFailed) {
+    monitor.console().deviceErrors().Report(result.error, TransferDirection::Read);
+    monitor.SelectCommandPane();
+    ShowFileMessage(monitor, "Fehler beim Lesen der Datei:", name);
+  }
+  ShowStack(monitor);
+  ShowMemory(monitor);
+  ShowRegisters(monitor);
+}
+
+void WriteBinaryFile(Monitor& monitor, std::string_view startText, std::string_view offsetText, std::string_view name) {
+  monitor.SelectCommandPane();
+  const common::ParsedNumber start = common::ParseNumber(startText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
+  if (start.error || offset.error) {
+    monitor.ShowMessage(true, "Fehler im angegebenen Bereich");
+    return;
+  }
+  if (name.empty()) {
+    monitor.ShowMessage(true, "Dateiname fehlt");
+    return;
+  }
+  const progfiles::FileResult result =
+      progfiles::WriteBinaryImage(name, monitor.machine().memory, start.value, offset.value);
+  if (result.ok()) return;
+  monitor.console().deviceErrors().Report(result.error, TransferDirection::Write);
+  monitor.SelectCommandPane();
+  if (result.status == progfiles::FileResult::Status::BackupFailed) {
+    ShowFileMessage(monitor, "Sicherungsdatei nicht m\x94glich:", platform::BackupName(name));
+    monitor.ShowMessage(false, std::string(name) + " bleibt unver\x84ndert");
+  } else {
+    ShowFileMessage(monitor, "Datei kann nicht geschrieben werden:", name);
+  }
+}
+
+void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view offsetText, std::string_view name) {
+  monitor.SelectCommandPane();
+  const common::ParsedNumber start = common::ParseNumber(startText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
+  std::optional<progfiles::DumpRange> range;
+  if (!start.error && !offset.error) range = progfiles::DumpRange{start.value, offset.value};
+  const progfiles::DumpResult result =
+      progfiles::PrintMemoryDump(monitor.machine().memory, monitor.console().deviceErrors(), range, name);
+  monitor.SelectCommandPane();
+  // The range's error comes after the attempt, as the destination is opened (and its failure
+  // shown by the critical-error handler) first.
+  if (!range) monitor.ShowMessage(true, "Fehler in Bereich");
+  if (!result.succeeded) monitor.ShowMessage(true, "Fehler an Drucker oder File ");
+  if (result.backupFailed) {
+    monitor.ShowMessage(false, "Sicherungsdatei nicht m\x94glich:");
+    monitor.ShowMessage(false, platform::BackupName(name));
+  }
+}
+
+void LoadHexCommand(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  LoadHexFile(monitor, monitor.words().argument(1));
+}
+
+void LoadBinaryCommand(Monitor& monitor) {
+  LoadBinaryFile(monitor, monitor.words().argument(1), monitor.words().argument(2));
+}
+
+void WriteBinaryCommand(Monitor& monitor) {
+  WriteBinaryFile(monitor, monitor.words().argument(1), monitor.words().argument(2), monitor.words().argument(3));
+}
+
+void PrintMemoryCommand(Monitor& monitor) {
+  PrintMemory(monitor, monitor.words().argument(1), monitor.words().argument(2), monitor.words().argument(3));
+}
+
+}  // namespace zam::monitor
