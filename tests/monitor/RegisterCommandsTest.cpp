@@ -119,26 +119,69 @@ TEST(Ports, InputOutputAndTheirPanes) {
 }
 
 TEST(Ports, RefusedOutputStillRedrawsThePortPane) {
-  ProgramHarness harness;
-  // The port is changed behind the pane's back (as a program's OUT would be) and a refused O
-  // redraws the pane anyway.
-  harness.WriteFile("CONFIG.ZAM", "");
-  auto run = harness.Run("O 100H 1<Enter>");
-  EXPECT_EQ(run.CommandPane()[3], "Fehler in Port-Adresse");
+  // The ports change behind the panes' back (as a program's OUT would), then O is refused: the
+  // port block and the binary pane show the new values all the same.
+  for (const char* line : {"O 100H 1", "O F0H 100H", "O", "O F0H"}) {
+    ProgramHarness harness;
+    auto run = harness.Run("");
+    ASSERT_TRUE(run.keysRanOut);
+    ASSERT_EQ(run.Cells(22, 41, 49), "  F0 0000") << "the pane before";
+    run.monitor->machine().ports.Write(0xF0, 0x81);
+    run.monitor->machine().ports.Write(0xF1, 0x5A);
+    run.monitor->ExecuteCommandLine(line);
+    EXPECT_EQ(run.console->beepCount(), 1) << line;
+    EXPECT_EQ(run.Cells(22, 41, 49), "  F0 815A") << line;
+    EXPECT_EQ(run.Cells(24, 52, 59), "10000001") << line;
+    EXPECT_EQ(run.Cells(24, 71, 78), "01011010") << line;
+  }
 }
 
-TEST(DisplayPorts, P1AndP2) {
+TEST(DisplayPorts, P1AndP2ShowTheirPortsInBinary) {
   ProgramHarness harness;
   auto run = harness.Run("O 12H 0A5H<Enter>P1 12H<Enter>P2 1F0H<Enter>");
   EXPECT_EQ(run.Cells(24, 42, 59), "Port[12]: 10100101");
   EXPECT_EQ(run.Cells(24, 61, 78), "Port[F0]: 00000000");
-  EXPECT_EQ(run.LastAnswer(), "Wert zu gro\xC3\x9F");
-  EXPECT_EQ(run.monitor->state().displayPort2, 0xF0);
-  for (const char* line : {"P1", "P2 XYZ"}) {
-    run = harness.Run(std::string(line) + "<Enter>");
-    EXPECT_EQ(run.CommandPane()[3], "numerischer Ausdruck erwartet") << line;
-    EXPECT_EQ(run.monitor->state().displayPort1, 0xF0);
-    EXPECT_EQ(run.monitor->state().displayPort2, 0xF1);
+}
+
+// P1, P2, DI and DC from the start-up state: the answer (empty: none, and no beep) and the four
+// pane addresses afterwards.
+TEST(PaneAddresses, MessagesAndState) {
+  struct Case {
+    const char* line;
+    const char* message;
+    unsigned portPane, memoryPane, port1, port2;
+  };
+  const char* kTooLargeDi = "Wert ist zu gro\xC3\x9F";
+  const char* kTooLargeP = "Wert zu gro\xC3\x9F";
+  // clang-format off
+  const Case cases[] = {
+      {"P1 12H",   "",                              0xE0, 0x1800, 0x12, 0xF1},
+      {"P2 0",     "",                              0xE0, 0x1800, 0xF0, 0x00},
+      {"P2 1F0H",  kTooLargeP,                      0xE0, 0x1800, 0xF0, 0xF0},  // the low byte is used
+      {"P1",       "numerischer Ausdruck erwartet", 0xE0, 0x1800, 0xF0, 0xF1},
+      {"P2 XYZ",   "numerischer Ausdruck erwartet", 0xE0, 0x1800, 0xF0, 0xF1},
+      {"DI F8H",   "",                              0xF8, 0x1800, 0xF0, 0xF1},
+      {"DI 1E0H",  kTooLargeDi,                     0xE0, 0x1800, 0xF0, 0xF1},
+      {"DI 1F8H",  kTooLargeDi,                     0xF8, 0x1800, 0xF0, 0xF1},  // the low byte is used
+      {"DI XYZ",   "Fehler in Port-Adresse",        0xE0, 0x1800, 0xF0, 0xF1},
+      {"DI",       "Fehler in Port-Adresse",        0xE0, 0x1800, 0xF0, 0xF1},
+      {"DC 2000H", "",                              0xE0, 0x2000, 0xF0, 0xF1},
+      {"DC FFFFH", "",                              0xE0, 0xFFFF, 0xF0, 0xF1},
+      {"DC",       "Fehler in Adresse",             0xE0, 0x1800, 0xF0, 0xF1},
+      {"DC 1G",    "Fehler in Adresse",             0xE0, 0x1800, 0xF0, 0xF1},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    ProgramHarness harness;
+    const auto run = harness.Run(std::string(c.line) + "<Enter>");
+    const bool reported = *c.message != '\0';
+    EXPECT_EQ(run.CommandPane()[3], reported ? c.message : ">") << c.line;
+    EXPECT_EQ(run.console->beepCount(), reported ? 1 : 0) << c.line;
+    const auto& state = run.monitor->state();
+    EXPECT_EQ(state.portPaneStart, c.portPane) << c.line;
+    EXPECT_EQ(state.memoryPaneStart, c.memoryPane) << c.line;
+    EXPECT_EQ(state.displayPort1, c.port1) << c.line;
+    EXPECT_EQ(state.displayPort2, c.port2) << c.line;
   }
 }
 
@@ -155,21 +198,15 @@ TEST(StatusPanes, MemoryPaneWrapsAndRotatesItsHeads) {
   EXPECT_EQ(run.Cells(18, 41, 44), "1835");
 }
 
-TEST(StatusPanes, PortPaneWrapsAndDiKeepsTheLowByte) {
+TEST(StatusPanes, PortPaneWrapsAndDiShowsTheLowByte) {
   ProgramHarness harness;
   auto run = harness.Run("O 8 77H<Enter>DI F8H<Enter>");
   EXPECT_EQ(run.Cells(20, 46, 77), " 8 9 A B C D E F 0 1 2 3 4 5 6 7");
   EXPECT_EQ(run.Cells(21, 41, 44), "  F8");
   EXPECT_EQ(run.Cells(22, 41, 47), "  08 77");
-  run = harness.Run("DI 1E0H<Enter>");
-  EXPECT_EQ(run.monitor->state().portPaneStart, 0xE0);
-  EXPECT_EQ(run.CommandPane()[3], "Wert ist zu gro\xC3\x9F");
-  run = harness.Run("DI XYZ<Enter>");
-  EXPECT_EQ(run.CommandPane()[3], "Fehler in Port-Adresse");
-  EXPECT_EQ(run.monitor->state().portPaneStart, 0xE0);
-  run = harness.Run("DC<Enter>");
-  EXPECT_EQ(run.CommandPane()[3], "Fehler in Adresse");
-  EXPECT_EQ(run.monitor->state().memoryPaneStart, 0x1800);
+  // Above FF the low byte is shown, with the warning.
+  run = harness.Run("DI 1F8H<Enter>");
+  EXPECT_EQ(run.Cells(21, 41, 44), "  F8");
 }
 
 TEST(StatusPanes, StackAtFFFFReadsItsHighByteFromZero) {
