@@ -10,14 +10,15 @@ namespace zam::debugger {
 
 using cpu::OperandKind;
 
+namespace {
+
+// The text of an operand kind that names a register, pair, M, SP or PSW; empty for the others.
 std::string_view OperandName(OperandKind kind) {
   static constexpr std::array<std::string_view, 16> kNames = {"",  "",  "",  "A",  "B",  "C",  "D",  "E",
                                                               "H", "L", "M", "BC", "DE", "HL", "SP", "PSW"};
   const auto index = static_cast<std::size_t>(kind);
   return index < kNames.size() ? kNames[index] : std::string_view{};
 }
-
-namespace {
 
 // Appends one operand; false when the line ends after it (an immediate, or no second operand).
 bool AppendOperand(std::string& line, OperandKind kind, std::uint8_t byte1, std::uint16_t word, bool isFirst,

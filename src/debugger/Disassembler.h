@@ -25,7 +25,4 @@ struct DisassembledLine {
 // opcode are read whatever its length, with addresses wrapping at FFFF.
 DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField);
 
-// The text of an operand kind that names a register, pair, M, SP or PSW; empty for the others.
-std::string_view OperandName(cpu::OperandKind kind);
-
 }  // namespace zam::debugger

@@ -1,8 +1,9 @@
 // The disassembler for all 256 opcodes against lines written out here, with the operand bytes
-// 5A C3 after every opcode; the listing examples with addresses; wrapping at FFFF.
+// 5A C3 after every opcode; the described example lines with addresses; wrapping at FFFF.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cpu/Machine.h"
 #include "debugger/Disassembler.h"
@@ -98,36 +99,42 @@ TEST(Disassembler, EveryOpcode) {
   }
 }
 
-TEST(Disassembler, ListingExamples) {
-  zam::cpu::SimMemory memory = FullMemory();
-  const unsigned char program[] = {0x3E, 0x05, 0x21, 0x00, 0x20, 0x77, 0xDB, 0x20,
-                                   0xF5, 0xC3, 0x00, 0x18, 0xFF, 0x00, 0x08};
-  for (std::size_t i = 0; i < sizeof program; ++i) memory.Write(static_cast<std::uint16_t>(0x1800 + i), program[i]);
-  const char* const expected[] = {"1800: MVI  A,05", "1802: LXI  H,2000", "1805: MOV  M,A",
-                                  "1806: IN   20",   "1808: PUSH PSW",    "1809: JMP  1800",
-                                  "180C: RST7 ",     "180D: NOP  ",       "180E: ---- "};
-  std::uint16_t address = 0x1800;
-  for (const char* line : expected) {
-    const auto result = DisassembleInstruction(memory, address, AddressField::Shown);
-    EXPECT_EQ(result.text, line);
-    address = result.nextAddress;
+// The lines that the listing's description spells out: its example listing, the operand forms of
+// MVI M and LXI SP, and operands read across FFFF.
+TEST(Disassembler, DescribedLines) {
+  struct Case {
+    std::uint16_t address;
+    std::vector<std::uint8_t> bytes;
+    const char* line;
+    std::uint16_t next;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {0x1800, {0x3E, 0x05},       "1800: MVI  A,05",   0x1802},
+      {0x1802, {0x21, 0x00, 0x20}, "1802: LXI  H,2000", 0x1805},
+      {0x1805, {0x77},             "1805: MOV  M,A",    0x1806},
+      {0x1806, {0xDB, 0x20},       "1806: IN   20",     0x1808},
+      {0x1808, {0xF5},             "1808: PUSH PSW",    0x1809},
+      {0x1809, {0xC3, 0x00, 0x18}, "1809: JMP  1800",   0x180C},
+      {0x180C, {0xFF},             "180C: RST7 ",       0x180D},
+      {0x180D, {0x00},             "180D: NOP  ",       0x180E},
+      {0x180E, {0x08},             "180E: ---- ",       0x180F},
+      {0x2000, {0x36, 0x5A},       "2000: MVI  M,5A",   0x2002},
+      {0x2000, {0x31, 0x34, 0x12}, "2000: LXI  SP,1234", 0x2003},
+      {0xFFFE, {0xCD, 0x34, 0x12}, "FFFE: CALL 1234",   0x0001},
+      {0xFFFF, {0x3E, 0x12},       "FFFF: MVI  A,12",   0x0001},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    zam::cpu::SimMemory memory = FullMemory();
+    for (std::size_t i = 0; i < c.bytes.size(); ++i)
+      memory.Write(static_cast<std::uint16_t>(c.address + i), c.bytes[i]);
+    const auto shown = DisassembleInstruction(memory, c.address, AddressField::Shown);
+    EXPECT_EQ(shown.text, c.line);
+    EXPECT_EQ(shown.nextAddress, c.next) << c.line;
+    // Without the address the line is the same from the mnemonic field on.
+    EXPECT_EQ(DisassembleInstruction(memory, c.address, AddressField::Omitted).text, std::string(c.line).substr(6));
   }
-  EXPECT_EQ(address, 0x180F);
-}
-
-TEST(Disassembler, OperandsWrapAtFFFF) {
-  zam::cpu::SimMemory memory = FullMemory();
-  memory.Write(0xFFFE, 0xCD);  // CALL with its word from FFFF and 0000
-  memory.Write(0xFFFF, 0x34);
-  memory.Write(0x0000, 0x12);
-  const auto call = DisassembleInstruction(memory, 0xFFFE, AddressField::Shown);
-  EXPECT_EQ(call.text, "FFFE: CALL 1234");
-  EXPECT_EQ(call.nextAddress, 0x0001);
-
-  memory.Write(0xFFFF, 0x3E);  // MVI A with its byte from 0000
-  const auto move = DisassembleInstruction(memory, 0xFFFF, AddressField::Omitted);
-  EXPECT_EQ(move.text, "MVI  A,12");
-  EXPECT_EQ(move.nextAddress, 0x0001);
 }
 
 TEST(Disassembler, ReducedMemoryReadsThroughTheMask) {
@@ -137,15 +144,6 @@ TEST(Disassembler, ReducedMemoryReadsThroughTheMask) {
   memory.Write(0x0000, 0xCD);
   memory.Write(0x0001, 0xAB);
   EXPECT_EQ(DisassembleInstruction(memory, 0xFFFF, AddressField::Shown).text, "FFFF: JMP  ABCD");
-}
-
-TEST(Disassembler, OperandNames) {
-  using zam::cpu::OperandKind;
-  EXPECT_EQ(zam::debugger::OperandName(OperandKind::PairBC), "BC");
-  EXPECT_EQ(zam::debugger::OperandName(OperandKind::PairDE), "DE");
-  EXPECT_EQ(zam::debugger::OperandName(OperandKind::PairHL), "HL");
-  EXPECT_EQ(zam::debugger::OperandName(OperandKind::PSW), "PSW");
-  EXPECT_EQ(zam::debugger::OperandName(OperandKind::Immediate8), "");
 }
 
 }  // namespace
