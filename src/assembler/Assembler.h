@@ -62,6 +62,7 @@ struct AssemblyResult {
   int errorCount = 0;
   bool lineHadError = false;     // the last line read (or the forward references) had an error
   std::uint16_t endAddress = 0;  // the location counter where the statement loop stopped
+  bool filesWritten = true;      // a source file's listing and HEX file were both written whole
 };
 
 // Where an assembly writes its listing and its HEX records. Without a listing, error messages go

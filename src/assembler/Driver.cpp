@@ -20,6 +20,16 @@ bool SameFile(std::string_view first, std::string_view second) {
   return std::filesystem::equivalent(platform::ResolvePath(first), platform::ResolvePath(second), error) && !error;
 }
 
+// The listing's lines into a file that replaces the old listing when it is whole.
+class FileReplacementLines : public OutputLines {
+ public:
+  explicit FileReplacementLines(platform::FileReplacement& file) : file_(file) {}
+  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
+
+ private:
+  platform::FileReplacement& file_;
+};
+
 // Collects bytes into records of at most 16 bytes, each starting where the previous one ended.
 class HexRecordWriter {
  public:
@@ -101,25 +111,40 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
     abortAssembly_ = true;
     ReportAsmError(AsmError::InputFileNotFound);
     locationCounter_ = 0;
-    return {errorCount_, lineHadError_, locationCounter_};
+    return {errorCount_, lineHadError_, locationCounter_, false};
   }
   // A line longer than the lexer keeps is still only read up to one character past that.
   FileLineSource lines(file, kMaxSourceLine + 1);
 
-  // A listing or a HEX file that would replace the source itself is not made.
-  platform::TextWriter listingFile;
-  if (!SameFile(name, listingName)) listingFile.Create(listingName);
-  FileOutputLines listing(listingFile);
-  TextOutputLines hex;
-  const AssemblyResult result = AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex}, sink);
-  listingFile.Close();
-  file.Close();
-
-  platform::TextWriter hexFile;
-  if (!SameFile(name, hexName) && hexFile.Create(hexName) == 0) {
-    hexFile.Write(hex.text);
-    hexFile.Close();
+  // Both files are written beside the old ones and take their place only when whole, so that a
+  // full disk or an unwritable place never leaves a cut-off file where the last good one was. A
+  // file that would replace the source itself is not made. Every file that is not made is named
+  // on the screen; without a listing the errors go there too.
+  bool written = true;
+  const auto cannotWrite = [&](std::string_view fileName) {
+    sink.ShowMessage(true, "Datei kann nicht geschrieben werden:");
+    sink.ShowMessage(false, fileName);
+    written = false;
+  };
+  platform::FileReplacement listingFile;
+  if (SameFile(name, listingName) || listingFile.Open(listingName, platform::Backup::None) != 0) {
+    listingFile.Discard();
+    cannotWrite(listingName);
   }
+  FileReplacementLines listing(listingFile);
+  TextOutputLines hex;
+  AssemblyResult result = AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex}, sink);
+  file.Close();
+  if (listingFile.IsOpen() && listingFile.Commit() != 0) cannotWrite(listingName);
+
+  platform::FileReplacement hexFile;
+  bool hexWritten = !SameFile(name, hexName) && hexFile.Open(hexName, platform::Backup::None) == 0;
+  if (hexWritten) {
+    hexFile.Write(hex.text);
+    hexWritten = hexFile.Commit() == 0;
+  }
+  if (!hexWritten) cannotWrite(hexName);
+  result.filesWritten = written;
   return result;
 }
 
@@ -158,7 +183,7 @@ AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSou
   locationCounter_ = 0;
   source_ = nullptr;
   listing_ = hex_ = nullptr;
-  return {errorCount_, lineHadError_, endAddress_};
+  return {errorCount_, lineHadError_, endAddress_, true};
 }
 
 void Assembler::ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text) {

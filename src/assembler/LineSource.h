@@ -61,14 +61,4 @@ class TextOutputLines : public OutputLines {
   std::string text;
 };
 
-// Writes the lines to an open text file.
-class FileOutputLines : public OutputLines {
- public:
-  explicit FileOutputLines(platform::TextWriter& file) : file_(file) {}
-  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
-
- private:
-  platform::TextWriter& file_;
-};
-
 }  // namespace zam::assembler

@@ -4,6 +4,7 @@
 #include "assembler/Assembler.h"
 #include "common/Numbers.h"
 #include "monitor/Monitor.h"
+#include "monitor/StatusPanes.h"
 #include "screen/Format.h"
 
 namespace zam::monitor {
@@ -35,6 +36,9 @@ void AssembleFileCommand(Monitor& monitor) {
     monitor.ShowMessage(true, "Fehler beim Assemblieren,");
     monitor.ShowMessage(false, "Listing-Datei beachten!");
   }
+  // The code went straight into memory: the panes that show memory show it now.
+  ShowMemory(monitor);
+  ShowStack(monitor);
 }
 
 void LineAssemblerCommand(Monitor& monitor) {
@@ -67,6 +71,8 @@ void LineAssemblerCommand(Monitor& monitor) {
     monitor.console().ReadKeyCode();
   }
   popups.ClosePopup();
+  ShowMemory(monitor);
+  ShowStack(monitor);
 }
 
 }  // namespace zam::monitor

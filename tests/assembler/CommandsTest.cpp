@@ -117,6 +117,20 @@ TEST(LineAssembler, WithoutAValidAddressItContinuesWhereTheLastOneStopped) {
   EXPECT_EQ(PopupRow(first, 6), "Keine gültige Adresse, Beginn bei 1800");
 }
 
+TEST(AssemblerCommands, MemoryAndStackPanesShowTheNewCode) {
+  ProgramHarness harness;
+  // The memory pane from 2000, the stack pane from SP = 0000.
+  harness.WriteFile("PROG.ZAM", SourceText({"ORG 0", "DW 1234H", "ORG 2000H", "MVI A,5", "END"}));
+  const ProgramRun asmRun = harness.Run("DC 2000H<Enter>ASM PROG.ZAM<Enter>");
+  EXPECT_EQ(asmRun.Cells(15, 41, 49), "2000 3E05");
+  EXPECT_EQ(asmRun.Cells(12, 30, 38), "+00: 1234");
+
+  const ProgramRun lineRun =
+      harness.Run("DC 2000H<Enter>A 2000H<Enter>MVI B,7<Enter>END<Enter>A 0<Enter>DW 4321H<Enter>END<Enter>");
+  EXPECT_EQ(lineRun.Cells(15, 41, 49), "2000 0607");
+  EXPECT_EQ(lineRun.Cells(12, 30, 38), "+00: 4321");
+}
+
 TEST(AssemblerRoundTrip, EveryInstructionThroughAsmHexLoadAndDisassembly) {
   ProgramHarness harness;
   std::vector<std::string> lines = {"ORG 3000H"};

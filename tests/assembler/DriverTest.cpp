@@ -135,11 +135,12 @@ TEST_F(DriverTest, EmptySourceReportsTheUnexpectedEndForLineZero) {
 TEST_F(DriverTest, OutputFilesNeverReplaceTheSource) {
   const std::string source = SourceText({"ORG 100H", "FOO", "END"});
 
-  // A source named like its listing: no listing, the error goes to the screen, the HEX file is made.
+  // A source named like its listing: no listing (and the screen says so), the error goes to the
+  // screen, the HEX file is made.
   WriteFile("PROG.LST", source);
-  AssembleFile("PROG.LST");
+  EXPECT_FALSE(AssembleFile("PROG.LST").filesWritten);
   EXPECT_EQ(ReadFile("PROG.LST"), source);
-  EXPECT_EQ(messages.lines, (Lines{"unbekannter Befehl: FOO"}));
+  EXPECT_EQ(messages.lines, (Lines{"Datei kann nicht geschrieben werden:", "PROG.LST", "unbekannter Befehl: FOO"}));
   EXPECT_EQ(ReadFile("PROG.HEX"), ":00010000FF\r\n");
 
   // A source named like its HEX file: the listing is made, no HEX file.
