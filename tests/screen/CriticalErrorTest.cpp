@@ -30,26 +30,50 @@ std::string BoxRow(const std::string& dump, int row) {
   return dump.substr(start, dump.find('\n', start) - start);
 }
 
-TEST(CriticalErrorTable, MessagesByCode) {
-  using zam::screen::CriticalErrorMessage;
-  const char* expected[] = {
-      "Ger\x84t ist schreibgesch\x81tzt",
-      "Unbekannte Einheit",
-      " Laufwerk nicht bereit",
-      "Unbekanntes Kommando",
-      "CRC (bzw. ECC)-Fehler in den Daten",
-      "Falsche Anforderungsblockl\x84nge",
-      "Seek-Fehler",
-      "Unbekanntes Format",
-      "Sektor nicht gefunden",
-      "Kein Papier im Drucker",
-      "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
-      "Lesefehler",
+// The text between the box's side lines on a row of the dump, trailing blanks removed.
+std::string BoxText(const std::string& dump, int row) {
+  const std::string line = BoxRow(dump, row);
+  const std::string side = "\u2551";
+  const std::size_t left = line.find(side);
+  const std::size_t right = line.rfind(side);
+  if (left == std::string::npos || right <= left) return "(no box)";
+  std::string text = line.substr(left + side.size(), right - left - side.size());
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+TEST(CriticalErrorHandler, MessageForEveryCode) {
+  struct Case {
+    int code;
+    const char* message;  // as the user reads it
   };
-  for (int code = 0; code < 12; ++code) EXPECT_EQ(CriticalErrorMessage(code), expected[code]) << code;
-  for (int code : {12, 13, 200, 255})
-    EXPECT_EQ(CriticalErrorMessage(code), "Allgemeiner nicht n\x84her spezifizierter Fehler") << code;
-  EXPECT_EQ(CriticalErrorMessage(0x100 + 9), expected[9]);  // only the low 8 bits count
+  const Case cases[] = {
+      {0, "Ger\u00e4t ist schreibgesch\u00fctzt"},
+      {1, "Unbekannte Einheit"},
+      {2, " Laufwerk nicht bereit"},
+      {3, "Unbekanntes Kommando"},
+      {4, "CRC (bzw. ECC)-Fehler in den Daten"},
+      {5, "Falsche Anforderungsblockl\u00e4nge"},
+      {6, "Seek-Fehler"},
+      {7, "Unbekanntes Format"},
+      {8, "Sektor nicht gefunden"},
+      {9, "Kein Papier im Drucker"},
+      {10, "Schreibfehler (z.B. Drucker nicht eingeschaltet)"},
+      {11, "Lesefehler"},
+      {12, "Allgemeiner nicht n\u00e4her spezifizierter Fehler"},
+      {13, "Allgemeiner nicht n\u00e4her spezifizierter Fehler"},
+      {255, "Allgemeiner nicht n\u00e4her spezifizierter Fehler"},
+      {0x109, "Kein Papier im Drucker"},  // only the low 8 bits count
+      {0x100, "Ger\u00e4t ist schreibgesch\u00fctzt"},
+  };
+  for (const Case& c : cases) {
+    zam::platform::ScriptedConsole console(zam::platform::ScriptedConsole::Parse("<Dump>x"));
+    zam::screen::PopupStack popups(console.screen());
+    zam::screen::ShowCriticalError(console, popups, c.code);
+    ASSERT_EQ(console.dumps().size(), 1u) << c.code;
+    EXPECT_EQ(BoxText(console.dumps()[0], 11), kHeadline) << c.code;
+    EXPECT_EQ(BoxText(console.dumps()[0], 12), c.message) << c.code;
+  }
 }
 
 TEST(CriticalErrorTable, HostErrorsToTheNearestCode) {
