@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/Numbers.h"
+#include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
 #include "progfiles/BinaryFiles.h"
@@ -100,20 +101,27 @@ void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view 
   }
 }
 
+// Each command refuses a file name that the word splitter cut (see FileNames.h) before it reads or
+// writes anything.
+
 void LoadHexCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
+  if (!FileNameIsWhole(monitor, 1, 1)) return;
   LoadHexFile(monitor, monitor.words().argument(1));
 }
 
 void LoadBinaryCommand(Monitor& monitor) {
+  if (!FileNameIsWhole(monitor, 1, 1)) return;
   LoadBinaryFile(monitor, monitor.words().argument(1), monitor.words().argument(2));
 }
 
 void WriteBinaryCommand(Monitor& monitor) {
+  if (!FileNameIsWhole(monitor, 3, 0)) return;
   WriteBinaryFile(monitor, monitor.words().argument(1), monitor.words().argument(2), monitor.words().argument(3));
 }
 
 void PrintMemoryCommand(Monitor& monitor) {
+  if (!FileNameIsWhole(monitor, 3, 0)) return;
   PrintMemory(monitor, monitor.words().argument(1), monitor.words().argument(2), monitor.words().argument(3));
 }
 

@@ -1,0 +1,81 @@
+// File names that the word splitter cannot carry: the command refuses them instead of reading or
+// writing the file whose name is the part that got through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "monitor/FileNames.h"
+#include "support/ProgramHarness.h"
+
+using zam::monitor::CheckTypedFileName;
+using zam::testing::ProgramHarness;
+
+namespace {
+
+TEST(TypedFileName, CutWhereTheLineHoldsMoreThanTheWord) {
+  struct Case {
+    const char* line;
+    int argument, wordsAfter;
+    bool cut;
+    const char* typed;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"W 0 10 X.BIN",             3, 0, false, "X.BIN"},
+      {"w 0,10,c:\\src\\x.bin  ",  3, 0, false, "c:\\src\\x.bin"},
+      {"W 0 10",                   3, 0, false, ""},  // missing: the command says so itself
+      {"W 0 10 \x8E\x99\x9A.BIN",  3, 0, true,  "\x8E\x99\x9A.BIN"},  // umlauts (code page 437)
+      {"W 0 10 MY FILE.BIN",       3, 0, true,  "MY FILE.BIN"},
+      {"W 0 10 X.BIN EXTRA",       3, 0, true,  "X.BIN EXTRA"},
+      {"W 0 10 A-B.BIN",           3, 0, true,  "A-B.BIN"},
+      {"W 0 10 (X).BIN",           3, 0, true,  "(X).BIN"},
+      {"L X.BIN 100H",             1, 1, false, "X.BIN"},
+      {"L PROG.HEX /H",            1, 1, false, "PROG.HEX"},
+      {"L MY FILE.HEX /H",         1, 1, true,  "MY FILE.HEX"},
+      {"L MY LONG FILE.BIN 100H",  1, 1, true,  "MY LONG FILE.BIN"},
+      {"L X+Y.BIN 100H",           1, 1, true,  "X+Y.BIN"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const auto name = CheckTypedFileName(c.line, c.argument, c.wordsAfter);
+    EXPECT_EQ(name.cut, c.cut) << c.line;
+    EXPECT_EQ(name.typed, c.typed) << c.line;
+  }
+}
+
+TEST(TypedFileName, CommandsRefuseACutNameAndTouchNoFile) {
+  struct Case {
+    const char* keys;
+    const char* typed;  // as the command pane shows it
+  };
+  const Case cases[] = {
+      {"W 0 10 ÄÖÜ.BIN", "ÄÖÜ.BIN"},          // would write .BIN
+      {"W 0 10 MY FILE.BIN", "MY FILE.BIN"},  // would write MY
+      {"P 0 10 MY LIST.TXT", "MY LIST.TXT"},
+      {"L MY FILE.HEX /H", "MY FILE.HEX"},  // would load MY at the address FILE.HEX
+      {"L ÄÖÜ.HEX /H", "ÄÖÜ.HEX"},          // would load .HEX
+  };
+  for (const Case& c : cases) {
+    ProgramHarness harness;
+    harness.WriteFile("MY", "\x11\x22");
+    harness.WriteFile(".HEX", ":020100003E05BA\r\n");
+    const auto run = harness.Run(std::string(c.keys) + "<Enter>");
+    const auto rows = run.CommandPane();
+    const auto command = std::find(rows.begin(), rows.end(), std::string(">") + c.keys);
+    ASSERT_NE(command, rows.end()) << c.keys;
+    ASSERT_GE(rows.end() - command, 3) << c.keys;
+    EXPECT_EQ(command[1], "Ungültiger Dateiname:") << c.keys;
+    EXPECT_EQ(command[2], c.typed) << c.keys;
+    EXPECT_EQ(run.console->beepCount(), 1) << c.keys;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(harness.directory()))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".HEX", "MY"})) << c.keys;
+    EXPECT_EQ(harness.ReadFile("MY"), "\x11\x22") << c.keys;
+    EXPECT_EQ(run.monitor->machine().memory.Read(0x0100), 0) << c.keys;
+  }
+}
+
+}  // namespace
