@@ -31,12 +31,10 @@ FileResult LoadBinaryImage(std::string_view name, cpu::SimMemory& memory, std::u
 }
 
 std::vector<std::uint8_t> MemoryStretch(const cpu::SimMemory& memory, std::uint16_t start, std::uint16_t offset) {
-  std::vector<std::uint8_t> bytes;
-  // A stretch whose end wraps below its start writes nothing: the file is created empty.
-  const auto end = static_cast<std::uint16_t>(start + offset);
-  if (end >= start)
-    for (unsigned address = start; address <= end; ++address)
-      bytes.push_back(memory.Read(static_cast<std::uint16_t>(address)));
+  // Addresses wrap here as everywhere: a stretch that runs past FFFF goes on at 0000, so that
+  // loading the file at start gives the same memory back.
+  std::vector<std::uint8_t> bytes(std::size_t{offset} + 1);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = memory.Read(static_cast<std::uint16_t>(start + i));
   return bytes;
 }
 

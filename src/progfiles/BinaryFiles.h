@@ -1,6 +1,6 @@
 // Raw memory images: a file loaded byte for byte at an address (wrapping from FFFF to 0000,
-// however long the file), and a stretch of memory written into a file, an older file of that name
-// being kept as its .BAK.
+// however long the file), and a stretch of memory written into a file (wrapping likewise), an older
+// file of that name being kept as its .BAK.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +34,7 @@ std::uint16_t StoreBytes(cpu::SimMemory& memory, std::uint16_t address, const st
 // Loads the whole file at address.
 FileResult LoadBinaryImage(std::string_view name, cpu::SimMemory& memory, std::uint16_t address);
 
-// The offset + 1 bytes from start on, in address order.
+// The offset + 1 bytes from start on, in address order, wrapping from FFFF to 0000.
 std::vector<std::uint8_t> MemoryStretch(const cpu::SimMemory& memory, std::uint16_t start, std::uint16_t offset);
 
 // Writes the stretch start .. start + offset into the file, keeping an older file as its backup.

@@ -137,10 +137,11 @@ TEST(WriteBinary, StretchFromStartToStartPlusOffset) {
   const Case cases[] = {
       {"W 100H 0 X.BIN", std::string("\x01")},
       {"W 100H 0FH X.BIN", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10")},
-      {"W 0FFFEH 1 X.BIN", std::string("\xEE\xFF")},  // up to FFFF
-      {"W 0FFFEH 2 X.BIN", std::string()},            // FFFE + 2 wraps to 0000: empty file
-      {"W 0FFF0H 20H X.BIN", std::string()},          // the end wraps below the start: empty file
-      {"W 0 0FFFFH X.BIN", std::string()},            // 0000 + FFFF = FFFF: all 64 KiB (checked below)
+      {"W 0FFFEH 1 X.BIN", std::string("\xEE\xFF")},      // up to FFFF
+      {"W 0FFFEH 2 X.BIN", std::string("\xEE\xFF\xC9")},  // round the top of memory: FFFE, FFFF, 0000
+      {"W 0FFF0H 20H X.BIN",
+       std::string(14, '\0') + "\xEE\xFF\xC9" + std::string(7, '\0') + "\xC9" + std::string(7, '\0') + "\xC9"},
+      {"W 0 0FFFFH X.BIN", std::string()},  // 0000 + FFFF = FFFF: all 64 KiB (checked below)
   };
   for (const Case& c : cases) {
     ProgramHarness harness;
@@ -161,6 +162,20 @@ TEST(WriteBinary, StretchFromStartToStartPlusOffset) {
     EXPECT_EQ(run.console->beepCount(), 0) << c.command;
     EXPECT_EQ(run.LastAnswer(), std::string(">") + c.command) << c.command;
   }
+}
+
+TEST(WriteBinary, AStretchRoundTheTopOfMemoryLoadsBackTheSame) {
+  ProgramHarness harness;
+  auto run = harness.Run("RAND<Enter>W 0FFF0H 20H X.BIN<Enter>");
+  const zam::cpu::SimMemory written = run.monitor->machine().memory;
+  ASSERT_EQ(harness.ReadFile("X.BIN").size(), 0x21u);
+  run = harness.Run("L X.BIN 0FFF0H<Enter>");  // a fresh machine
+  for (unsigned address = 0xFFF0; address <= 0x10010; ++address) {
+    const auto a = static_cast<std::uint16_t>(address);
+    EXPECT_EQ(run.monitor->machine().memory.Read(a), written.Read(a)) << std::hex << a;
+  }
+  EXPECT_EQ(Byte(run, 0xFFEF), 0);  // and nothing beyond it
+  EXPECT_EQ(Byte(run, 0x0011), 0);
 }
 
 TEST(WriteBinary, AnExistingFileIsKeptAsBak) {
