@@ -41,15 +41,18 @@ enum class AsmError : std::uint8_t {
   UnexpectedEndOfFile = 16,
   BaseNotAllowed = 17,
   RestartOutOfRange = 18,
+  LineTooLong = 19,  // more than blanks beyond the 255th character of a line
 };
 
-inline constexpr int kAsmErrorCount = 18;
-// The message of an error number from 1 to 18 (empty for any other number).
+inline constexpr int kAsmErrorCount = 19;
+// The message of an error number from 1 to 19 (empty for any other number).
 std::string_view AsmErrorText(int number);
 inline std::string_view AsmErrorText(AsmError error) { return AsmErrorText(static_cast<int>(error)); }
 
 // The longest source line the lexer reads; a longer line keeps its first 255 characters.
 inline constexpr std::size_t kMaxSourceLine = 255;
+// How much of a source file's line is read at most (the rest of a longer one counts as text).
+inline constexpr std::size_t kMaxReadLine = 1 << 20;
 
 // A stretch of memory that the HEX file holds: from start up to the address before end.
 struct OrgSegment {
@@ -164,6 +167,8 @@ class Assembler {
   std::uint16_t numberValue_ = 0;
   bool abortAssembly_ = false;
   bool lineHadError_ = false;
+  bool lineCut_ = false;    // the current line lost more than blanks beyond its 255th character
+  bool inComment_ = false;  // the tokens being read belong to a comment
   int errorCount_ = 0;
   std::string messageSuffix_;
   std::uint16_t statementStart_ = 0;

@@ -113,8 +113,9 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
     locationCounter_ = 0;
     return {errorCount_, lineHadError_, locationCounter_, false};
   }
-  // A line longer than the lexer keeps is still only read up to one character past that.
-  FileLineSource lines(file, kMaxSourceLine + 1);
+  // A line is read whole up to a bound far beyond what the lexer keeps, so that it can tell
+  // whether more than blanks was cut off; a file without line ends cannot fill the memory.
+  FileLineSource lines(file, kMaxReadLine);
 
   // Both files are written beside the old ones and take their place only when whole, so that a
   // full disk or an unwritable place never leaves a cut-off file where the last good one was. A
@@ -164,6 +165,7 @@ AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSou
   abortAssembly_ = false;
   errorCount_ = 0;
   lineHadError_ = false;
+  lineCut_ = inComment_ = false;
   column_ = lineEnd_ = lineNumber_ = 0;
   lookahead_ = ' ';
   token_ = TokenKind::EndOfLine;

@@ -30,9 +30,11 @@ constexpr std::array<std::string_view, kAsmErrorCount> kAsmErrorTable = {
     "Unerwartetes Ende der Datei",
     "Als Basis nur 2, 8, 10 und 16 erlaubt",
     "Als RST-Nummer nur 0 bis 7 erlaubt",
+    "Zeile l\x84nger als 255 Zeichen, Rest nicht gelesen",
 };
 
 constexpr std::size_t kSignificantCharacters = 10;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kCarriageReturn = '\r';
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -41,6 +43,21 @@ bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIdentifierContinuation(char c) { return IsLetter(c) || IsDigit(c); }
 bool IsNumberContinuation(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || c == 'H' || c == 'O'; }
+
+// The low 16 bits of a decimal or hexadecimal number of any length. A character that is no digit
+// of the base makes the number 0, without a message.
+void ReadLow16(std::string_view digits, int base, std::uint16_t& value) {
+  unsigned total = 0;
+  for (const char c : digits) {
+    const int digit = base == 16 ? common::HexDigitValue(c) : (IsDigit(c) ? c - '0' : -1);
+    if (digit < 0) {
+      value = 0;
+      return;
+    }
+    total = (total * static_cast<unsigned>(base) + static_cast<unsigned>(digit)) & 0xFFFFu;
+  }
+  value = static_cast<std::uint16_t>(total);
+}
 
 }  // namespace
 
@@ -51,7 +68,16 @@ std::string_view AsmErrorText(int number) {
 
 bool Assembler::FetchLine() {
   if (source_ == nullptr || !source_->ReadLine(lineText_, locationCounter_)) return false;
-  if (lineText_.size() > kMaxSourceLine) lineText_.resize(kMaxSourceLine);
+  // A source saved with a byte order mark begins with it; it is no part of the first line.
+  if (lineNumber_ == 0 && mode_ == AssemblyMode::FromFile && lineText_.starts_with(kByteOrderMark))
+    lineText_.erase(0, kByteOrderMark.size());
+  // A longer line keeps its first 255 characters; when more than blanks was cut off, the line
+  // gets an error at its end (see NextToken), so that no code is dropped without a word.
+  lineCut_ = false;
+  if (lineText_.size() > kMaxSourceLine) {
+    lineCut_ = lineText_.find_first_not_of(" \t", kMaxSourceLine) != std::string::npos;
+    lineText_.resize(kMaxSourceLine);
+  }
   return true;
 }
 
@@ -97,6 +123,12 @@ void Assembler::NextToken() {
     case kCarriageReturn: token_ = TokenKind::EndOfLine; break;
     default: token_ = TokenKind::Unknown; break;
   }
+  // The end of a line that was cut: reported here, before the next line is fetched, unless the cut
+  // fell inside a comment. Only the statement that the line end interrupts is given up.
+  if (token_ == TokenKind::EndOfLine && lineCut_ && !inComment_) {
+    lineCut_ = false;
+    ReportAsmError(AsmError::LineTooLong, RestOfLine::Keep);
+  }
   // At the line assembler the next line is asked for only when a token of it is needed.
   if (token_ == TokenKind::EndOfLine && mode_ == AssemblyMode::Interactive) {
     lookahead_ = ' ';
@@ -118,36 +150,28 @@ void Assembler::ReadWord() {
 
 void Assembler::ReadNumber() {
   token_ = TokenKind::Number;
+  // Every character of the number counts, however long it is (a line holds at most 255).
   std::string text;
   do {
-    if (text.size() < kSignificantCharacters) text.push_back(lookahead_);
+    text.push_back(lookahead_);
     NextChar();
   } while (IsNumberContinuation(lookahead_) && !abortAssembly_);
 
   const char last = text.back();
   const std::string_view digits = std::string_view(text).substr(0, text.size() - 1);
-  std::uint32_t value = 0;
-  std::uint16_t shortValue = 0;
+  std::uint16_t value = 0;
   if (IsDigit(last)) {
-    if (!common::ReadInteger(text, value)) value = 0;
+    ReadLow16(text, 10, value);
   } else if (last == 'H') {
-    std::string hexadecimal(1, '$');
-    hexadecimal += digits;
-    if (!common::ReadInteger(hexadecimal, value)) value = 0;
+    ReadLow16(digits, 16, value);
   } else if (last == 'O') {
-    if (common::ParseOctal(digits, shortValue))
-      value = shortValue;
-    else
-      ReportAsmError(AsmError::NumberOfWrongType);
+    if (!common::ParseOctal(digits, value)) ReportAsmError(AsmError::NumberOfWrongType);
   } else if (last == 'B') {
-    if (common::ParseBinary(digits, shortValue))
-      value = shortValue;
-    else
-      ReportAsmError(AsmError::NumberOfWrongType);
+    if (!common::ParseBinary(digits, value)) ReportAsmError(AsmError::NumberOfWrongType);
   } else {
     ReportAsmError(AsmError::BadNumberFormat);
   }
-  numberValue_ = static_cast<std::uint16_t>(value);
+  numberValue_ = value;
 }
 
 void Assembler::WriteMessage(std::string_view text) {

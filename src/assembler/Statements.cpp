@@ -106,7 +106,9 @@ void Assembler::EncodeInstruction() {
     case TokenKind::End: segments_.back().end = locationCounter_; return;
     case TokenKind::Base: complete = SetBase(); break;
     case TokenKind::Comment:
+      inComment_ = true;
       while (token_ != TokenKind::EndOfLine && !abortAssembly_) NextToken();
+      inComment_ = false;
       break;
     case TokenKind::EndOfLine: break;
     default:

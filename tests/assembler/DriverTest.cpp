@@ -1,6 +1,7 @@
 // A whole file assembly: the listing's two line forms, the HEX file with its segments and closing
 // record, where the output files go, and what happens when files are missing or would collide.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "assembler/AssemblerTestSupport.h"
 
@@ -105,6 +106,20 @@ TEST_F(DriverTest, MissingSourceCountsOneErrorAndWritesNothing) {
   // The count does not carry over from an earlier assembly with errors.
   Assemble({"FOO", "END"});
   EXPECT_EQ(AssembleFile("NOSUCH.ZAM").errorCount, 1);
+}
+
+TEST_F(DriverTest, ASourceThatIsNoRegularFileIsNotFound) {
+  // None of them may be read: a device delivers bytes without end, a FIFO waits for a writer.
+  std::filesystem::create_directory(directory() / "DIR.ZAM");
+  ASSERT_EQ(::mkfifo((directory() / "PIPE.ZAM").c_str(), 0600), 0);
+  for (const char* name : {"DIR.ZAM", "PIPE.ZAM", "/dev/zero"}) {
+    messages.lines.clear();
+    EXPECT_EQ(AssembleFile(name).errorCount, 1) << name;
+    EXPECT_EQ(messages.lines, (Lines{"Input-File nicht gefunden"})) << name;
+  }
+  EXPECT_FALSE(Exists("DIR.LST"));
+  EXPECT_FALSE(Exists("PIPE.HEX"));
+  EXPECT_FALSE(Exists("ZERO.LST"));
 }
 
 TEST_F(DriverTest, SourceEndingWithoutEndStillResolvesAndWritesTheHexFile) {

@@ -33,14 +33,20 @@ TEST_F(LexerTest, NumbersInEveryBase) {
       {"177777O", 0xFFFF},
       {"12345H", 0x2345},
       {"2147483647", 0xFFFF},
-      // Only ten characters are kept: a long binary number loses its suffix and is read as decimal.
-      {"11111111111B", 1111111111 & 0xFFFF},
-      {"1010101010B", 1010101010 & 0xFFFF},
-      {"0123456789ABCDEFH", 123456789 & 0xFFFF},
-      // Readers that fail without a message give 0.
-      {"2147483648", 0},
-      {"123456789H", 0},
+      // Every digit counts, however long the number; decimal and hexadecimal keep the low 16 bits.
+      {"1000000000000001B", 0x8001},
+      {"0000000000000001B", 1},
+      {"11111111111B", 0x7FF},
+      {"1010101010B", 0x2AA},
+      {"0123456789ABCDEFH", 0xCDEF},
+      {"00000000012345H", 0x2345},
+      {"123456789H", 0x6789},
+      {"00000000017", 17},
+      {"123456789012", 0x1A14},  // 1C BE99 1A14
+      {"2147483648", 0},         // 8000 0000
+      // A character that is no digit of the base gives 0 without a message.
       {"101B2", 0},
+      {"1H2H", 0},
   };
   for (const Case& c : cases) {
     memory.WriteWord(0x100, 0x5A5A);
@@ -63,7 +69,8 @@ TEST_F(LexerTest, NumbersThatDoNotFitTheirSuffix) {
       {"8O", "6,2:Zahl entspricht nicht dem erwarteten Typ"},
       {"12B", "7,2:Zahl entspricht nicht dem erwarteten Typ"},
       {"1AO", "7,2:Zahl entspricht nicht dem erwarteten Typ"},
-      {"10000000O", "13,2:Zahl entspricht nicht dem erwarteten Typ"},  // eight octal digits
+      {"10000000O", "13,2:Zahl entspricht nicht dem erwarteten Typ"},           // eight octal digits
+      {"11111111111111111B", "22,2:Zahl entspricht nicht dem erwarteten Typ"},  // 17 bits
   };
   for (const Case& c : cases) {
     memory.WriteWord(0x100, 0x5A5A);
@@ -111,16 +118,52 @@ TEST_F(LexerTest, CommentsAreReadAsTokensSoABadNumberInOneIsReported) {
   EXPECT_EQ(MemoryAt(0x100, 3), (ByteList{0x00, 0x00, kUntouched}));
 }
 
-TEST_F(LexerTest, AnOverlongLineKeepsItsFirst255Characters) {
+TEST_F(LexerTest, AnOverlongLineKeepsItsFirst255CharactersAndSaysSoWhenCodeWasCut) {
   std::string line;
   while (line.size() < 400) line += "NOP ";  // 255 characters hold 63 "NOP " and one "NOP"
   Assemble({"ORG 100H", line, "END"});
   const Lines listing = Listing();
-  ASSERT_EQ(listing.size(), 3u);
+  ASSERT_EQ(listing.size(), 4u);
   EXPECT_EQ(listing[1], "    2 0100  " + line.substr(0, 255));
-  EXPECT_EQ(listing[2], "    3 0140  END");
-  EXPECT_EQ(memory.Read(0x13F), 0x00);
+  // The caret stands under the last character kept.
+  EXPECT_EQ(listing[2], "* 256, 2:" + std::string(257, ' ') + "^ Zeile l\x84nger als 255 Zeichen, Rest nicht gelesen");
+  EXPECT_EQ(listing[2].find('^'), listing[1].size() - 1);
+  EXPECT_EQ(listing[3], "    3 0140  END");
+  EXPECT_EQ(memory.Read(0x13F), 0x00);  // the 64 whole NOPs stay
   EXPECT_EQ(memory.Read(0x140), kUntouched);
+}
+
+TEST_F(LexerTest, WhatACutLineLoses) {
+  struct Case {
+    std::string label;
+    std::string line;
+    int errors;
+    ByteList bytes;  // at 100H
+  };
+  std::string list = "DB";
+  while (list.size() < 300) list += " 1";
+  const Case cases[] = {
+      {"blanks after the code", "MVI A,5" + std::string(300, ' ') + "\t ", 0, {0x3E, 0x05}},
+      {"a long comment", "MVI A,5 ;" + std::string(300, '-') + " NOP", 0, {0x3E, 0x05}},
+      {"code after 100000 blanks", std::string(100000, ' ') + "MVI A,5", 1, {kUntouched}},
+      {"a list cut in the middle is given up", list, 1, {kUntouched}},
+  };
+  for (const Case& c : cases) {
+    for (std::uint16_t at = 0x100; at < 0x200; ++at) memory.Write(at, kUntouched);
+    Assemble({"ORG 100H", c.line, "END"});
+    EXPECT_EQ(assembler.errorCount(), c.errors) << c.label;
+    EXPECT_EQ(MemoryAt(0x100, c.bytes.size()), c.bytes) << c.label;
+  }
+}
+
+TEST_F(LexerTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  AssembleText("\xEF\xBB\xBFORG 100H\r\nMVI A,5\r\nEND\r\n");
+  EXPECT_EQ(assembler.errorCount(), 0);
+  EXPECT_EQ(Listing()[0], "    1 0000  ORG 100H");
+  EXPECT_EQ(MemoryAt(0x100, 2), (ByteList{0x3E, 0x05}));
+  // Anywhere else those bytes are text like any other.
+  AssembleText("ORG 100H\r\n\xEF\xBB\xBFMVI A,5\r\nEND\r\n");
+  EXPECT_EQ(assembler.errorCount(), 1);
 }
 
 TEST_F(LexerTest, LineEndsMayBeCrLfOrCrOrLfAndCtrlZEndsTheText) {

@@ -74,7 +74,8 @@ TEST_F(RobustnessTest, GeneratedExtremes) {
     int errors;  // -1: any number
   };
   std::vector<Case> cases;
-  cases.push_back({"one line of 100000 characters", std::string(100000, 'N') + "\r\nEND\r\n", 1});
+  // The cut line and the unknown name.
+  cases.push_back({"one line of 100000 characters", std::string(100000, 'N') + "\r\nEND\r\n", 2});
   std::string longLines;
   for (int i = 0; i < 2000; ++i) longLines += std::string(300, ';') + "\r\n";
   cases.push_back({"2000 long comment lines without END", longLines, 1});
