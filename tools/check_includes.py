@@ -35,7 +35,7 @@ ESCAPE = re.compile(r"(\\x1[bB]|\\033|\\e|\\u001[bB])[\[\]()P_^=>78c]|\x1b")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 # Rules that the tree does not pass yet are reported as notes and do not fail the check.
-PENDING = {"monitor", "cycle"}
+PENDING = set()
 
 
 def source_files(src):
