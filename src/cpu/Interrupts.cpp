@@ -20,6 +20,8 @@ InterruptResult RequestInterrupt(Machine& machine, int number) {
 
   machine.control.interruptsEnabled = 0;
   machine.control.halted = 0;
+  // The response to RST 5.5, 6.5 and 7.5 is a restart: 12 clock cycles.
+  machine.cycles += 12;
   handlers::Push(machine, result.returnAddress);
   machine.registers.SetPC(result.vector);
   return result;

@@ -111,6 +111,10 @@ struct Machine {
   RegisterFile registers;
   PortSpace ports;
   CpuControl control;
+  // Clock cycles (T-states) of every instruction executed and interrupt accepted since the machine
+  // was made, as the 8085 takes them; a conditional jump, call or return counts its taken or its
+  // not-taken figure.
+  std::uint64_t cycles = 0;
   friend bool operator==(const Machine&, const Machine&) = default;
 };
 

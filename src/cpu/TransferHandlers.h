@@ -135,9 +135,17 @@ std::uint16_t PopPair(Machine& machine, std::uint16_t pc, std::uint16_t) {
 inline std::uint16_t Jump(Machine&, std::uint16_t, std::uint16_t target) { return target; }
 
 // JNZ JZ JNC JC JPO JPE JP JM
+// Clock cycles that a taken conditional jump, call or return takes beyond its not-taken figure
+// (7/10, 9/18 and 6/12 in all).
+inline constexpr unsigned kTakenJumpCycles = 3;
+inline constexpr unsigned kTakenCallCycles = 9;
+inline constexpr unsigned kTakenReturnCycles = 6;
+
 template <Condition When>
 std::uint16_t JumpIf(Machine& machine, std::uint16_t pc, std::uint16_t target) {
-  return ConditionHolds(When, machine.registers.flags) ? target : Next(pc, 3);
+  if (!ConditionHolds(When, machine.registers.flags)) return Next(pc, 3);
+  machine.cycles += kTakenJumpCycles;
+  return target;
 }
 
 // CALL a16
@@ -150,6 +158,7 @@ inline std::uint16_t Call(Machine& machine, std::uint16_t pc, std::uint16_t targ
 template <Condition When>
 std::uint16_t CallIf(Machine& machine, std::uint16_t pc, std::uint16_t target) {
   if (!ConditionHolds(When, machine.registers.flags)) return Next(pc, 3);
+  machine.cycles += kTakenCallCycles;
   Push(machine, Next(pc, 3));
   return target;
 }
@@ -160,7 +169,9 @@ inline std::uint16_t Return(Machine& machine, std::uint16_t, std::uint16_t) { re
 // RNZ RZ RNC RC RPO RPE RP RM
 template <Condition When>
 std::uint16_t ReturnIf(Machine& machine, std::uint16_t pc, std::uint16_t) {
-  return ConditionHolds(When, machine.registers.flags) ? Pop(machine) : Next(pc, 1);
+  if (!ConditionHolds(When, machine.registers.flags)) return Next(pc, 1);
+  machine.cycles += kTakenReturnCycles;
+  return Pop(machine);
 }
 
 // RST0 .. RST7: a call of address 8 × n.
