@@ -1,7 +1,6 @@
 #include "monitor/Config.h"
 
 #include <array>
-#include <system_error>
 
 #include "common/Numbers.h"
 #include "platform/Files.h"
@@ -119,8 +118,8 @@ void ApplyConfigLine(std::string line, Settings& settings) {
 }
 
 int ReadConfig(std::string_view fileName, Settings& settings) {
-  // A device or a FIFO could give bytes without end, or block the start-up waiting for some.
-  if (!platform::FileExists(fileName)) return static_cast<int>(std::errc::no_such_file_or_directory);
+  // The reader opens only a regular file: a device or a FIFO could give bytes without end, or
+  // block the start-up waiting for some, and counts as missing here.
   platform::TextReader reader;
   if (const int error = reader.Open(fileName); error != 0) return error;
   std::string line;
