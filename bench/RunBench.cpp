@@ -74,7 +74,8 @@ void BM_GoPlain(benchmark::State& state) { RunThroughTheMonitor(state, "", 200'0
 void BM_GoTraceListing(benchmark::State& state) { RunThroughTheMonitor(state, "DIS ON\r", 20'000'000); }
 void BM_GoLiveUpdate(benchmark::State& state) { RunThroughTheMonitor(state, "REG ON\r", 5'000'000); }
 
-// The same plain run on the scripted console, which asks its script at every key test.
+// The same plain run on the scripted console, with the key that stops it due after a fixed number
+// of key tests (<Poll N>), as a test or a CI job's script stops a run.
 void BM_GoPlainScripted(benchmark::State& state) {
   constexpr long kInstructions = 50'000'000;
   for (auto _ : state) {

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "monitor/Monitor.h"
 #include "platform/Cp437.h"
+#include "platform/Environment.h"
 #include "platform/ScriptedConsole.h"
 #include "platform/TerminalConsole.h"
 
@@ -18,9 +18,13 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitScriptEnded = 3;
+constexpr int kExitDumpLost = 4;
+// A key script is typed keys: this is far more than any script needs, and keeps a device or an
+// endless pipe given as the script from eating the memory.
+constexpr std::size_t kScriptLimit = 64u << 20;
 
 void PrintHelp() {
-  std::cout << "Usage: zam [/H] [/L] [--script FILE|-] [--dump FILE] [--attributes]\n"
+  std::cout << "Usage: zam [/H] [/L] [--script FILE|-] [--dump FILE] [--attributes] [--heap-limit N]\n"
                "\n"
                "An 8085 development environment: editor, assembler, simulator and monitor.\n"
                "\n"
@@ -103,15 +107,10 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
 
 int RunScripted(const Options& options) {
   std::string script;
-  if (options.scriptFile == "-") {
-    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream file(options.scriptFile, std::ios::binary);
-    if (!file) {
-      std::cerr << "zam: cannot read key script " << options.scriptFile << "\n";
-      return kExitUsage;
-    }
-    script.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (const std::string error = zam::platform::ReadCommandLineInput(options.scriptFile, kScriptLimit, script);
+      !error.empty()) {
+    std::cerr << "zam: key script: " << error << "\n";
+    return kExitUsage;
   }
   std::vector<zam::platform::ScriptItem> items;
   std::string error;
@@ -129,21 +128,36 @@ int RunScripted(const Options& options) {
     }
   }
   std::ostream& dumps = options.dumpFile.empty() ? std::cout : dumpFile;
+  // Every dump, the last one too, is followed by a form feed line. A dump that cannot be written
+  // is not silently lost: the program goes on, and ends saying so, with its own exit code.
+  bool dumpLost = false;
+  auto writeDump = [&](const std::string& dump) {
+    dumps << dump << "\f\n" << std::flush;
+    if (!dumps) dumpLost = true;
+  };
 
   zam::platform::ScriptedConsole console(std::move(items));
   console.SetDumpAttributes(options.attributes);
-  console.SetDumpSink([&dumps](const std::string& dump) { dumps << dump << "\f\n" << std::flush; });
+  console.SetDumpSink(writeDump);
   zam::monitor::Monitor monitor(console, options.programArguments, options.heap);
   int exitCode;
   try {
     exitCode = monitor.Run();
   } catch (const zam::platform::InputExhausted&) {
-    dumps << console.DumpScreen();
     std::cerr << "zam: the key script ended while the program waited for a key\n";
-    return kExitScriptEnded;
+    exitCode = kExitScriptEnded;
   }
-  dumps << console.DumpScreen();
-  std::cerr << ToUtf8(monitor.exitReport());
+  writeDump(console.DumpScreen());
+  if (exitCode != kExitScriptEnded) std::cerr << ToUtf8(monitor.exitReport());
+  if (!options.dumpFile.empty()) {
+    dumpFile.close();
+    if (!dumpFile) dumpLost = true;
+  }
+  if (dumpLost) {
+    std::cerr << "zam: the screen dumps could not be written to "
+              << (options.dumpFile.empty() ? std::string("standard output") : options.dumpFile) << "\n";
+    return kExitDumpLost;
+  }
   return exitCode;
 }
 

@@ -63,8 +63,14 @@ std::vector<char*> ArgumentVector(const std::string& program, const std::vector<
 }
 
 // In the child: exec, and on failure report errno through the pipe. Never returns.
-[[noreturn]] void ExecChild(char* const* argv, const IgnoreInteractiveSignals& signals, int errorPipe) {
+[[noreturn]] void ExecChild(char* const* argv, const IgnoreInteractiveSignals& signals, int errorPipe,
+                            ChildOutput output) {
   signals.Restore();
+  if (output == ChildOutput::ToStandardError && dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    const int error = errno;
+    WriteAll(errorPipe, &error, sizeof error);
+    _exit(127);
+  }
   execvp(argv[0], argv);
   const int error = errno;
   WriteAll(errorPipe, &error, sizeof error);
@@ -93,7 +99,7 @@ void WaitForChild(pid_t child) {
 
 }  // namespace
 
-int SpawnAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+int SpawnAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output) {
   if (program.empty()) return ENOENT;
   const std::vector<char*> argv = ArgumentVector(program, arguments);
   int errorPipe[2];
@@ -108,7 +114,7 @@ int SpawnAndWait(const std::string& program, const std::vector<std::string>& arg
   }
   if (child == 0) {
     close(errorPipe[0]);
-    ExecChild(argv.data(), signals, errorPipe[1]);
+    ExecChild(argv.data(), signals, errorPipe[1], output);
   }
   close(errorPipe[1]);
   const int startError = ReadStartError(errorPipe[0]);

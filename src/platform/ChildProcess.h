@@ -12,6 +12,10 @@ namespace zam::platform {
 // program was started and has ended, whatever its exit status; otherwise the errno of the failed
 // start (ENOENT for a missing program, EACCES for one that cannot be executed, ...). While the
 // child runs, this process ignores SIGINT and SIGQUIT, which the child receives as usual.
-int SpawnAndWait(const std::string& program, const std::vector<std::string>& arguments);
+// With output ToStandardError the child's standard output is this process's standard error (for
+// the scripted console, whose standard output carries the screen dumps).
+enum class ChildOutput { Inherited, ToStandardError };
+int SpawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                 ChildOutput output = ChildOutput::Inherited);
 
 }  // namespace zam::platform

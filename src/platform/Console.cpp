@@ -11,7 +11,9 @@ KeyCode Console::ReadKeyCode() {
   }
   Present();
   KeyCode key;
-  if (!WaitKey(key)) throw InputExhausted{};
+  const bool read = WaitKey(key);
+  SetPollCountdown(1);  // what a key test answers may have changed with the key read
+  if (!read) throw InputExhausted{};
   return key;
 }
 
@@ -24,7 +26,7 @@ std::uint8_t Console::ReadKey() {
   const KeyCode key = ReadKeyCode();
   if (key.IsExtended() && key.scanCode != 0) {
     pendingBytes_.push_back(key.scanCode);
-    pollCountdown_ = 1;
+    SetPollCountdown(1);
   }
   return key.byte;
 }
@@ -40,11 +42,12 @@ int Console::RunChildThenPrompt(const std::string& program, const std::vector<st
 
 bool Console::PollSlowly() {
   if (!pendingBytes_.empty()) {
-    pollCountdown_ = 1;
+    SetPollCountdown(1);
     return true;
   }
-  pollCountdown_ = PollInterval();
-  return PollKey();
+  const bool waiting = PollKey();
+  SetPollCountdown(waiting ? 1 : PollInterval());
+  return waiting;
 }
 
 std::string Console::ReadConsoleLine() {

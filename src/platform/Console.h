@@ -63,9 +63,9 @@ class Console {
   std::uint8_t ReadKey();
 
   // "Is a key waiting?" This sits in the run loop before every instruction, so its fast path is a
-  // counter decrement; the backend is asked only when the counter runs out (PollInterval calls).
-  // While the scan code of an extended key is waiting, the counter stays at 1, so that every call
-  // takes the slow path and answers yes.
+  // counter decrement; the backend is asked only when the counter runs out (PollInterval calls
+  // after an answer "no"). After an answer "yes", after a key was read and while the scan code of
+  // an extended key is waiting, the counter stays at 1, so that the next call asks again.
   bool KeyPressed() {
     if (--pollCountdown_ > 0) [[likely]]
       return false;
@@ -95,6 +95,11 @@ class Console {
   // True when the screen is drawn without colours (the monochrome case, for example NO_COLOR).
   virtual bool Monochrome() const { return false; }
 
+  // How many "is a key waiting?" tests were answered so far, fast or slow.
+  std::uint64_t KeyTestCount() const {
+    return keyTestsDone_ + static_cast<std::uint64_t>(pollStretch_ - pollCountdown_);
+  }
+
   // Where file and printer operations hand device-level failures (the critical-error handler).
   DeviceErrors& deviceErrors() { return deviceErrors_; }
 
@@ -110,7 +115,9 @@ class Console {
   virtual bool WaitKey(KeyCode& key) = 0;
   // Non-blocking: true when a key is waiting in the backend. Must not consume it.
   virtual bool PollKey() = 0;
-  // How many KeyPressed calls pass between two real polls of the backend.
+  // How many KeyPressed calls, counting the one that asked, are answered "no" before the backend is
+  // asked again, after PollKey said no. A backend that knows when its answer can change next (the
+  // scripted console) may give more than a fixed interval.
   virtual int PollInterval() const { return 1; }
   void RunPresentHook() {
     if (presentHook_) presentHook_();
@@ -118,11 +125,18 @@ class Console {
 
  private:
   bool PollSlowly();
+  // Starts a new stretch of `calls` KeyPressed calls before the backend is asked again.
+  void SetPollCountdown(int calls) {
+    keyTestsDone_ += static_cast<std::uint64_t>(pollStretch_ - pollCountdown_);
+    pollCountdown_ = pollStretch_ = calls;
+  }
 
   Screen screen_;
   std::deque<std::uint8_t> pendingBytes_;  // the scan code half of an extended key
   DeviceErrors deviceErrors_;
   int pollCountdown_ = 1;
+  int pollStretch_ = 1;             // what the countdown started from
+  std::uint64_t keyTestsDone_ = 0;  // tests answered before the current stretch
   std::function<void()> presentHook_;
 };
 

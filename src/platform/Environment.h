@@ -35,4 +35,11 @@ std::uintptr_t ProgramBreak();
 // The command interpreter: $COMSPEC, else $SHELL, else /bin/sh.
 std::string CommandInterpreter();
 
+// Reads a whole input named on the command line: a file by its host path (taken as it is, without
+// the PC-style name matching of the program's own files), or standard input for "-". A name that
+// is not a regular file (a directory, a device, a FIFO) is refused before it is opened, so that
+// nothing hangs or reads without end; input longer than `limit` bytes is refused too. Returns
+// an empty text on success, otherwise what went wrong.
+std::string ReadCommandLineInput(const std::string& name, std::size_t limit, std::string& text);
+
 }  // namespace zam::platform

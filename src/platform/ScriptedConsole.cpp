@@ -1,7 +1,10 @@
 #include "platform/ScriptedConsole.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "platform/ChildProcess.h"
@@ -51,9 +54,15 @@ bool ParseName(std::string_view name, std::vector<ScriptItem>& items, long& pend
   }
   if (upper.rfind("POLL ", 0) == 0) {
     char* end = nullptr;
+    errno = 0;
     const long count = std::strtol(upper.c_str() + 5, &end, 10);
     if (end == upper.c_str() + 5 || *end != '\0' || count < 0) {
       error = "bad poll count in <" + std::string(name) + ">";
+      return false;
+    }
+    // The counts before one key add up; neither one nor their sum may leave the range of long.
+    if (errno == ERANGE || count > std::numeric_limits<long>::max() - pendingPolls) {
+      error = "poll count out of range in <" + std::string(name) + ">";
       return false;
     }
     pendingPolls += count;
@@ -211,12 +220,20 @@ bool ScriptedConsole::WaitKey(KeyCode& key) {
 }
 
 bool ScriptedConsole::PollKey() {
-  ++pollCount_;
+  // Until the script's next key is due, nothing can change the answer: the console skips the
+  // tests in between in one go (they still count towards <Poll N>), which makes a free run as
+  // fast here as on the terminal while every key still arrives at its exact test.
+  constexpr long kLongestStretch = 1L << 30;
   RunDirectives();
-  if (items_.empty()) return false;
+  if (items_.empty()) {
+    quietPolls_ = static_cast<int>(kLongestStretch);
+    return false;
+  }
   ScriptItem& next = items_.front();
   if (next.pollsBefore > 0) {
-    --next.pollsBefore;
+    const long stretch = std::min(next.pollsBefore, kLongestStretch);
+    next.pollsBefore -= stretch;
+    quietPolls_ = static_cast<int>(stretch);
     return false;
   }
   return true;
@@ -224,7 +241,8 @@ bool ScriptedConsole::PollKey() {
 
 int ScriptedConsole::RunChild(const std::string& program, const std::vector<std::string>& arguments) {
   childCalls_.push_back({program, arguments});
-  return SpawnAndWait(program, arguments);
+  // Standard output carries the screen dumps: what the child writes goes to standard error.
+  return SpawnAndWait(program, arguments, ChildOutput::ToStandardError);
 }
 
 }  // namespace zam::platform

@@ -51,6 +51,7 @@ class ScriptedConsole final : public Console {
 
   void Beep() override { ++beepCount_; }
   void Present() override {}
+  // The child writes its standard output to standard error, so that the dumps stay clean.
   int RunChild(const std::string& program, const std::vector<std::string>& arguments) override;
 
   // Where <Dump> and the final dump go; by default they are collected in dumps().
@@ -60,7 +61,8 @@ class ScriptedConsole final : public Console {
   const std::vector<std::string>& dumps() const { return dumps_; }
 
   int beepCount() const { return beepCount_; }
-  long pollCount() const { return pollCount_; }
+  // The "is a key waiting?" tests answered so far.
+  long pollCount() const { return static_cast<long>(KeyTestCount()); }
   bool KeysLeft() const;
 
   // Records of child programs started: program and arguments (tests check command lines).
@@ -73,6 +75,7 @@ class ScriptedConsole final : public Console {
  protected:
   bool WaitKey(KeyCode& key) override;
   bool PollKey() override;
+  int PollInterval() const override { return quietPolls_; }
 
  private:
   void RunDirectives();
@@ -83,7 +86,7 @@ class ScriptedConsole final : public Console {
   std::vector<std::string> dumps_;
   std::vector<ChildCall> childCalls_;
   int beepCount_ = 0;
-  long pollCount_ = 0;
+  int quietPolls_ = 1;  // after a "no": the tests that are surely answered "no" too, this one included
 };
 
 }  // namespace zam::platform

@@ -79,6 +79,21 @@ TEST(ScriptedConsole, PollDelaysAKeyDeterministically) {
   EXPECT_EQ(console.ReadKey(), 'x');
 }
 
+TEST(ScriptedConsole, PollCountsStartAgainAfterAKeyIsRead) {
+  // "a" is read before its ten tests have passed; "b" still needs its own five, counted from the
+  // read on, and every test counts, answered fast or slow.
+  ScriptedConsole console(ScriptedConsole::Parse("<Poll 10>a<Poll 5>b"));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(console.KeyPressed());
+  EXPECT_EQ(console.ReadKey(), 'a');
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(console.KeyPressed()) << i;
+  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_TRUE(console.KeyPressed());  // asked again, not skipped
+  EXPECT_EQ(console.pollCount(), 10);
+  EXPECT_EQ(console.ReadKey(), 'b');
+  for (int i = 0; i < 1000; ++i) EXPECT_FALSE(console.KeyPressed());
+  EXPECT_EQ(console.pollCount(), 1010);
+}
+
 TEST(ScriptedConsole, DumpsAtTheirPlaceInTheScript) {
   ScriptedConsole console(ScriptedConsole::Parse("a<Dump>b"));
   console.SetDumpAttributes(true);
