@@ -1,0 +1,158 @@
+// Random key sequences over random texts: the editor never crashes, never holds a line longer than
+// 255 characters, and ends with the text and cursor of a plain model of the character and line
+// commands kept here (a vector of strings and a cursor, no screen, no marks).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/EditorTestSupport.h"
+
+using zam::testing::EditorOnConsole;
+
+namespace {
+
+struct Model {
+  std::vector<std::string> lines;
+  std::size_t line = 0;  // index
+  int column = 1;
+
+  std::string& Current() { return lines[line]; }
+  int Length() { return static_cast<int>(Current().size()); }
+  static void Strip(std::string& text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+  }
+  void Pad(int length) {
+    if (Length() < length) Current().append(static_cast<std::size_t>(length - Length()), ' ');
+  }
+  // Joins the next line onto the current one when the result fits; the current line is stripped
+  // either way.
+  void Join() {
+    if (line + 1 < lines.size() && Current().size() + lines[line + 1].size() <= 255) {
+      Current() += lines[line + 1];
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line) + 1);
+    }
+    Strip(Current());
+  }
+
+  void Type(char c) {
+    if (Length() >= 255 || column >= 255) return;
+    Pad(column - 1);
+    Current().insert(static_cast<std::size_t>(column - 1), 1, c);
+    ++column;
+    Strip(Current());
+  }
+  void Enter() {  // insert mode, no indentation
+    const std::size_t at = std::min(static_cast<std::size_t>(column - 1), Current().size());
+    const std::string tail = Current().substr(at);
+    Current().resize(at);
+    Strip(Current());
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(line) + 1, tail);
+    ++line;
+    column = 1;
+  }
+  void Backspace() {
+    if (column > 1) {
+      --column;
+      if (column <= Length()) Current().erase(static_cast<std::size_t>(column - 1), 1);
+      Strip(Current());
+    } else if (line > 0) {
+      --line;
+      column = Length() + 1;
+      Join();
+    }
+  }
+  void Delete() {
+    if (column <= Length()) {
+      Current().erase(static_cast<std::size_t>(column - 1), 1);
+      Strip(Current());
+    } else {
+      Pad(column);
+      Join();
+    }
+  }
+  void DeleteLine() {
+    if (line + 1 == lines.size())
+      Current().clear();
+    else
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
+    column = 1;
+  }
+};
+
+// One key of the script applied to the model.
+void Apply(Model& model, const std::string& key) {
+  const int rows = 22;
+  if (key.size() == 1)
+    model.Type(key[0]);
+  else if (key == "<Enter>")
+    model.Enter();
+  else if (key == "<BS>")
+    model.Backspace();
+  else if (key == "<Del>")
+    model.Delete();
+  else if (key == "<C-Y>")
+    model.DeleteLine();
+  else if (key == "<Left>")
+    model.column = std::max(1, model.column - 1);
+  else if (key == "<Right>")
+    model.column += model.column < 255 ? 1 : 0;
+  else if (key == "<Up>" && model.line > 0)
+    --model.line;
+  else if (key == "<Down>" && model.line + 1 < model.lines.size())
+    ++model.line;
+  else if (key == "<Home>")
+    model.column = 1;
+  else if (key == "<End>") {
+    model.Strip(model.Current());
+    model.column = model.Length() + 1;
+  } else if (key == "<Tab>" && model.column < 246)
+    model.column = (model.column / 8 + 1) * 8;
+  else if (key == "<PgDn>")
+    model.line = std::min(model.lines.size() - 1, model.line + rows - 1);
+  else if (key == "<PgUp>")
+    model.line -= std::min<std::size_t>(model.line, rows - 1);
+}
+
+TEST(EditorProperty, RandomKeysMatchAPlainModel) {
+  std::mt19937 random(20261222);
+  const std::vector<std::string> keyNames = {"a",     "b",      " ",       "<Enter>", "<BS>",   "<Del>",
+                                             "<C-Y>", "<Left>", "<Right>", "<Up>",    "<Down>", "<Home>",
+                                             "<End>", "<Tab>",  "<PgUp>",  "<PgDn>"};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Model model;
+    const int lineCount = 1 + static_cast<int>(random() % 30);
+    for (int i = 0; i < lineCount; ++i) {
+      // Mostly short lines, some near the limit so that the 255-character rules are reached.
+      const std::size_t length = random() % 4 == 0 ? 240 + random() % 16 : random() % 20;
+      std::string text;
+      for (std::size_t k = 0; k < length; ++k) text.push_back("xy ,"[random() % 4]);
+      Model::Strip(text);
+      model.lines.push_back(text);
+    }
+    std::string script = "<C-Q>i";  // indentation off: the model does not indent
+    std::vector<std::string> keys;
+    for (int i = 0; i < 120; ++i) {
+      keys.push_back(keyNames[random() % keyNames.size()]);
+      script += keys.back();
+    }
+    EditorOnConsole run(script);
+    run.SetText(model.lines);
+    EXPECT_FALSE(run.Run());
+    run.editor().CommitLine();
+
+    for (const std::string& key : keys) Apply(model, key);
+    const std::vector<std::string> lines = run.Lines();
+    for (const std::string& line : lines) ASSERT_LE(line.size(), 255u);
+    ASSERT_EQ(lines, model.lines) << "keys: " << script;
+    EXPECT_EQ(run.cursor().line, static_cast<int>(model.line) + 1) << "keys: " << script;
+    EXPECT_EQ(run.cursor().column, model.column) << "keys: " << script;
+    EXPECT_GE(run.cursor().row, 1);
+    EXPECT_LE(run.cursor().row, std::min(22, run.cursor().line));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// An editor on a scripted console, without the monitor: a test gives the text and the keys, runs
+// the edit loop until the keys run out (or the user leaves), and looks at the text, the cursor and
+// the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/Editor.h"
+#include "keys/KeyReader.h"
+#include "platform/ScriptedConsole.h"
+
+namespace zam::testing {
+
+class EditorOnConsole {
+ public:
+  explicit EditorOnConsole(std::string_view keys, platform::Heap heap = {})
+      : console_(platform::ScriptedConsole::Parse(keys)), keys_(console_), editor_(keys_, console_.screen(), heap) {
+    keys_.InitKeyHooks();
+    console_.screen().OpenWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
+  }
+
+  void SetText(const std::vector<std::string>& lines) {
+    editor_.text().DisposeText();
+    editor::LineNode* tail = nullptr;
+    for (const std::string& line : lines) editor_.text().InsertLineAfter(tail, line);
+  }
+
+  // Runs the edit loop on the full screen. True when the user left; false when the keys ran out
+  // while the loop waited for one (the screen then shows what the user would see).
+  bool Run() {
+    try {
+      editor_.EditLoop(platform::kScreenColumns, platform::kScreenRows - 1, true);
+      return true;
+    } catch (const platform::InputExhausted&) {
+      return false;
+    }
+  }
+
+  // The stored lines.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const editor::LineNode* node = editor_.text().first(); node != nullptr; node = node->next)
+      lines.push_back(node->text);
+    return lines;
+  }
+
+  editor::Editor& editor() { return editor_; }
+  keys::KeyReader& keys() { return keys_; }
+  const editor::EditCursor& cursor() { return editor_.cursor(); }
+  platform::ScriptedConsole& console() { return console_; }
+  const platform::Screen& screen() const { return console_.screen(); }
+  std::string Row(int row) const { return platform::ScreenRow(console_.screen(), row); }
+  // Cells of one row, columns from..to, as code page 437 bytes.
+  std::string Cells(int row, int from, int to) const {
+    std::string text;
+    for (int column = from; column <= to; ++column)
+      text.push_back(static_cast<char>(screen().CellAt(column, row).character));
+    return text;
+  }
+  std::uint8_t Attribute(int column, int row) const { return screen().CellAt(column, row).attribute; }
+
+ private:
+  platform::ScriptedConsole console_;
+  keys::KeyReader keys_;
+  editor::Editor editor_;
+};
+
+}  // namespace zam::testing
