@@ -1,6 +1,7 @@
 // Build step: turns a UTF-8 text (the help file, the documentation) into the code page 437 text
-// that the program reads, with CR LF line ends. A character that code page 437 does not have stops
-// the build with the file, line and character named, so no text is shipped with a gap in it.
+// that the program reads, with CR LF line ends. A character that code page 437 does not have, or
+// has only as the glyph of a control code, stops the build with the file, line and character
+// named, so no text is shipped with a gap or a stray control code in it.
 //
 //   zam_cp437 SOURCE TARGET
 #include <cstdint>
@@ -74,10 +75,13 @@ int main(int argc, char** argv) {
       continue;
     }
     const int byte = zam::platform::UnicodeToCp437(*c);
-    if (byte < 0) {
+    // The glyphs of the codes 1..31 and 127 (arrows, card suits, ...) would be control characters
+    // in the file: Ctrl-Z ends a text, Esc or a tab would not show as written.
+    if (byte < 32 || byte == 127) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
-      return Fail(target, source + ":" + std::to_string(line) + ": " + code + " has no code page 437 character");
+      const char* why = byte < 0 ? " has no code page 437 character" : " is a control code in code page 437";
+      return Fail(target, source + ":" + std::to_string(line) + ": " + code + why);
     }
     out += static_cast<char>(byte);
   }

@@ -19,10 +19,11 @@
 
 namespace zam::help {
 
-inline constexpr std::size_t kMaxEntries = 10;      // the list box holds ten entries
-inline constexpr std::size_t kEntryLength = 10;     // and each is ten characters wide
-inline constexpr std::string_view kBackEntry = "zur\x81"
-                                               "ck";  // the last entry: leave the viewer
+inline constexpr std::size_t kMaxEntries = 10;   // the list box holds ten entries
+inline constexpr std::size_t kEntryLength = 10;  // and each is ten characters wide
+inline constexpr std::string_view kBackEntry =
+    "zur\x81"
+    "ck";  // the last entry: leave the viewer
 
 struct HelpBox {
   int left = 0, top = 0, right = 0, bottom = 0;

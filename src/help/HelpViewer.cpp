@@ -85,8 +85,9 @@ void HelpViewer::ShowMissingFile() {
   UseHelpColours();
   screen_.ClearWindow();
   screen_.WriteLine(" Hilfstext nicht gefunden!");
-  screen_.Write(" beliebige Taste dr\x81"
-                "cken");
+  screen_.Write(
+      " beliebige Taste dr\x81"
+      "cken");
   keys_.GetKey();
   popups_.ClosePopup();
 }

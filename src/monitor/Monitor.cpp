@@ -27,7 +27,8 @@ Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments,
       panes_(console.screen()),
       popups_(console.screen()),
       criticalErrors_(console, popups_),
-      keys_(console) {
+      keys_(console),
+      help_(keys_, console.screen(), popups_) {
   helpRequest_ = [this](const std::string& commandWord) {
     helpWord_ = commandWord;
     keys_.RunFunctionKeyHook(1);
@@ -39,12 +40,11 @@ Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments,
 // F1 shows help for the command word it was pressed on, or for the current context.
 void Monitor::InstallKeyHooks() {
   keys_.InitKeyHooks();
-  keys_.SetFunctionKeyHook(1, [this] { ShowHelpTopic(helpWord_.empty() ? state_.helpTopic : helpWord_); });
+  keys_.SetFunctionKeyHook(
+      1, [this] { ShowHelpTopic(helpWord_.empty() ? state_.helpTopic : help::HelpTitleFor(helpWord_)); });
 }
 
-void Monitor::ShowHelpTopic(const std::string& /*topic*/) {
-  // FIXME: the help viewer is not built yet; F1, H, HELP and ? are recognised and do nothing.
-}
+void Monitor::ShowHelpTopic(const std::string& topic) { help_.ShowHelp(topic); }
 
 bool Monitor::HasSwitch(char letter) const {
   const char wanted = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
@@ -113,10 +113,12 @@ bool Monitor::StartUp() {
   // 3.-4. Defaults: number mode, colours and their attributes, paths, pane addresses.
   static_cast<Settings&>(state_) = Settings{};
   state_.attributes = DefaultAttributes(state_.colours);
+  help_.SetHelpColours(state_.attributes.help);
   // 5. The program's own directory.
   state_.homeDirectory = platform::ExecutableDirectory();
   // 6. The configuration file in the current directory.
   ReadConfig("CONFIG.ZAM", state_);
+  help_.SetHelpColours(state_.attributes.help);
   if (state_.programCounter) {
     machine_.registers.SetPC(*state_.programCounter);
     state_.listAddress = *state_.programCounter;
@@ -124,7 +126,7 @@ bool Monitor::StartUp() {
     state_.listAddress = 0x1800;
   }
   // 7.-8. Documentation path and the start switch /H.
-  state_.documentationPath = state_.homeDirectory + "ZAM.DOC";
+  state_.documentationPath = help::LocateProgramFile(state_.homeDirectory, "ZAM.DOC");
   if (HasSwitch('H')) {
     state_.protectedText = true;
     // FIXME: the editor is not built yet; /H is recognised and the monitor starts directly.
@@ -160,7 +162,8 @@ void Monitor::DrawMonitorScreen() {
   cpu::PrepareMachine(machine_);
   state_.debug = debugger::DebugState{};
   // 16. Help file and topic.
-  state_.helpFilePath = state_.homeDirectory + "ZAM.HLP";
+  state_.helpFilePath = help::LocateProgramFile(state_.homeDirectory, "ZAM.HLP");
+  help_.SetHelpFile(state_.helpFilePath);
   state_.helpTopic = "Hilfe";
   // 17. The instruction at PC in the trace pane.
   panes_.SelectPane(pane::kTrace);

@@ -15,6 +15,7 @@
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
+#include "help/HelpViewer.h"
 #include "keys/KeyReader.h"
 #include "monitor/Config.h"
 #include "monitor/InputLine.h"
@@ -66,6 +67,7 @@ class Monitor : public common::MessageSink {
   platform::Console& console() { return console_; }
   // The one key reader of the run, with the function-key routines.
   keys::KeyReader& keys() { return keys_; }
+  help::HelpViewer& helpViewer() { return help_; }
   platform::Screen& screen() { return console_.screen(); }
   screen::Panes& panes() { return panes_; }
   screen::PopupStack& popups() { return popups_; }
@@ -111,6 +113,7 @@ class Monitor : public common::MessageSink {
   screen::CriticalErrorHandler criticalErrors_;  // installed for the whole run
   cpu::Machine machine_;
   keys::KeyReader keys_;
+  help::HelpViewer help_;
   assembler::Assembler assembler_;
   MonitorState state_;
   CommandHistory history_;

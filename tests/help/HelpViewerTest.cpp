@@ -24,20 +24,21 @@ using zam::platform::ScriptedConsole;
 
 namespace {
 
-const std::string kBack = "zur\x81"
-                          "ck";
+const std::string kBack =
+    "zur\x81"
+    "ck";
 
 TEST(HelpTitleFor, CommandWordsToTitles) {
   const std::pair<const char*, const char*> cases[] = {
-      {"EDIT", "EDITOR"},   {"edit", "EDITOR"},    {"ED", "ED"},       {"EDITOR", "EDITOR"}, {"WP.", "Watchpoint"},
-      {"wp", "Watchpoint"}, {"q", "Quit"},         {"D", "Disass."},   {"u", "Disass."},     {"a", "Assembler"},
-      {"ASM", "ASM"},       {"e", "Enter"},        {"bp", "Breakp."},  {"BC", "BC"},         {"p", "Print"},
-      {"dc", "Dump"},       {"DI", "Dump"},        {"DIS", "DIS"},     {"c", "Clear"},       {"CLS", "CLS"},
-      {"g", "Go"},          {"i", "Port"},         {"o", "Port"},      {"p1", "Port"},       {"P2", "Port"},
-      {"P3", "P3"},         {"l", "Load"},         {"m", "Move"},      {"MEM", "MEM"},       {"f", "Fill"},
-      {"r", "Register"},    {"REG", "REG"},        {"t", "Trace"},     {"TA", "TA"},         {"w", "Write"},
-      {"W?", "W?"},         {"up", "Update"},      {"UPDATE", "Update"}, {"UPX", "Update"},  {"!", "DOS-Shell"},
-      {"!DIR", "!DIR"},     {"", "Hilfe"},         {"xyz", "XYZ"},     {"help", "HELP"},     {"?", "?"},
+      {"EDIT", "EDITOR"},   {"edit", "EDITOR"}, {"ED", "ED"},         {"EDITOR", "EDITOR"}, {"WP.", "Watchpoint"},
+      {"wp", "Watchpoint"}, {"q", "Quit"},      {"D", "Disass."},     {"u", "Disass."},     {"a", "Assembler"},
+      {"ASM", "ASM"},       {"e", "Enter"},     {"bp", "Breakp."},    {"BC", "BC"},         {"p", "Print"},
+      {"dc", "Dump"},       {"DI", "Dump"},     {"DIS", "DIS"},       {"c", "Clear"},       {"CLS", "CLS"},
+      {"g", "Go"},          {"i", "Port"},      {"o", "Port"},        {"p1", "Port"},       {"P2", "Port"},
+      {"P3", "P3"},         {"l", "Load"},      {"m", "Move"},        {"MEM", "MEM"},       {"f", "Fill"},
+      {"r", "Register"},    {"REG", "REG"},     {"t", "Trace"},       {"TA", "TA"},         {"w", "Write"},
+      {"W?", "W?"},         {"up", "Update"},   {"UPDATE", "Update"}, {"UPX", "Update"},    {"!", "DOS-Shell"},
+      {"!DIR", "!DIR"},     {"", "Hilfe"},      {"xyz", "XYZ"},       {"help", "HELP"},     {"?", "?"},
   };
   for (const auto& [word, title] : cases) EXPECT_EQ(HelpTitleFor(word), title) << "word '" << word << "'";
 }
@@ -236,18 +237,18 @@ TEST_F(ViewerTest, ChoosingTopics) {
     const char* shown;  // text of the section shown after the keys; empty: the viewer has ended
   };
   const Case cases[] = {
-      {"b<Dump><Esc>", "Zweiter Abschnitt"},           // the first letter opens at once
-      {"B<Dump><Esc>", "Zweiter Abschnitt"},           // in either case
-      {"l<Dump><Esc>", "Lang"},                        // looked up by its first ten characters
-      {"<Down><Enter><Dump><Esc>", "Lang"},            // Down, Enter
+      {"b<Dump><Esc>", "Zweiter Abschnitt"},                          // the first letter opens at once
+      {"B<Dump><Esc>", "Zweiter Abschnitt"},                          // in either case
+      {"l<Dump><Esc>", "Lang"},                                       // looked up by its first ten characters
+      {"<Down><Enter><Dump><Esc>", "Lang"},                           // Down, Enter
       {"<Down><Down><Down><Enter><Dump><Esc>", "Zweiter Abschnitt"},  // Down wraps to the first
-      {"?<Dump><Esc>", "Zweiter Abschnitt"},           // '?' takes the highlighted entry
-      {"x<Enter><Dump><Esc>", "Zweiter Abschnitt"},    // a letter no entry begins with does nothing
-      {"b<Esc>", ""},                                  // Esc in any list leaves the viewer
-      {"b<Enter><Dump><Esc>", " Erster Text"},         // Beta leads back to Eins
-      {"<Up><Enter>", ""},                             // Up wraps to "zurück"
-      {"z", ""},                                       // its letter leaves at once
-      {"<Enter><Down><Enter>", ""},                    // from Beta, "zurück"
+      {"?<Dump><Esc>", "Zweiter Abschnitt"},                          // '?' takes the highlighted entry
+      {"x<Enter><Dump><Esc>", "Zweiter Abschnitt"},                   // a letter no entry begins with does nothing
+      {"b<Esc>", ""},                                                 // Esc in any list leaves the viewer
+      {"b<Enter><Dump><Esc>", " Erster Text"},                        // Beta leads back to Eins
+      {"<Up><Enter>", ""},                                            // Up wraps to "zurück"
+      {"z", ""},                                                      // its letter leaves at once
+      {"<Enter><Down><Enter>", ""},                                   // from Beta, "zurück"
   };
   for (const Case& c : cases) {
     Start(kFile, c.keys);
@@ -352,10 +353,20 @@ TEST_F(ViewerTest, ChooseFromListKeys) {
     int selection;
   };
   const Case cases[] = {
-      {"<Enter>", 1},      {"<Down><Enter>", 2}, {"<Up><Enter>", 3},  {"<Down><Down><Down><Enter>", 1},
-      {"<C-X><Enter>", 2}, {"<C-E><Enter>", 3},  {"<Esc>", 0},        {"<Down><Esc>", 0},
-      {"?", 1},            {"<Down>?", 2},       {"b", 2},            {"a", 3},  // the last of two wins
-      {"x<Enter>", 1},     {"<F5><Enter>", 1},
+      {"<Enter>", 1},
+      {"<Down><Enter>", 2},
+      {"<Up><Enter>", 3},
+      {"<Down><Down><Down><Enter>", 1},
+      {"<C-X><Enter>", 2},
+      {"<C-E><Enter>", 3},
+      {"<Esc>", 0},
+      {"<Down><Esc>", 0},
+      {"?", 1},
+      {"<Down>?", 2},
+      {"b", 2},
+      {"a", 3},  // the last of two wins
+      {"x<Enter>", 1},
+      {"<F5><Enter>", 1},
   };
   const std::vector<std::string> entries = {"Alpha", "Beta", "Anton"};
   for (const Case& c : cases) {

@@ -39,6 +39,9 @@ TEST(Robustness, RandomCommandLinesNeverBreakTheMonitor) {
       keys += "<Enter>";
       if (random() % 4 == 0) keys += "12 34<Enter><Enter>";
     }
+    // A random '?' or H opens the help viewer, which reads keys until Esc: Esc at the end leaves it
+    // (and only clears a command line).
+    keys += "<Esc>";
     zam::testing::ProgramHarness harness;
     const auto run = harness.Run(keys);
     EXPECT_TRUE(run.keysRanOut) << "round " << round;
