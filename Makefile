@@ -3,13 +3,14 @@
 #   make test   build and run every test
 #   make bench  build (optimised) and run the benchmarks
 #   make asan   build and run every test under AddressSanitizer + UBSan
+#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS on its seeds
 #   make install [PREFIX=...]   install the program, its files, the manual page and the examples
 #   make package  build the Debian package
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build run test bench asan clean install package
+.PHONY: all build run test bench asan fuzz clean install package
 
 all: build
 
@@ -39,8 +40,30 @@ asan: build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+FUZZ_SECONDS ?= 20
+FUZZERS = HexRecordFuzzer ConfigFuzzer KeyDecoderFuzzer KeyScriptFuzzer AssemblerFuzzer CommandLineFuzzer \
+          DisassemblerFuzzer
+
+build-fuzz/build.ninja:
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DZAM_FUZZ=ON -DZAM_TESTS=OFF -DZAM_BENCH=OFF
+
+# Each target starts from the seeds in fuzz/seeds/NAME and grows its corpus in build-fuzz/corpus/NAME
+# (the seeds in the repository stay as they are). A finding stops the run and leaves its input in
+# build-fuzz/.
+fuzz: build-fuzz/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	@set -e; for name in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$name; \
+	  echo "== $$name"; \
+	  ./build-fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=build-fuzz/$$name- -print_final_stats=1 \
+	    build-fuzz/corpus/$$name fuzz/seeds/$$name 2>&1 | grep -E '^(==|INFO: Running|stat::number_of_executed_units|#[0-9]+ *DONE)|ERROR|invariant|SUMMARY' || true; \
+	  test -z "$$(ls build-fuzz/$$name-* 2>/dev/null)" || { echo "$$name: finding in build-fuzz/"; exit 1; }; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-bench build-asan
+	rm -rf $(BUILD) build-bench build-asan build-fuzz
 
 # Install into PREFIX (default /usr/local), from an optimised build without tests.
 PREFIX ?= /usr/local

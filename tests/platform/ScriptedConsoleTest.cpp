@@ -48,6 +48,21 @@ TEST(KeyScript, BadNamesAreRefused) {
   }
 }
 
+TEST(KeyScript, PollCountsBeyondTheirRangeAreRefused) {
+  // Found by fuzzing: the sum of the two counts overflowed (undefined behaviour), and a count too
+  // large for long was taken as the largest.
+  for (const char* script : {"<Poll 9223372036854775807><Poll 1>x", "<Poll 99999999999999999999>x"}) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(script, items, error)) << script;
+    EXPECT_NE(error.find("<Poll"), std::string::npos) << error;
+  }
+  std::vector<ScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("<Poll 9223372036854775806><Poll 1>x", items, error)) << error;
+  EXPECT_EQ(items.at(0).pollsBefore, 9223372036854775807L);
+}
+
 TEST(ScriptedConsole, ExtendedKeysArriveAsZeroThenScanCode) {
   ScriptedConsole console(ScriptedConsole::Parse("a<F2>"));
   EXPECT_EQ(console.ReadKey(), 'a');
