@@ -400,4 +400,30 @@ TEST_F(TmuxTest, LongCommandLineOnThePanesLastRow) {
                                                                 << session.Format("#{cursor_x} #{cursor_y}");
 }
 
+// F1 as the terminal sends it opens the help for the typed command word in its box, black on cyan;
+// a letter opens a related topic, Esc leaves and the monitor screen is back with the line as typed.
+TEST_F(TmuxTest, HelpForTheTypedCommand) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("g F1");
+  auto showing = [&](const std::string& text) {
+    for (const auto& row : session.Rows())
+      if (Utf8(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return showing("G  -  PROGRAMM AUSF\xC3\x9CHREN (Go)"); })) << Utf8(session.Row(3));
+  const StyledScreen styled = session.Styled();
+  ASSERT_GE(styled.size(), 3u);
+  ASSERT_GE(styled[1].size(), 3u);
+  EXPECT_EQ(styled[1][2].character, U'\u2554');  // the box's corner at (3, 2)
+  EXPECT_EQ(styled[1][2].foreground, 30);        // black
+  EXPECT_EQ(styled[1][2].background, 46);        // on cyan
+  session.SendKeys("c");
+  ASSERT_TRUE(WaitUntil([&] { return showing("C  -  HALT-ZUSTAND L\xC3\x96SCHEN (Clear)"); }));
+  session.SendKeys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(At(session.Row(7), 41, 3)) == ">g "; })) << Utf8(session.Row(7));
+  EXPECT_FALSE(showing("HALT-ZUSTAND"));
+  EXPECT_EQ(Utf8(At(session.Row(2), 1, 29)), "\xE2\x95\x91 8 0 8 5 - S i m u l a t o r");
+}
+
 }  // namespace
