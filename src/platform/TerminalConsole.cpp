@@ -217,6 +217,14 @@ class TerminalGuard {
   bool ResizePending() const { return resized_ != 0; }
   // From the SIGWINCH handler.
   void NoteResize();
+  // From the SIGTSTP handler, before the process stops: gives the terminal back as at the end.
+  void Suspend();
+  // From the SIGCONT handler: takes the terminal again as it was before the stop (also after a
+  // stop this process could not see, SIGSTOP) and has the whole screen sent anew.
+  void Resume();
+  void ResumeIfSuspended() {
+    if (suspended_) Resume();
+  }
 
  private:
   TerminalGuard() = default;
@@ -228,10 +236,15 @@ class TerminalGuard {
   volatile std::sig_atomic_t taken_ = 0;
   volatile std::sig_atomic_t inputOnly_ = 0;  // raw mode on the normal screen
   volatile std::sig_atomic_t resized_ = 0;
+  volatile std::sig_atomic_t suspended_ = 0;       // given back by Suspend, not yet resumed
+  volatile std::sig_atomic_t suspendedTaken_ = 0;  // what Suspend gave back
+  volatile std::sig_atomic_t suspendedInputOnly_ = 0;
   int wakeRead_ = -1;  // the SIGWINCH handler writes a byte here to wake a waiting poll()
   int wakeWrite_ = -1;
   std::array<struct sigaction, kEndingSignals.size()> savedEnding_{};
   struct sigaction savedResize_ {};
+  struct sigaction savedStop_ {};
+  struct sigaction savedContinue_ {};
 };
 
 namespace {
@@ -252,6 +265,43 @@ extern "C" void GiveBackAndReraise(int signalNumber) {
 extern "C" void NoteResizeSignal(int) {
   const int savedErrno = errno;
   if (TerminalGuard* guard = activeGuard.load()) guard->NoteResize();
+  errno = savedErrno;
+}
+
+// Stops the process as SIGTSTP does by default: that action is put in place for the moment of one
+// raise, with SIGTSTP let through (it is blocked while its handler runs). Returns once the process
+// is continued, or at once where the system does not stop it (an orphaned process group, which
+// nobody could continue).
+void StopThisProcess() {
+  struct sigaction byDefault {};
+  struct sigaction ours {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
+  sigset_t stopOnly;
+  sigemptyset(&stopOnly);
+  sigaddset(&stopOnly, SIGTSTP);
+  sigset_t before;
+  sigprocmask(SIG_UNBLOCK, &stopOnly, &before);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// The SIGCONT handler takes the terminal again while the raise returns; where no stop happened,
+// this handler does it itself.
+extern "C" void SuspendSignal(int) {
+  const int savedErrno = errno;
+  TerminalGuard* guard = activeGuard.load();
+  if (guard != nullptr) guard->Suspend();
+  StopThisProcess();
+  if (guard != nullptr) guard->ResumeIfSuspended();
+  errno = savedErrno;
+}
+
+extern "C" void ResumeSignal(int) {
+  const int savedErrno = errno;
+  if (TerminalGuard* guard = activeGuard.load()) guard->Resume();
   errno = savedErrno;
 }
 
@@ -320,11 +370,21 @@ void TerminalGuard::InstallHandlers() {
   resize.sa_handler = NoteResizeSignal;
   sigemptyset(&resize.sa_mask);
   sigaction(SIGWINCH, &resize, &savedResize_);
+  struct sigaction stop {};
+  stop.sa_handler = SuspendSignal;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &savedStop_);
+  struct sigaction resume {};
+  resume.sa_handler = ResumeSignal;
+  sigemptyset(&resume.sa_mask);
+  sigaction(SIGCONT, &resume, &savedContinue_);
 }
 
 void TerminalGuard::RestoreHandlers() {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &savedEnding_[i], nullptr);
   sigaction(SIGWINCH, &savedResize_, nullptr);
+  sigaction(SIGTSTP, &savedStop_, nullptr);
+  sigaction(SIGCONT, &savedContinue_, nullptr);
 }
 
 void TerminalGuard::Take() {
@@ -347,6 +407,27 @@ void TerminalGuard::GiveBack() {
   taken_ = 0;
   WriteFully(outputFd(), kGiveBackSequence, sizeof kGiveBackSequence - 1);
   tcsetattr(inputFd(), TCSANOW, &original_);
+}
+
+void TerminalGuard::Suspend() {
+  suspendedTaken_ = taken_;
+  suspendedInputOnly_ = inputOnly_;
+  suspended_ = 1;
+  GiveBack();
+}
+
+void TerminalGuard::Resume() {
+  const bool taken = suspended_ ? suspendedTaken_ != 0 : taken_ != 0;
+  const bool inputOnly = suspended_ ? suspendedInputOnly_ != 0 : inputOnly_ != 0;
+  suspended_ = 0;
+  // Also after a stop without notice (SIGSTOP): whoever had the terminal meanwhile may have
+  // changed its modes.
+  if (taken) {
+    Take();
+    NoteResize();  // the next present sends every cell
+  } else if (inputOnly) {
+    TakeInput();
+  }
 }
 
 void TerminalGuard::NoteResize() {

@@ -1,7 +1,8 @@
 // The console on a real terminal: the program's 80 x 25 screen buffer shown on the terminal's
 // alternate screen, keys read in raw mode and decoded into PC keys, the bell, and child programs
 // run with the terminal in its normal state. The terminal is given back as it was found on every
-// way out of the program: normal destruction, std::exit, a terminating or fatal signal.
+// way out of the program: normal destruction, std::exit, a terminating or fatal signal; and while
+// the program is stopped (SIGTSTP), taken again with the whole screen sent anew when it continues.
 //
 // TerminalRenderer is the output half without any terminal: it turns the screen buffer into the
 // escape sequences that bring the terminal up to date, sending only the cells that changed since

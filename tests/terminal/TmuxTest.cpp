@@ -118,10 +118,11 @@ StyledScreen ParseStyled(const std::string& capture) {
   return screen;
 }
 
-// A private tmux server with one session running the program under test.
+// A private tmux server with one session running the program under test. `environment` is shell
+// text run first; `launcher` is put in front of the program's name.
 class TmuxSession {
  public:
-  explicit TmuxSession(const std::string& environment = "unset NO_COLOR") {
+  explicit TmuxSession(const std::string& environment = "unset NO_COLOR", const std::string& launcher = "") {
     char pattern[] = "/tmp/zam-tmux-XXXXXX";
     directory_ = mkdtemp(pattern);
     socket_ = "zam-test-" + std::to_string(getpid()) + "-" + fs::path(directory_).filename().string();
@@ -130,7 +131,7 @@ class TmuxSession {
     script << environment << "\n"
            << "stty -g > stty.before\n"
            << "printf 'BEFORE-ZAM\\n'\n"
-           << "sh -c 'echo $$ > zam.pid; exec \"$0\"' " << Quote(ZAM_BINARY) << "\n"
+           << "sh -c 'echo $$ > zam.pid; exec " << launcher << " \"$0\"' " << Quote(ZAM_BINARY) << "\n"
            << "echo $? > zam.exit\n"
            << "stty -g > stty.after\n"
            << "printf 'AFTER-ZAM\\n'\n"
@@ -424,6 +425,60 @@ TEST_F(TmuxTest, HelpForTheTypedCommand) {
   ASSERT_TRUE(WaitUntil([&] { return Utf8(At(session.Row(7), 41, 3)) == ">g "; })) << Utf8(session.Row(7));
   EXPECT_FALSE(showing("HALT-ZUSTAND"));
   EXPECT_EQ(Utf8(At(session.Row(2), 1, 29)), "\xE2\x95\x91 8 0 8 5 - S i m u l a t o r");
+}
+
+}  // namespace
+
+namespace {
+
+// The process state letter from /proc (T while stopped).
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+// A stop signal gives the terminal back as the end of the program does (normal screen, cursor,
+// autowrap, the terminal modes as found) before the process stops; on continuing, it takes the
+// terminal again, sends the whole screen anew and reads keys in raw mode again.
+TEST_F(TmuxTest, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+  // The shell of the session has no job control, so the program would share the process group of
+  // the session leader: an orphaned group, which the system does not stop. A small launcher gives
+  // it a foreground process group of its own, as a job-control shell would.
+  if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  TmuxSession session(
+      "unset NO_COLOR\n"
+      "cat > foreground.py <<'END'\n"
+      "import os, signal, sys\n"
+      "os.setpgid(0, 0)\n"
+      "signal.signal(signal.SIGTTOU, signal.SIG_IGN)\n"
+      "os.tcsetpgrp(0, os.getpgrp())\n"
+      "for s in (signal.SIGTTOU, signal.SIGPIPE): signal.signal(s, signal.SIG_DFL)\n"
+      "os.execv(sys.argv[1], sys.argv[1:])\n"
+      "END",
+      "python3 foreground.py");
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  const pid_t pid = static_cast<pid_t>(std::stol(session.File("zam.pid")));
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(WaitUntil([&] { return ProcessState(pid) == 'T'; })) << ProcessState(pid);
+  EXPECT_EQ(session.Format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "0 1 1\n");
+  const std::string tty = session.Format("#{pane_tty}");
+  EXPECT_EQ(::Run("stty -g < " + tty.substr(0, tty.size() - 1)), session.File("stty.before"));
+
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  // Entering the alternate screen again clears it: the frame and the prompt come back only if
+  // every cell is sent anew.
+  EXPECT_TRUE(WaitUntil([&] {
+    return session.Format("#{alternate_on}") == "1\n" && AtPrompt(session) &&
+           session.Row(1) == U"╔" + std::u32string(78, U'═') + U"╗";
+  })) << Utf8(session.Row(1));
+  EXPECT_EQ(Utf8(At(session.Row(5), 41, 35)), "  <Q> = Ende           <F1> = Hilfe");
+  session.SendKeys("A B C");
+  EXPECT_TRUE(WaitUntil([&] { return Utf8(At(session.Row(7), 41, 5)) == ">ABC "; })) << Utf8(session.Row(7));
+  session.SendKeys("Enter Q Enter J Enter");
+  ASSERT_TRUE(WaitUntil([&] { return session.Exited(); }));
+  EXPECT_EQ(session.File("zam.exit"), "0\n");
 }
 
 }  // namespace
