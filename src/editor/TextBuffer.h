@@ -73,6 +73,8 @@ class TextBuffer {
   // Frees every node; the list becomes empty.
   void DisposeText();
 
+  // The heap the lines are charged to (the program's, less what others hold for the whole run).
+  void SetHeap(platform::Heap heap) { heap_ = heap; }
   // The largest block the heap could still give, capped at 32767.
   int FreeMemory() const;
   std::size_t bytesInUse() const { return bytesInUse_; }

@@ -3,6 +3,7 @@
 #include "monitor/AssemblerCommands.h"
 #include "monitor/Commands.h"
 #include "monitor/DebugCommands.h"
+#include "monitor/EditorCommands.h"
 #include "monitor/ExternalPrograms.h"
 #include "monitor/Monitor.h"
 #include "monitor/ProgramFileCommands.h"
@@ -139,7 +140,7 @@ void EditorCommand(Monitor& monitor) {
     monitor.state().protectedText = true;
   else if (!name.empty())
     monitor.state().protectedText = false;
-  // FIXME: the editor is not built yet; ED, EDIT and EDITOR are recognised and change no screen.
+  EditFileCommand(monitor);
 }
 
 void ToggleNumberMode(Monitor& monitor) {

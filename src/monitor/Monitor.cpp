@@ -28,7 +28,8 @@ Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments,
       popups_(console.screen()),
       criticalErrors_(console, popups_),
       keys_(console),
-      help_(keys_, console.screen(), popups_) {
+      help_(keys_, console.screen(), popups_),
+      editor_(keys_, console.screen()) {
   helpRequest_ = [this](const std::string& commandWord) {
     helpWord_ = commandWord;
     keys_.RunFunctionKeyHook(1);

@@ -15,6 +15,7 @@
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
+#include "editor/Editor.h"
 #include "help/HelpViewer.h"
 #include "keys/KeyReader.h"
 #include "monitor/Config.h"
@@ -68,6 +69,8 @@ class Monitor : public common::MessageSink {
   // The one key reader of the run, with the function-key routines.
   keys::KeyReader& keys() { return keys_; }
   help::HelpViewer& helpViewer() { return help_; }
+  // The editor with the text it holds for the whole run.
+  editor::Editor& editor() { return editor_; }
   platform::Screen& screen() { return console_.screen(); }
   screen::Panes& panes() { return panes_; }
   screen::PopupStack& popups() { return popups_; }
@@ -114,6 +117,7 @@ class Monitor : public common::MessageSink {
   cpu::Machine machine_;
   keys::KeyReader keys_;
   help::HelpViewer help_;
+  editor::Editor editor_;
   assembler::Assembler assembler_;
   MonitorState state_;
   CommandHistory history_;
