@@ -102,15 +102,16 @@ TEST(Dispatcher, HelpTopicWhileAndAfterACommand) {
     const char* topic;
   };
   const Case cases[] = {
-      {"Q<Enter>", "Q"},                       // while the quit prompt waits
-      {"Q<Enter>n<Enter>", "Hilfe"},           // and after it
-      {"e 100<Enter>", "E"},                   // while memory is entered
-      {"e 100<Enter><Enter>", "Hilfe"},        // and after it
-      {"asm x.zam<Enter>", "ASM"},             // ASM leaves its topic in place
-      {"asm x.zam<Enter>ver<Enter>", "ASM"},   // other commands keep it
-      {"asm x.zam<Enter>ex<Enter>", "Hilfe"},  // every E command resets it, even an ignored one
-      {"asm x.zam<Enter>ed<Enter>", "Hilfe"},  // the editor too
-      {"asm<Enter>", "Hilfe"},                 // ASM without a file name does nothing
+      {"Q<Enter>", "Q"},                            // while the quit prompt waits
+      {"Q<Enter>n<Enter>", "Hilfe"},                // and after it
+      {"e 100<Enter>", "E"},                        // while memory is entered
+      {"e 100<Enter><Enter>", "Hilfe"},             // and after it
+      {"asm x.zam<Enter>", "ASM"},                  // ASM leaves its topic in place
+      {"asm x.zam<Enter>ver<Enter>", "ASM"},        // other commands keep it
+      {"asm x.zam<Enter>ex<Enter>", "Hilfe"},       // every E command resets it, even an ignored one
+      {"ed<Enter>", "Editor"},                      // while the editor runs
+      {"asm x.zam<Enter>ed<Enter><Esc>", "Hilfe"},  // and after it
+      {"asm<Enter>", "Hilfe"},                      // ASM without a file name does nothing
   };
   for (const Case& c : cases) {
     ProgramHarness harness;
