@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/Check.h"
 #include "monitor/Monitor.h"
 #include "platform/Cp437.h"
 #include "platform/Environment.h"
@@ -25,6 +26,7 @@ constexpr std::size_t kScriptLimit = 64u << 20;
 
 void PrintHelp() {
   std::cout << "Usage: zam [/H] [/L] [--script FILE|-] [--dump FILE] [--attributes] [--heap-limit N]\n"
+               "       zam --check FILE [--format tap]\n"
                "\n"
                "An 8085 development environment: editor, assembler, simulator and monitor.\n"
                "\n"
@@ -36,6 +38,9 @@ void PrintHelp() {
                "  --dump FILE     write the screen dumps to FILE instead of standard output\n"
                "  --attributes    add the attribute bytes to every screen dump\n"
                "  --heap-limit N  pretend that only N bytes of memory are free\n"
+               "  --check FILE    run the test cases of FILE without a terminal and report each\n"
+               "                  (exit code 0: all passed, 1: one failed, 2: a bad test file)\n"
+               "  --format tap    with --check: report in TAP form\n"
                "  --help          show this help\n"
                "  --version       show the version\n";
 }
@@ -60,6 +65,8 @@ struct Options {
   std::string dumpFile;
   bool attributes = false;
   zam::platform::Heap heap;
+  std::string checkFile;
+  std::string checkFormat;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
@@ -88,6 +95,15 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
       if (!value(options.scriptFile)) return false;
     } else if (argument == "--dump") {
       if (!value(options.dumpFile)) return false;
+    } else if (argument == "--check") {
+      if (!value(options.checkFile)) return false;
+    } else if (argument == "--format") {
+      if (!value(options.checkFormat)) return false;
+      if (options.checkFormat != "tap" && options.checkFormat != "plain") {
+        std::cerr << "zam: unknown format " << options.checkFormat << " (plain or tap)\n";
+        exitCode = kExitUsage;
+        return false;
+      }
     } else if (argument == "--attributes") {
       options.attributes = true;
     } else if (argument == "--heap-limit") {
@@ -189,5 +205,9 @@ int main(int argc, char** argv) {
   Options options;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
+  if (!options.checkFile.empty()) {
+    const auto format = options.checkFormat == "tap" ? zam::check::OutputFormat::Tap : zam::check::OutputFormat::Plain;
+    return zam::check::CheckFile(options.checkFile, format, std::cout, std::cerr);
+  }
   return options.scriptFile.empty() ? RunOnTerminal(options) : RunScripted(options);
 }
