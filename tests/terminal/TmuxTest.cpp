@@ -482,3 +482,28 @@ TEST_F(TmuxTest, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
 }
 
 }  // namespace
+
+// The editor through the real terminal: typing, the cursor keys as tmux sends them, PgUp/PgDn and
+// the control keys, each checked on the screen.
+TEST_F(TmuxTest, EditorTakesTypingCursorAndControlKeys) {
+  TmuxSession session(
+      "unset NO_COLOR\n"
+      "i=1; while [ $i -le 40 ]; do printf 'L%d\\r\\n' $i; i=$((i+1)); done > PROG.ZAM");
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("E D Space P R O G . Z A M Enter");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(2)) == "L1"; })) << Utf8(session.Row(2));
+  EXPECT_EQ(Utf8(session.Row(1)).substr(0, 22), "   Zeile 1    Spalte 1");
+  session.SendKeys("End x Home y Down Down Right z");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(4)) == "L3z"; })) << Utf8(session.Row(4));
+  EXPECT_EQ(Utf8(session.Row(2)), "yL1x");
+  session.SendKeys("PgDn");  // line 24 in row 3: the window starts with line 22
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(2)) == "L22"; })) << Utf8(session.Row(2));
+  session.SendKeys("PgUp C-e w");  // back to line 3, up to line 2, typed at column 4
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(3)) == "L2 w"; })) << Utf8(session.Row(3));
+  session.SendKeys("C-q c");  // to the end of the text
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(23)) == "L40"; })) << Utf8(session.Row(23));
+  EXPECT_EQ(Utf8(session.Row(1)).substr(0, 23), "   Zeile 40   Spalte 4 ");
+  session.SendKeys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return session.Row(1) == U"╔" + std::u32string(78, U'═') + U"╗"; }))
+      << Utf8(session.Row(1));
+}
