@@ -272,7 +272,9 @@ int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, s
 
   TestPlan plan;
   ParseError error;
-  const std::string text(bytes.begin(), bytes.end());
+  std::string text(bytes.begin(), bytes.end());
+  // A test file saved with a byte order mark begins with it; it is no part of the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   if (!ParseTestFile(text, directory, name, plan, error)) {
     err << path << ":" << error.line << ": " << error.message << "\n";
     return kExitBadTestFile;

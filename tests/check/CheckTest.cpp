@@ -87,6 +87,12 @@ TEST_F(CheckTest, TheDocumentedExampleWorksAsWritten) {
   EXPECT_EQ(Check("example.zct"), zam::check::kExitPassed);
   EXPECT_EQ(out_.str(), "ok   example   31 instructions   203 cycles\n");
   EXPECT_EQ(err_.str(), "");
+  // Saved with a byte order mark and CR LF line ends, it reads the same.
+  std::string windows = "\xEF\xBB\xBF";
+  for (const char* c = kExampleTest; *c != '\0'; ++c) windows += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  Write("example.zct", windows);
+  EXPECT_EQ(Check("example.zct"), zam::check::kExitPassed) << err_.str();
+  EXPECT_EQ(out_.str(), "ok   example   31 instructions   203 cycles\n");
 
   // The same test with a wrong copy and a tighter budget: each failed expectation is named.
   Write("broken.zct", std::string(kExampleTest) + "expect [2102H]=07 HL=2000H port(F0)=7F\ncycles at most 200\n");
