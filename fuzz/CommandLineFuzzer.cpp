@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string& word = words.argument(argument);
       // The name as typed always holds the word that got through (in the letter case typed).
       if (!word.empty() && !name.cut) fuzz::Require(name.typed.size() == word.size(), "a whole name of another length");
-      if (word.empty()) fuzz::Require(!name.cut && name.typed.empty(), "a missing name reported as cut");
+      if (word.empty() && !name.cut) fuzz::Require(name.typed.empty(), "a missing name with a text");
       fuzz::Require(line.find(name.typed) != std::string_view::npos, "a typed name that is not in the line");
     }
   // The readers on the raw text too: blanks, signs and every byte.

@@ -1,6 +1,5 @@
 #include "monitor/FileNames.h"
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -14,49 +13,70 @@ namespace {
 // The characters that part arguments without being part of anything typed.
 bool IsPlainSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
 
-struct Span {
+// A run of characters between plain separators, and how many words the splitter makes of it.
+struct Run {
   std::size_t begin = 0;
   std::size_t end = 0;
+  int words = 0;
+  bool pure = true;  // word characters only
 };
+
+std::vector<Run> Runs(std::string_view line) {
+  std::vector<Run> runs;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsPlainSeparator(line[i])) ++i;
+    if (i == line.size()) break;
+    Run run{i, i};
+    bool inWord = false;
+    for (; run.end < line.size() && !IsPlainSeparator(line[run.end]); ++run.end) {
+      const bool wordChar = IsWordChar(line[run.end]);
+      if (wordChar && !inWord) ++run.words;
+      if (!wordChar) run.pure = false;
+      inWord = wordChar;
+    }
+    runs.push_back(run);
+    i = run.end;
+  }
+  return runs;
+}
 
 }  // namespace
 
 TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wordsAfter) {
   TypedFileName result;
-  // The same walk as the word splitter, keeping where each word stands.
-  std::array<Span, 4> words{};
-  std::size_t i = 0;
-  for (Span& word : words) {
-    while (i < rawLine.size() && !IsWordChar(rawLine[i])) ++i;
-    word.begin = i;
-    while (i < rawLine.size() && IsWordChar(rawLine[i])) ++i;
-    word.end = i;
+  const std::vector<Run> runs = Runs(rawLine);
+  const auto text = [&](std::size_t from, std::size_t to) {
+    return std::string(rawLine.substr(runs[from].begin, runs[to].end - runs[from].begin));
+  };
+  // The run that holds word `argument`, and the first run before it of which the splitter kept
+  // nothing (umlauts only, say): then the words after it moved up, and the word is another one.
+  std::size_t nameRun = runs.size();
+  std::size_t lostRun = runs.size();
+  int seen = 0;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (seen + runs[r].words > argument) {
+      nameRun = r;
+      break;
+    }
+    if (runs[r].words == 0 && lostRun == runs.size()) lostRun = r;
+    seen += runs[r].words;
   }
-  const Span word = words[static_cast<std::size_t>(argument)];
-  if (word.begin == word.end) return result;
-
-  // The name as it stands: the whole run of characters around the word up to a plain separator.
-  Span name = word;
-  while (name.begin > 0 && !IsPlainSeparator(rawLine[name.begin - 1])) --name.begin;
-  while (name.end < rawLine.size() && !IsPlainSeparator(rawLine[name.end])) ++name.end;
-  result.cut = name.begin != word.begin || name.end != word.end;
-
-  // The runs that follow; those beyond the words the command reads belong to the name.
-  std::vector<Span> following;
-  for (std::size_t j = name.end; j < rawLine.size();) {
-    while (j < rawLine.size() && IsPlainSeparator(rawLine[j])) ++j;
-    if (j == rawLine.size()) break;
-    Span run{j, j};
-    while (run.end < rawLine.size() && !IsPlainSeparator(rawLine[run.end])) ++run.end;
-    following.push_back(run);
-    j = run.end;
-  }
-  const auto extra = static_cast<std::ptrdiff_t>(following.size()) - wordsAfter;
-  if (extra > 0) {
+  if (lostRun < runs.size()) {
     result.cut = true;
-    name.end = following[static_cast<std::size_t>(extra - 1)].end;
+    result.typed = text(lostRun, lostRun);
+    return result;
   }
-  result.typed = std::string(rawLine.substr(name.begin, name.end - name.begin));
+  if (nameRun == runs.size()) return result;  // no name: the command reports it as missing
+  result.cut = !runs[nameRun].pure || runs[nameRun].words != 1;
+  // The runs beyond the words the command reads belong to the name (a name with a blank in it).
+  std::size_t last = nameRun;
+  const auto following = static_cast<std::ptrdiff_t>(runs.size() - nameRun - 1);
+  if (following > wordsAfter) {
+    result.cut = true;
+    last = nameRun + static_cast<std::size_t>(following - wordsAfter);
+  }
+  result.typed = text(nameRun, last);
   return result;
 }
 

@@ -18,8 +18,10 @@ struct TypedFileName {
 
 // Looks at word `argument` (1..3) of the raw line as a file name after which the command reads
 // `wordsAfter` more words. The name is cut when a character that cannot stand in a word, other
-// than a blank, a tab or a comma, touches it, or when more words follow it than the command reads
-// (a name with a blank in it). A missing word is not cut: the command reports it as missing.
+// than a blank, a tab or a comma, touches it; when more words follow it than the command reads (a
+// name with a blank in it); or when something typed before it left no word at all (a name of
+// umlauts only), so that the word is not the one typed there. A name that is simply missing is not
+// cut: the command reports it as missing.
 TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wordsAfter);
 
 // For the command being run: true when its file name (word `argument` of the current line) is the

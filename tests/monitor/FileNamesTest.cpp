@@ -35,6 +35,9 @@ TEST(TypedFileName, CutWhereTheLineHoldsMoreThanTheWord) {
       {"L MY FILE.HEX /H",         1, 1, true,  "MY FILE.HEX"},
       {"L MY LONG FILE.BIN 100H",  1, 1, true,  "MY LONG FILE.BIN"},
       {"L X+Y.BIN 100H",           1, 1, true,  "X+Y.BIN"},
+      {"L \x8E\x99 100H 200H",     1, 1, true,  "\x8E\x99"},  // would load the file 100H
+      {"P 100H 4 \x8E\x99",        3, 0, true,  "\x8E\x99"},  // would go to the printer
+      {"W 100H-10H X.BIN",         3, 0, false, "X.BIN"},  // a minus parts numbers as before
   };
   // clang-format on
   for (const Case& c : cases) {
