@@ -1,7 +1,8 @@
 // The built-in assembler on a large generated source: 100,000 lines in 5,000 blocks, each block with
 // a label, a forward and a backward reference, an EQU name, comments, a byte list and a dozen
 // instructions, in five ORG segments. One iteration is one whole file assembly as ASM runs it,
-// listing and HEX file written, in a temporary directory.
+// listing and HEX file written, in a temporary directory; once in the standard syntax and once in
+// the extended one (the source means the same in both).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ std::string GeneratedSource() {
   return text + "  END\r\n";
 }
 
-void AssembleLargeSource(benchmark::State& state) {
+void AssembleLargeSource(benchmark::State& state, zam::assembler::Syntax syntax) {
   char pattern[] = "/tmp/zam-asm-bench-XXXXXX";
   const std::filesystem::path directory = ::mkdtemp(pattern);
   const std::filesystem::path previous = std::filesystem::current_path();
@@ -63,6 +64,7 @@ void AssembleLargeSource(benchmark::State& state) {
   zam::cpu::SimMemory memory;
   memory.Allocate(zam::cpu::SimMemory::kFullSize);
   zam::assembler::Assembler assembler;
+  assembler.SetSyntax(syntax);
   Silent sink;
   for (auto _ : state) {
     assembler.AssembleFile(memory, "BIG.ZAM", sink);
@@ -76,6 +78,7 @@ void AssembleLargeSource(benchmark::State& state) {
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(directory);
 }
-BENCHMARK(AssembleLargeSource)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssembleLargeSource, Standard, zam::assembler::Syntax::Standard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssembleLargeSource, Extended, zam::assembler::Syntax::Extended)->Unit(benchmark::kMillisecond);
 
 }  // namespace

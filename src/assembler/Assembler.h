@@ -42,10 +42,14 @@ enum class AsmError : std::uint8_t {
   BaseNotAllowed = 17,
   RestartOutOfRange = 18,
   LineTooLong = 19,  // more than blanks beyond the 255th character of a line
+  // Extended syntax only.
+  UnclosedString = 20,
+  DivisionByZero = 21,
+  ParenthesisExpected = 22,
 };
 
-inline constexpr int kAsmErrorCount = 19;
-// The message of an error number from 1 to 19 (empty for any other number).
+inline constexpr int kAsmErrorCount = 22;
+// The message of an error number from 1 to 22 (empty for any other number).
 std::string_view AsmErrorText(int number);
 inline std::string_view AsmErrorText(AsmError error) { return AsmErrorText(static_cast<int>(error)); }
 
@@ -92,6 +96,10 @@ class Assembler {
   AssemblyResult AssembleLines(cpu::SimMemory& memory, LineSource& prompt, std::uint16_t start,
                                common::MessageSink& sink);
 
+  // The language of the next assemblies (standard unless CONFIG.ZAM asks for the extended one).
+  void SetSyntax(Syntax syntax) { extended_ = syntax == Syntax::Extended; }
+  Syntax syntax() const { return extended_ ? Syntax::Extended : Syntax::Standard; }
+
   // The figures of the last assembly.
   int errorCount() const { return errorCount_; }
   bool lineHadError() const { return lineHadError_; }
@@ -119,6 +127,41 @@ class Assembler {
   bool FetchLine();
   void ReportAsmError(AsmError error, RestOfLine rest = RestOfLine::Skip);
   void WriteMessage(std::string_view text);
+
+  // Extended syntax: comments, strings, the location counter, expressions.
+  struct ExpressionItem {
+    enum class Kind : std::uint8_t { Value, Symbol, Add, Subtract, Multiply, Divide, Negate, High, Low };
+    Kind kind = Kind::Value;
+    std::uint16_t value = 0;
+    std::string name;
+  };
+  using Expression = std::vector<ExpressionItem>;
+  // When an expression is worked out: at once for a directive (a name that is not defined yet but
+  // reads as a hexadecimal number is that number), at once or later for an operand (an undefined
+  // name waits for the end of the assembly), or at the end for a forward reference.
+  enum class Stage : std::uint8_t { Directive, Operand, Final };
+  enum class Outcome : std::uint8_t { Value, Undefined, DivisionByZero };
+
+  char RawCharAfterLookahead() const;
+  bool SkipComment();
+  void SkipToLineEnd();
+  void SkipBlockComment();
+  void ReadString(char quote);
+  void ReadDollar();
+  bool NextCharIs(char c);
+  bool NextWordIs(std::string_view word) const;
+  bool ParseSum(Expression& expression);
+  bool ParseTerm(Expression& expression);
+  bool ParseUnary(Expression& expression);
+  bool ParsePrimary(Expression& expression);
+  Outcome Evaluate(const Expression& expression, Stage stage, std::uint16_t& value, std::string& undefined) const;
+  std::optional<std::uint16_t> ReadExpression(std::uint16_t width, ForwardReference forward);
+  void ReadExtendedList(int width);
+  bool ReserveBytes();
+  void SkipListingLine();
+  void ResolveExpression(const SymbolRecord& fixup);
+  bool DefineLabelOrEquate(const std::string& name);
+  bool BeginsStatement() const;
 
   // Statements.
   void RunStatementLoop();
@@ -148,6 +191,8 @@ class Assembler {
   void ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix);
   void WriteHexFile();
 
+  bool extended_ = false;  // the extended syntax is in force
+
   // Where the bytes go, where lines come from and where reports go; set for one assembly.
   cpu::SimMemory* target_ = nullptr;
   AssemblyMode mode_ = AssemblyMode::FromFile;
@@ -165,6 +210,7 @@ class Assembler {
   TokenKind token_ = TokenKind::EndOfLine;
   std::string identText_;
   std::uint16_t numberValue_ = 0;
+  std::string stringText_;  // the characters of the last string read, as written
   bool abortAssembly_ = false;
   bool lineHadError_ = false;
   bool lineCut_ = false;    // the current line lost more than blanks beyond its 255th character
@@ -188,6 +234,7 @@ class Assembler {
   SymbolList keywordTable_;
   SymbolList symbolTable_;
   SymbolList fixupList_;
+  std::vector<Expression> fixupExpressions_;  // the expressions of the extended forward references
   RecordBudget recordBudget_;
 };
 

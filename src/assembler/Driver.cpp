@@ -162,6 +162,7 @@ AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSou
   // Tables left over from an assembly that was cut off (its input ended) are not carried over.
   ClearSymbols(symbolTable_);
   ClearSymbols(fixupList_);
+  fixupExpressions_.clear();
   abortAssembly_ = false;
   errorCount_ = 0;
   lineHadError_ = false;
@@ -181,6 +182,7 @@ AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSou
   WriteHexFile();
   ClearSymbols(symbolTable_);
   ClearSymbols(fixupList_);
+  fixupExpressions_.clear();
   segments_.clear();
   locationCounter_ = 0;
   source_ = nullptr;

@@ -31,17 +31,22 @@ constexpr std::array<std::string_view, kAsmErrorCount> kAsmErrorTable = {
     "Als Basis nur 2, 8, 10 und 16 erlaubt",
     "Als RST-Nummer nur 0 bis 7 erlaubt",
     "Zeile l\x84nger als 255 Zeichen, Rest nicht gelesen",
+    "Text ohne schlie\xE1"
+    "endes Anf\x81hrungszeichen",
+    "Division durch Null",
+    "Klammer \")\" erwartet",
 };
 
 constexpr std::size_t kSignificantCharacters = 10;
+constexpr std::size_t kExtendedSignificantCharacters = 31;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kCarriageReturn = '\r';
 
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentifierContinuation(char c) { return IsLetter(c) || IsDigit(c); }
+bool IsIdentifierContinuation(char c, bool extended) {
+  return IsLetter(c) || IsDigit(c) || (extended && (c == '_' || c == '.'));
+}
 bool IsNumberContinuation(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || c == 'H' || c == 'O'; }
 
 // The low 16 bits of a decimal or hexadecimal number of any length. A character that is no digit
@@ -57,6 +62,22 @@ void ReadLow16(std::string_view digits, int base, std::uint16_t& value) {
     total = (total * static_cast<unsigned>(base) + static_cast<unsigned>(digit)) & 0xFFFFu;
   }
   value = static_cast<std::uint16_t>(total);
+}
+
+// The directives of other assemblers that begin with a dot.
+TokenKind DotDirective(std::string_view word) {
+  // clang-format off
+  static constexpr std::pair<std::string_view, TokenKind> kWords[] = {
+      {".ORG", TokenKind::Org},           {".DB", TokenKind::Db},              {".DW", TokenKind::Dw},
+      {".BYTE", TokenKind::Db},           {".WORD", TokenKind::Dw},            {".EQU", TokenKind::Equ},
+      {".END", TokenKind::End},           {".DS", TokenKind::Ds},              {".TITLE", TokenKind::ListingOnly},
+      {".SBTTL", TokenKind::ListingOnly}, {".LIST", TokenKind::ListingOnly},   {".NOLIST", TokenKind::ListingOnly},
+      {".PAGE", TokenKind::ListingOnly},
+  };
+  // clang-format on
+  for (const auto& [name, kind] : kWords)
+    if (name == word) return kind;
+  return TokenKind::Unknown;
 }
 
 }  // namespace
@@ -87,7 +108,8 @@ void Assembler::NextChar() {
     lineHadError_ = false;
     if (!FetchLine()) {
       abortAssembly_ = true;
-      ReportAsmError(AsmError::UnexpectedEndOfFile);
+      // In the extended syntax the end of the file ends the source as END does.
+      if (!(extended_ && mode_ == AssemblyMode::FromFile)) ReportAsmError(AsmError::UnexpectedEndOfFile);
       return;
     }
     column_ = 0;
@@ -97,14 +119,34 @@ void Assembler::NextChar() {
     lineEnd_ = static_cast<int>(lineText_.size()) + 1;
   }
   ++column_;
-  lookahead_ = column_ == lineEnd_ ? kCarriageReturn : UpperCase(lineText_[static_cast<std::size_t>(column_ - 1)]);
+  lookahead_ =
+      column_ == lineEnd_ ? kCarriageReturn : UpperCaseCharacter(lineText_[static_cast<std::size_t>(column_ - 1)]);
 }
 
 void Assembler::NextToken() {
-  while (IsBlank(lookahead_) && !abortAssembly_) NextChar();
+  do {
+    while (IsBlankCharacter(lookahead_) && !abortAssembly_) NextChar();
+  } while (extended_ && !abortAssembly_ && SkipComment());
   if (abortAssembly_) return;
   if (IsLetter(lookahead_)) return ReadWord();
   if (IsDigit(lookahead_)) return ReadNumber();
+  if (extended_) {
+    switch (lookahead_) {
+      case '\'':
+      case '"': return ReadString(lookahead_);
+      case '$': return ReadDollar();
+      case '.':
+        if (IsLetter(UpperCaseCharacter(RawCharAfterLookahead()))) return ReadWord();
+        break;
+      case '+': token_ = TokenKind::Plus; return NextChar();
+      case '-': token_ = TokenKind::Minus; return NextChar();
+      case '*': token_ = TokenKind::Star; return NextChar();
+      case '/': token_ = TokenKind::Slash; return NextChar();
+      case '(': token_ = TokenKind::LeftParen; return NextChar();
+      case ')': token_ = TokenKind::RightParen; return NextChar();
+      default: break;
+    }
+  }
 
   const char first = lookahead_;
   if (first == ':' || first == '<' || first == '>') {
@@ -138,14 +180,97 @@ void Assembler::NextToken() {
 }
 
 void Assembler::ReadWord() {
+  const std::size_t significant = extended_ ? kExtendedSignificantCharacters : kSignificantCharacters;
   std::string text;
   do {
-    if (text.size() < kSignificantCharacters) text.push_back(lookahead_);
+    if (text.size() < significant) text.push_back(lookahead_);
     NextChar();
-  } while (IsIdentifierContinuation(lookahead_) && !abortAssembly_);
+  } while (IsIdentifierContinuation(lookahead_, extended_) && !abortAssembly_);
   identText_ = text;
+  if (text.front() == '.') {  // a directive in another assembler's spelling
+    token_ = DotDirective(text);
+    return;
+  }
   const SymbolRecord* keyword = FindSymbol(text, keywordTable_);
   token_ = keyword != nullptr ? static_cast<TokenKind>(keyword->value) : TokenKind::Identifier;
+}
+
+char Assembler::RawCharAfterLookahead() const {
+  return column_ >= 1 && column_ < static_cast<int>(lineText_.size()) ? lineText_[static_cast<std::size_t>(column_)]
+                                                                      : kCarriageReturn;
+}
+
+// A comment of the extended syntax at the lookahead: ; or // to the end of the line, or /* to the
+// next */ (over as many lines as it takes). Nothing in it is read as tokens.
+bool Assembler::SkipComment() {
+  if (lookahead_ == ';' || (lookahead_ == '/' && RawCharAfterLookahead() == '/')) {
+    lineCut_ = false;  // whatever a cut took away belonged to the comment
+    SkipToLineEnd();
+    return true;
+  }
+  if (lookahead_ == '/' && RawCharAfterLookahead() == '*') {
+    SkipBlockComment();
+    return true;
+  }
+  return false;
+}
+
+void Assembler::SkipToLineEnd() {
+  if (column_ >= lineEnd_) return;
+  column_ = lineEnd_ - 1;
+  NextChar();
+}
+
+void Assembler::SkipBlockComment() {
+  NextChar();
+  NextChar();
+  while (!abortAssembly_) {
+    if (lookahead_ == '*' && RawCharAfterLookahead() == '/') {
+      NextChar();
+      NextChar();
+      return;
+    }
+    NextChar();
+  }
+}
+
+// 'TEXT' or "TEXT" on one line; the quote written twice stands for itself. The characters keep
+// their letter case.
+void Assembler::ReadString(char quote) {
+  token_ = TokenKind::String;
+  stringText_.clear();
+  NextChar();
+  while (true) {
+    if (column_ >= lineEnd_ || abortAssembly_) {
+      token_ = TokenKind::Unknown;
+      ReportAsmError(AsmError::UnclosedString);
+      return;
+    }
+    const char c = lineText_[static_cast<std::size_t>(column_ - 1)];
+    NextChar();
+    if (c == quote) {
+      if (column_ >= lineEnd_ || lineText_[static_cast<std::size_t>(column_ - 1)] != quote) return;
+      NextChar();
+    }
+    stringText_.push_back(c);
+  }
+}
+
+// $ alone is the address of the statement; $ followed by hexadecimal digits is a number, as on
+// the command line.
+void Assembler::ReadDollar() {
+  NextChar();
+  if (common::HexDigitValue(lookahead_) < 0) {
+    token_ = TokenKind::Dollar;
+    return;
+  }
+  std::string digits;
+  while (common::HexDigitValue(lookahead_) >= 0 && !abortAssembly_) {
+    digits.push_back(lookahead_);
+    NextChar();
+  }
+  token_ = TokenKind::Number;
+  ReadLow16(digits, 16, numberValue_);
 }
 
 void Assembler::ReadNumber() {

@@ -12,6 +12,13 @@
 
 namespace zam::assembler {
 
+namespace {
+
+// The listing directives of other assemblers that the extended syntax accepts and ignores.
+bool IsListingOnlyWord(std::string_view name) { return name == "TITLE" || name == "PAGE" || name == "CPU"; }
+
+}  // namespace
+
 Assembler::Assembler() {
   symbolTable_.SetBudget(&recordBudget_);
   fixupList_.SetBudget(&recordBudget_);
@@ -56,12 +63,31 @@ void Assembler::AssembleStatement() {
   // Any number of labels and EQU definitions in a row, then the instruction or directive.
   while (token_ == TokenKind::Identifier && !abortAssembly_) {
     const std::string name = identText_;
+    // The extended syntax's directives without a dot are names everywhere else (a label may be
+    // called PAGE:), so they are told apart here, by what follows them.
+    if (extended_ && lookahead_ != ':') {
+      if (IsListingOnlyWord(name)) {
+        SkipListingLine();
+        return;
+      }
+      if (name == "DS") {
+        token_ = TokenKind::Ds;
+        break;
+      }
+    }
     NextToken();
     if (token_ == TokenKind::Colon) {
+      if (extended_ && NextWordIs("EQU")) {  // NAME: EQU value
+        NextToken();
+        if (!DefineEquate(name)) return;
+        continue;
+      }
       DefineLabel(name);
       NextToken();
     } else if (token_ == TokenKind::Equ) {
       if (!DefineEquate(name)) return;
+    } else if (extended_ && BeginsStatement()) {
+      DefineLabel(name);  // a label without its colon
     } else {
       messageSuffix_ = identText_;
       ReportAsmError(AsmError::UnknownInstruction);
@@ -69,6 +95,26 @@ void Assembler::AssembleStatement() {
     }
   }
   EncodeInstruction();
+}
+
+bool Assembler::BeginsStatement() const {
+  switch (token_) {
+    case TokenKind::Org:
+    case TokenKind::Db:
+    case TokenKind::Dw:
+    case TokenKind::End:
+    case TokenKind::Ds:
+    case TokenKind::ListingOnly: return true;
+    case TokenKind::Identifier: return lookahead_ != ':' && (identText_ == "DS" || IsListingOnlyWord(identText_));
+    default: return IsMnemonic(token_);
+  }
+}
+
+// TITLE, PAGE, CPU and the dotted listing directives: the rest of the line is not read.
+void Assembler::SkipListingLine() {
+  lineCut_ = false;
+  SkipToLineEnd();
+  NextToken();
 }
 
 void Assembler::DefineLabel(const std::string& name) {
@@ -103,6 +149,11 @@ void Assembler::EncodeInstruction() {
       complete = false;
       break;
     case TokenKind::Org: complete = SetOrigin(); break;
+    case TokenKind::Ds: complete = ReserveBytes(); break;
+    case TokenKind::ListingOnly:
+      SkipListingLine();
+      complete = false;
+      break;
     case TokenKind::End: segments_.back().end = locationCounter_; return;
     case TokenKind::Base: complete = SetBase(); break;
     case TokenKind::Comment:
@@ -138,6 +189,12 @@ bool Assembler::EncodeMnemonic(const MnemonicEntry& entry) {
     }
     case InstructionForm::NumberLiteral:
       EmitByte(entry.opcode);
+      // The extended syntax takes any operand here, as for the other immediate instructions.
+      if (extended_) {
+        const auto value = ReadOperand(1);
+        if (value) EmitByte(static_cast<std::uint8_t>(*value));
+        return value.has_value();
+      }
       NextToken();
       if (token_ != TokenKind::Number) {
         ReportAsmError(AsmError::NumberExpected);
@@ -226,6 +283,7 @@ bool Assembler::EncodeRestart() {
 // DB and DW: numbers separated by blanks. The first token that is not a number ends the list and
 // begins the next statement.
 void Assembler::ReadList(int width) {
+  if (extended_) return ReadExtendedList(width);
   NextToken();
   while (token_ == TokenKind::Number && !abortAssembly_) {
     if (width == 1)
@@ -239,15 +297,60 @@ void Assembler::ReadList(int width) {
 bool Assembler::SetOrigin() {
   const auto value = ReadOperand(2, ForwardReference::Refused);
   if (!value) return false;
-  if (firstOrgPending_) {
+  // The first ORG moves the start of the first stretch, so that code before it stays out of the
+  // HEX file. In the extended syntax that code is kept as a stretch of its own.
+  const bool nothingBefore = segments_.size() == 1 && locationCounter_ == segments_.front().start;
+  if (firstOrgPending_ && (!extended_ || nothingBefore)) {
     firstOrgPending_ = false;
     segments_.front().start = *value;
   } else if (*value != locationCounter_) {
+    firstOrgPending_ = false;
     segments_.back().end = locationCounter_;
     segments_.push_back({*value, *value});
   }
   locationCounter_ = *value;
   return true;
+}
+
+// DS n (extended syntax): n bytes are passed over; memory there keeps what it holds, and the HEX
+// file leaves them out, as after an ORG.
+bool Assembler::ReserveBytes() {
+  const auto value = ReadOperand(2, ForwardReference::Refused);
+  if (!value) return false;
+  if (*value == 0) return true;
+  segments_.back().end = locationCounter_;
+  locationCounter_ = static_cast<std::uint16_t>(locationCounter_ + *value);
+  segments_.push_back({locationCounter_, locationCounter_});
+  return true;
+}
+
+// DB and DW in the extended syntax: items separated by commas (or, as always, numbers by blanks);
+// each item is an expression, and in DB a string gives its characters.
+void Assembler::ReadExtendedList(int width) {
+  NextToken();
+  bool itemRequired = false;  // after a comma
+  while (!abortAssembly_) {
+    const bool beginsItem = token_ == TokenKind::Number || token_ == TokenKind::String ||
+                            token_ == TokenKind::Identifier || token_ == TokenKind::Dollar ||
+                            token_ == TokenKind::Minus || token_ == TokenKind::Plus || token_ == TokenKind::LeftParen;
+    if (!itemRequired && !beginsItem) return;
+    if (width == 1 && token_ == TokenKind::String && stringText_.size() != 1) {
+      for (const char c : stringText_) EmitByte(static_cast<std::uint8_t>(c));
+    } else {
+      const auto value = ReadExpression(static_cast<std::uint16_t>(width), ForwardReference::Allowed);
+      if (!value) return;
+      if (width == 1)
+        EmitByte(static_cast<std::uint8_t>(*value));
+      else
+        EmitWord(*value);
+    }
+    NextToken();
+    itemRequired = token_ == TokenKind::Comma;
+    if (itemRequired)
+      NextToken();
+    else if (token_ != TokenKind::Number && token_ != TokenKind::String)
+      return;
+  }
 }
 
 bool Assembler::SetBase() {
@@ -264,6 +367,7 @@ bool Assembler::SetBase() {
 
 std::optional<std::uint16_t> Assembler::ReadOperand(std::uint16_t width, ForwardReference forward) {
   NextToken();
+  if (extended_) return ReadExpression(width, forward);
   if (token_ == TokenKind::Number) return numberValue_;
   if (token_ == TokenKind::Identifier) {
     if (const SymbolRecord* symbol = FindSymbol(identText_, symbolTable_)) return symbol->value;
@@ -295,6 +399,10 @@ bool Assembler::ExpectComma() {
 
 void Assembler::ResolveFixups() {
   for (const SymbolRecord* fixup = FirstSymbol(fixupList_); fixup != nullptr; fixup = NextSymbol(fixupList_)) {
+    if (fixup->expression != 0) {
+      ResolveExpression(*fixup);
+      continue;
+    }
     if (const SymbolRecord* symbol = FindSymbol(fixup->name, symbolTable_)) {
       if (target_ == nullptr) continue;
       target_->Write(fixup->value, static_cast<std::uint8_t>(symbol->value));
@@ -304,6 +412,27 @@ void Assembler::ResolveFixups() {
       messageSuffix_ = fixup->name + " (" + screen::HexWord(fixup->value - 1u) + ")";
       ReportAsmError(AsmError::LabelNotDeclared, RestOfLine::Keep);
     }
+  }
+}
+
+void Assembler::ResolveExpression(const SymbolRecord& fixup) {
+  std::uint16_t value = 0;
+  std::string undefined;
+  switch (Evaluate(fixupExpressions_[fixup.expression - 1], Stage::Final, value, undefined)) {
+    case Outcome::Value:
+      if (target_ == nullptr) return;
+      target_->Write(fixup.value, static_cast<std::uint8_t>(value));
+      if (fixup.width == 2)
+        target_->Write(static_cast<std::uint16_t>(fixup.value + 1), static_cast<std::uint8_t>(value >> 8));
+      return;
+    case Outcome::DivisionByZero:
+      messageSuffix_.clear();
+      ReportAsmError(AsmError::DivisionByZero, RestOfLine::Keep);
+      return;
+    case Outcome::Undefined:
+      messageSuffix_ = undefined + " (" + screen::HexWord(fixup.value - 1u) + ")";
+      ReportAsmError(AsmError::LabelNotDeclared, RestOfLine::Keep);
+      return;
   }
 }
 

@@ -19,7 +19,8 @@ namespace {
 std::size_t RecordBytes(std::string_view name) { return sizeof(SymbolRecord) + name.size(); }
 }  // namespace
 
-void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list) {
+void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list,
+               std::uint32_t expression) {
   const std::size_t bytes = RecordBytes(name);
   if (list.budget_ != nullptr && !list.budget_->Take(bytes)) throw SymbolShortage{};
   std::unique_ptr<SymbolRecord> record;
@@ -33,6 +34,7 @@ void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, 
   list.bytesTaken_ += bytes;
   record->value = value;
   record->width = width;
+  record->expression = expression;
 
   // The walk would stop in front of the first record whose value is not below the new one, so the
   // new record follows the last record of the highest smaller value.

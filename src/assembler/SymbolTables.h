@@ -45,6 +45,9 @@ struct SymbolRecord {
   std::uint16_t value = 0;  // keyword: its token kind; label: its address; EQU: its value;
                             // forward reference: the address of the bytes to patch
   std::uint16_t width = 0;  // forward reference: operand width in bytes (1 or 2); EQU names 2
+  // Forward reference of the extended syntax: 1 + the index of the expression to work out, 0 when
+  // the operand is the name alone.
+  std::uint32_t expression = 0;
   SymbolRecord* next = nullptr;
 };
 
@@ -63,7 +66,8 @@ class SymbolList {
   void SetBudget(RecordBudget* budget) { budget_ = budget; }
 
  private:
-  friend void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list);
+  friend void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list,
+                        std::uint32_t expression);
   friend const SymbolRecord* FindSymbol(std::string_view name, const SymbolList& list);
   friend const SymbolRecord* FirstSymbol(SymbolList& list);
   friend const SymbolRecord* NextSymbol(SymbolList& list);
@@ -86,7 +90,8 @@ std::string UpperCaseName(std::string_view name);
 
 // Enters a record with the upper-cased name; an existing record of the same name is not looked for.
 // Throws SymbolShortage when the memory for it cannot be had.
-void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list);
+void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list,
+               std::uint32_t expression = 0);
 // The first record in list order whose name equals the upper-cased name; nullptr when none does.
 const SymbolRecord* FindSymbol(std::string_view name, const SymbolList& list);
 // A walk in list order that keeps its place in the list: nullptr once the list is passed.

@@ -10,10 +10,18 @@
 
 namespace zam::assembler {
 
+// Upper-casing changes only the letters a to z; umlauts and all other characters pass unchanged.
+constexpr char UpperCaseCharacter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool IsBlankCharacter(char c) { return c == ' ' || c == '\t'; }
+
 enum class AssemblyMode : std::uint8_t {
   FromFile,     // source from a text file; listing and HEX file written
   Interactive,  // the line assembler: lines typed at a prompt, no files
 };
+
+// The language the assembler reads: the standard one, or the extended one that CONFIG.ZAM can switch
+// on (comments skipped whole, expressions, strings, longer names, other assemblers' directives).
+enum class Syntax : std::uint8_t { Standard, Extended };
 
 // clang-format off
 enum class TokenKind : std::uint16_t {
@@ -40,6 +48,12 @@ enum class TokenKind : std::uint16_t {
   Dcr, Dcx, Di, Ei, Hlt, In, Inr, Inx, Jc, Jm, Jmp, Jnc, Jnz, Jp, Jpe, Jpo, Jz, Lda, Ldax, Lhld, Lxi, Mov,
   Mvi, Nop, Ora, Ori, Out, Pchl, Pop, Push, Ral, Rar, Rc, Ret, Rim, Rlc, Rm, Rnc, Rnz, Rp, Rpe, Rpo, Rrc,
   Rst, Rz, Sbb, Sbi, Shld, Sim, Sphl, Sta, Stax, Stc, Sub, Sui, Xchg, Xra, Xri, Xthl,
+  // Only in the extended syntax.
+  Ds,            // DS, .DS: reserve bytes
+  ListingOnly,   // .TITLE, .SBTTL, .LIST, .NOLIST, .PAGE: accepted and ignored
+  String,        // 'TEXT' or "TEXT"
+  Plus, Minus, Star, Slash, LeftParen, RightParen,
+  Dollar,        // $: the address of the statement
 };
 // clang-format on
 

@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 16> kColourNames = {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch };
+enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch, Syntax };
 
 struct ConfigKey {
   std::string_view name;
@@ -23,7 +23,7 @@ struct ConfigKey {
 };
 
 // The order matters: a longer key that contains a shorter one is tested first.
-constexpr std::array<ConfigKey, 19> kKeys = {{
+constexpr std::array<ConfigKey, 20> kKeys = {{
     // clang-format off
     {"STATUSTEXT:", KeyKind::TextColour},       {"BLOCKTEXT:", KeyKind::TextColour},
     {"HILFETEXT:", KeyKind::TextColour},        {"HILFEHINTERGRUND:", KeyKind::BackgroundColour},
@@ -36,6 +36,7 @@ constexpr std::array<ConfigKey, 19> kKeys = {{
     {"PC:", KeyKind::Number},                   {"SCHNEE", KeyKind::Switch},
     // clang-format on
     {"KOMPATVAL", KeyKind::Switch},
+    {"SYNTAX:", KeyKind::Syntax},
 }};
 
 int* ColourField(std::string_view key, ColourScheme& colours) {
@@ -107,6 +108,8 @@ void ApplyConfigLine(std::string line, Settings& settings) {
       // The whole value: a host path is often longer than the 79 characters a PC path needed.
       case KeyKind::Tasm: settings.tasmPath = line; break;
       case KeyKind::Number: ApplyNumber(key.name, line, settings); break;
+      // The assembler's extended syntax with ERWEITERT; any other value keeps the standard one.
+      case KeyKind::Syntax: settings.extendedSyntax = line == "ERWEITERT"; break;
       case KeyKind::Switch:
         if (key.name == "SCHNEE")
           settings.retraceWait = true;

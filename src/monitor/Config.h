@@ -46,6 +46,7 @@ struct Settings {
   std::optional<std::uint16_t> programCounter;  // PC: also sets the list address
   bool retraceWait = false;                     // SCHNEE
   bool hexOnlyMode = false;                     // KOMPATVAL
+  bool extendedSyntax = false;                  // SYNTAX:ERWEITERT
 };
 
 // Colour number for an exact colour name ("BLACK" .. "WHITE", dark grey spelt "DARCGRAY").

@@ -120,6 +120,7 @@ bool Monitor::StartUp() {
   // 6. The configuration file in the current directory.
   ReadConfig("CONFIG.ZAM", state_);
   help_.SetHelpColours(state_.attributes.help);
+  assembler_.SetSyntax(state_.extendedSyntax ? assembler::Syntax::Extended : assembler::Syntax::Standard);
   if (state_.programCounter) {
     machine_.registers.SetPC(*state_.programCounter);
     state_.listAddress = *state_.programCounter;
