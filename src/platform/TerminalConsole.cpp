@@ -214,6 +214,10 @@ class TerminalGuard {
   int wakeFd() const { return wakeRead_; }
   // True once after every resize; empties the wake-up pipe.
   bool TakeResize();
+  // Empties the wake-up pipe and leaves a resize pending (for when the screen is taken again).
+  void DrainWake();
+  // The program's screen is on the terminal (alternate screen, raw mode).
+  bool ScreenTaken() const { return taken_ != 0; }
   bool ResizePending() const { return resized_ != 0; }
   // From the SIGWINCH handler.
   void NoteResize();
@@ -436,10 +440,14 @@ void TerminalGuard::NoteResize() {
   [[maybe_unused]] const ssize_t ignored = write(wakeWrite_, &byte, 1);
 }
 
-bool TerminalGuard::TakeResize() {
+void TerminalGuard::DrainWake() {
   char drain[64];
   while (read(wakeRead_, drain, sizeof drain) > 0) {
   }
+}
+
+bool TerminalGuard::TakeResize() {
+  DrainWake();
   if (!resized_) return false;
   resized_ = 0;
   return true;
@@ -487,6 +495,9 @@ void TerminalConsole::HandleResize() {
 }
 
 void TerminalConsole::Present() {
+  // On the normal screen (a child's output above the key prompt) nothing of the program's screen
+  // is sent; a resize meanwhile stays pending until the screen is taken again.
+  if (!guard_->ScreenTaken()) return;
   HandleResize();
   output_.clear();
   if (columns_ < kScreenColumns || rows_ < kScreenRows) {
@@ -604,7 +615,12 @@ int TerminalConsole::EscapeWaitMilliseconds(Clock::time_point now) const {
 void TerminalConsole::ReadInput(int timeoutMilliseconds) {
   pollfd fds[2] = {{guard_->inputFd(), POLLIN, 0}, {guard_->wakeFd(), POLLIN, 0}};
   if (poll(fds, 2, timeoutMilliseconds) <= 0) return;  // nothing, or a signal: the caller loops
-  if (fds[1].revents & POLLIN) Present();              // a resize: repaint in full
+  if (fds[1].revents & POLLIN) {                       // a resize: repaint in full, once the screen is ours
+    if (guard_->ScreenTaken())
+      Present();
+    else
+      guard_->DrainWake();
+  }
   if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return;
   char buffer[512];
   const ssize_t count = read(guard_->inputFd(), buffer, sizeof buffer);

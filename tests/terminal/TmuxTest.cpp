@@ -507,3 +507,33 @@ TEST_F(TmuxTest, EditorTakesTypingCursorAndControlKeys) {
   EXPECT_TRUE(WaitUntil([&] { return session.Row(1) == U"╔" + std::u32string(78, U'═') + U"╗"; }))
       << Utf8(session.Row(1));
 }
+
+namespace {
+
+// A resize while the key prompt under a child's output waits must not paint the program's screen
+// over that output; the screen comes back, in full, after the key.
+TEST_F(TmuxTest, ResizeDuringTheKeyPromptKeepsTheChildsOutput) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("-l " + Quote("!echo hallo von der shell"));
+  session.SendKeys("Enter");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)) == "hallo von der shell"; })) << Utf8(session.Row(1));
+  session.Tmux("resize-window -t zam -x 90 -y 30");
+  std::this_thread::sleep_for(300ms);
+  // The terminal may move the normal screen's lines when it grows; the output must still be there,
+  // and no frame of the program's screen.
+  std::string shown;
+  for (const auto& row : session.Rows()) shown += Utf8(row) + "\n";
+  EXPECT_NE(shown.find("hallo von der shell\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\xE2\x95\x94"), std::string::npos) << shown;  // no frame corner
+  EXPECT_EQ(session.Format("#{alternate_on}"), "0\n");
+  session.Tmux("resize-window -t zam -x 80 -y 25");
+  std::this_thread::sleep_for(100ms);
+  session.SendKeys("x");
+  EXPECT_TRUE(WaitUntil([&] {
+    return session.Format("#{alternate_on}") == "1\n" && session.Row(1) == U"╔" + std::u32string(78, U'═') + U"╗" &&
+           Utf8(At(session.Row(8), 41, 1)) == ">";
+  })) << Utf8(session.Row(1));
+}
+
+}  // namespace
