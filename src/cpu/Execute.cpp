@@ -347,6 +347,7 @@ std::uint64_t RunInstructions(Machine& machine, std::uint64_t count) {
   const unsigned mask = machine.memory.Mask();
   std::uint16_t pc = machine.registers.PC();
   std::uint64_t executed = 0;
+  std::uint64_t cycles = 0;
   // PC stays in a local between the instructions; the slot is kept up to date for every handler
   // that looks at the machine as a whole. `halted` and `enablePending` are rarely set, so one test
   // of both guards the slow path.
@@ -355,10 +356,11 @@ std::uint64_t RunInstructions(Machine& machine, std::uint64_t count) {
       if (machine.control.halted != 0) break;
       ApplyPendingEnable(machine);
     }
-    pc = ExecuteAt(machine, bytes, mask, pc);
+    pc = ExecuteAt(machine, bytes, mask, pc, cycles);
     machine.registers.SetPC(pc);
     ++executed;
   }
+  machine.cycles += cycles;
   return executed;
 }
 

@@ -37,10 +37,13 @@ extern const std::array<std::uint8_t, 256> CycleTable;
 
 // Executes the instruction at `pc` and returns the address of the next one, without storing it.
 // `bytes` and `mask` are the memory block and its address mask (SimMemory::Data and Mask), which
-// no handler changes, so a run can keep them at hand.
-inline std::uint16_t ExecuteAt(Machine& machine, const std::uint8_t* bytes, unsigned mask, std::uint16_t pc) {
+// no handler changes, so a run can keep them at hand. The opcode's clock cycles are added to
+// `cycles`; a run keeps them in a local and adds them to the machine's count when it stops (a
+// taken branch adds its further cycles to the machine's count directly).
+inline std::uint16_t ExecuteAt(Machine& machine, const std::uint8_t* bytes, unsigned mask, std::uint16_t pc,
+                               std::uint64_t& cycles) {
   const unsigned at = pc & mask;
-  machine.cycles += CycleTable[bytes[at]];
+  cycles += CycleTable[bytes[at]];
   std::uint16_t currentOperand;
   if constexpr (std::endian::native == std::endian::little) {
     if (at + 2 <= mask) [[likely]] {
@@ -50,6 +53,10 @@ inline std::uint16_t ExecuteAt(Machine& machine, const std::uint8_t* bytes, unsi
   }
   currentOperand = static_cast<std::uint16_t>(bytes[(pc + 1u) & mask] | (bytes[(pc + 2u) & mask] << 8));
   return HandlerTable[bytes[at]](machine, pc, currentOperand);
+}
+
+inline std::uint16_t ExecuteAt(Machine& machine, const std::uint8_t* bytes, unsigned mask, std::uint16_t pc) {
+  return ExecuteAt(machine, bytes, mask, pc, machine.cycles);
 }
 
 inline std::uint16_t ExecuteAt(Machine& machine, std::uint16_t pc) {

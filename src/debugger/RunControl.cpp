@@ -43,12 +43,13 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
 
   bool userBreak = false;
   bool watchpointHit = false;
+  std::uint64_t cycles = 0;  // added to the machine's count when the run stops
   for (;;) {
     shownPc = pc;
     pcPending = true;
     if (machine.control.enablePending != 0) [[unlikely]]
       cpu::ApplyPendingEnable(machine);
-    pc = cpu::ExecuteAt(machine, bytes, mask, pc);
+    pc = cpu::ExecuteAt(machine, bytes, mask, pc, cycles);
     machine.registers.SetPC(pc);
     if constexpr (kShowEach) {
       if (switches.liveUpdate) tools.display.RedrawMachine();
@@ -80,6 +81,7 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
     }
     if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || userBreak || watchpointHit) break;
   }
+  machine.cycles += cycles;
   flushPc();
   keys.SetPresentHook(nullptr);
   return ReasonFor(machine, tools.breakpoints, userBreak);
