@@ -1,5 +1,6 @@
 // Entry point: reads the host-side options, makes the console (the terminal, or the scripted
 // console when a key script is given), runs the monitor and ends with its exit code.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -109,7 +110,17 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
     } else if (argument == "--heap-limit") {
       std::string limit;
       if (!value(limit)) return false;
-      options.heap.limit = std::strtoull(limit.c_str(), nullptr, 10);
+      // Only a plain decimal byte count: anything else would quietly become another limit.
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long bytes = std::strtoull(limit.c_str(), &end, 10);
+      if (limit.empty() || limit.find_first_not_of("0123456789") != std::string::npos || *end != '\0' ||
+          errno == ERANGE) {
+        std::cerr << "zam: --heap-limit needs a number of bytes, not " << limit << "\n";
+        exitCode = kExitUsage;
+        return false;
+      }
+      options.heap.limit = static_cast<std::size_t>(bytes);
     } else if (argument.rfind("--", 0) == 0) {
       std::cerr << "zam: unknown option " << argument << " (see --help)\n";
       exitCode = kExitUsage;

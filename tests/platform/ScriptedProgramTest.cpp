@@ -140,6 +140,18 @@ TEST_F(ScriptedProgram, PollCountsOutOfRangeAreABadScript) {
   EXPECT_EQ(Run("--script keys.txt").exitCode, 0);
 }
 
+TEST_F(ScriptedProgram, HeapLimitTakesOnlyAByteCount) {
+  WriteFile("keys.txt", "Q<Enter>J<Enter>");
+  for (const char* value : {"abc", "-5", "12x", "''", "99999999999999999999999"}) {
+    const Result result = Run(std::string("--script keys.txt --heap-limit ") + value);
+    EXPECT_EQ(result.exitCode, 2) << value;
+    EXPECT_NE(result.err.find("--heap-limit needs a number of bytes"), std::string::npos)
+        << value << ": " << result.err;
+    EXPECT_EQ(result.out, "") << value;
+  }
+  EXPECT_EQ(Run("--script keys.txt --heap-limit 1000000").exitCode, 0);
+}
+
 TEST_F(ScriptedProgram, UsageLineNamesEveryOption) {
   const Result result = Run("--help");
   EXPECT_EQ(result.exitCode, 0);
