@@ -86,17 +86,7 @@ void Editor::EditLoop(int width, int height, bool statusLine) {
       screen_.Write("Speicher Voll!");
     }
     editAttr_ = attributes.text;
-    // Scroll sideways just far enough to show the cursor in the first or last window column.
-    if (cursor_.column > state_.width + state_.horizontalOffset) {
-      CommitLine();
-      state_.horizontalOffset = cursor_.column - state_.width;
-      RedrawWindow(TopLine(), 1);
-    } else if (cursor_.column <= state_.horizontalOffset) {
-      CommitLine();
-      state_.horizontalOffset = cursor_.column - 1;
-      RedrawWindow(TopLine(), 1);
-    }
-    screen_.GotoXY(cursor_.column - state_.horizontalOffset, cursor_.row + state_.firstRowOffset);
+    ShowCursor();
     state_.key = ReadKey();
     Dispatch(state_.key);
     if (leaveRequested) {
@@ -106,6 +96,20 @@ void Editor::EditLoop(int width, int height, bool statusLine) {
     }
   } while (!leaveRequested);
   CommitLine();
+}
+
+void Editor::ShowCursor() {
+  // Scroll sideways just far enough to show the cursor in the first or last window column.
+  if (cursor_.column > state_.width + state_.horizontalOffset) {
+    CommitLine();
+    state_.horizontalOffset = cursor_.column - state_.width;
+    RedrawWindow(TopLine(), 1);
+  } else if (cursor_.column <= state_.horizontalOffset) {
+    CommitLine();
+    state_.horizontalOffset = cursor_.column - 1;
+    RedrawWindow(TopLine(), 1);
+  }
+  screen_.GotoXY(cursor_.column - state_.horizontalOffset, cursor_.row + state_.firstRowOffset);
 }
 
 void Editor::Dispatch(std::uint8_t code) {
@@ -178,12 +182,17 @@ void Editor::KPrefix() {
     case 2: SetMark(state_.blockBegin, true); break;  // B
     case 11: SetMark(state_.blockEnd, true); break;   // K
     case 8: HideBlock(); break;                       // H
+    case 20: MarkWord(); break;                       // T
+    case 12: MarkLine(); break;                       // L
     case 14: ToggleColumnBlocks(); break;             // N
+    case 3: CopyBlock(); break;                       // C
+    case 22: MoveBlock(); break;                      // V
+    case 25: DeleteBlock(); break;                    // Y
     case 17:                                          // Q
-    case 4:
+    case 4:                                           // D
       leaveRequested = true;
-      break;  // D
-    // T, L, C, V, Y (blocks), R, W (block files) and S (save) come with their commands.
+      break;
+    // R, W (block files) and S (save) come with their commands.
     default: break;
   }
 }

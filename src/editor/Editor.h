@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/TextBuffer.h"
 #include "keys/KeyReader.h"
@@ -151,15 +152,39 @@ class Editor {
   // negative) below the cursor's line, dc columns inserted (or removed) at the cursor column.
   void AdjustMarks(int columnChange, int lineChange);
 
-  // --- the few block commands the loop needs to show blocks -----------------------------------
+  // --- blocks ---------------------------------------------------------------------------------
   void SetMark(BlockMark& mark, bool redraw);
   void HideBlock();
   void ToggleColumnBlocks();
+  void MarkWord();
+  void MarkLine();
+  void CopyBlock();
+  void MoveBlock();
+  void DeleteBlock();
+  bool BlockValid() const;
+  bool CursorInBlock() const;
+  bool CursorAtMark(const BlockMark& mark) const;
+  void LocateBlock();
+  // Lets the user move the cursor to a position and take it with Enter; false after Ctrl-U.
+  bool AskPosition(std::string_view prompt, BlockMark& mark);
+  enum class BlockKind { Delete, Copy, Move };
+  // Asks for the positions that are missing; false when the user cancelled.
+  bool AskBlock(BlockKind kind);
+  void RestoreRowOne();
+  void DeleteBlockText();
+  // The block's text (located first); column blocks give whole lines from column 1.
+  std::vector<std::string> CopyBlockToList() const;
+  void InsertLines(const std::vector<std::string>& list);
 
  private:
   // The next key: one held back from an abandoned redraw first, else the key reader's.
   std::uint8_t ReadKey();
   void Dispatch(std::uint8_t key);
+  // The horizontal-scroll step of the loop and the cursor put where the screen shows it.
+  void ShowCursor();
+  // True when a copy of `list` leaves the heap at or above the reserve; otherwise beeps and
+  // leaves the memory warning for the loop.
+  bool ListFits(const std::vector<std::string>& list);
   void QPrefix();
   void KPrefix();
   void ShowPrefix(std::string_view text);

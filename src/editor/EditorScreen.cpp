@@ -204,28 +204,4 @@ void Editor::SetUpView() {
   if (state_.statusLine) DrawStatusLine();
 }
 
-void Editor::SetMark(BlockMark& mark, bool redraw) {
-  mark.column = cursor_.column;
-  mark.line = cursor_.line;
-  mark.set = true;
-  if (redraw && state_.blockBegin.set && state_.blockEnd.set) {
-    CommitLine();
-    RedrawWindow(TopLine(), 1);
-  }
-}
-
-void Editor::HideBlock() {
-  state_.blockBegin.set = false;
-  state_.blockEnd.set = false;
-  CommitLine();
-  RedrawWindow(TopLine(), 1);
-}
-
-void Editor::ToggleColumnBlocks() {
-  columnBlocks = !columnBlocks;
-  CommitLine();
-  RedrawWindow(TopLine(), 1);
-  if (state_.statusLine) DrawStatusLine();
-}
-
 }  // namespace zam::editor

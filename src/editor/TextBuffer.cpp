@@ -78,6 +78,12 @@ int TextBuffer::FreeMemory() const {
   return static_cast<int>(std::min<std::size_t>(free, kFreeMemoryCap));
 }
 
+bool TextBuffer::CanTake(std::size_t bytes) const {
+  if (heap_.limit == std::numeric_limits<std::size_t>::max()) return true;
+  const std::size_t free = heap_.limit - std::min(heap_.limit, bytesInUse_);
+  return free >= bytes && free - bytes >= static_cast<std::size_t>(kMemoryReserve);
+}
+
 LoadOutcome TextBuffer::LoadText(std::string_view name) {
   DisposeText();
   // Only a regular file is read: a directory, a device or a FIFO could hang the reader or never end.

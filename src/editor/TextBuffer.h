@@ -75,6 +75,8 @@ class TextBuffer {
 
   // The heap the lines are charged to (the program's, less what others hold for the whole run).
   void SetHeap(platform::Heap heap) { heap_ = heap; }
+  // True when `bytes` more can be charged and the heap still holds the reserve (not capped).
+  bool CanTake(std::size_t bytes) const;
   // The largest block the heap could still give, capped at 32767.
   int FreeMemory() const;
   std::size_t bytesInUse() const { return bytesInUse_; }

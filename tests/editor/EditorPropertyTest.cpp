@@ -156,3 +156,85 @@ TEST(EditorProperty, RandomKeysMatchAPlainModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Block operations on a model of the text as one string with '\n' between the lines.
+struct StreamModel {
+  std::string text;
+  static StreamModel Of(const std::vector<std::string>& lines) {
+    StreamModel model;
+    for (std::size_t i = 0; i < lines.size(); ++i) model.text += (i ? "\n" : "") + lines[i];
+    return model;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+      if (c == '\n')
+        lines.emplace_back();
+      else
+        lines.back().push_back(c);
+    }
+    return lines;
+  }
+  std::size_t Offset(int line, int column) const {
+    std::size_t offset = 0;
+    for (int l = 1; l < line; ++l) offset = text.find('\n', offset) + 1;
+    return offset + static_cast<std::size_t>(column - 1);
+  }
+};
+
+std::string GoTo(int line, int column) {
+  std::string keys = "<C-PgUp>";
+  for (int i = 1; i < line; ++i) keys += "<Down>";
+  keys += "<Home>";
+  for (int i = 1; i < column; ++i) keys += "<Right>";
+  return keys;
+}
+
+TEST(EditorProperty, RandomBlockOperationsMatchAStreamModel) {
+  std::mt19937 random(14);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::string> lines(1 + random() % 6);
+    for (std::string& line : lines)
+      for (std::size_t k = random() % 9; k > 0; --k) line.push_back("abcxyz"[random() % 6]);
+    StreamModel model = StreamModel::Of(lines);
+    std::string script;
+    for (int op = 0; op < 4; ++op) {
+      const std::vector<std::string> now = model.Lines();
+      // A random position inside the text (at most just behind a line's end).
+      auto position = [&] {
+        const int line = 1 + static_cast<int>(random() % now.size());
+        const int column = 1 + static_cast<int>(random() % (now[static_cast<std::size_t>(line - 1)].size() + 1));
+        return std::pair{line, column};
+      };
+      const auto [l1, c1] = position();
+      const auto [l2, c2] = position();
+      const auto [l3, c3] = position();
+      const char kind = "cvy"[random() % 3];
+      script += GoTo(l1, c1) + "<C-K>b" + GoTo(l2, c2) + "<C-K>k" + GoTo(l3, c3) + "<C-K>" + kind;
+      const std::size_t begin = model.Offset(l1, c1), end = model.Offset(l2, c2), cursor = model.Offset(l3, c3);
+      if (begin >= end) continue;  // no valid block: nothing happens
+      const std::string block = model.text.substr(begin, end - begin);
+      if (kind == 'y') {
+        model.text.erase(begin, end - begin);
+      } else if (kind == 'c') {
+        if (cursor > begin && cursor < end) continue;  // into the block, except at its start
+        model.text.insert(cursor, block);
+      } else {
+        if (cursor >= begin && cursor <= end) continue;  // into the block or onto its end
+        model.text.erase(begin, end - begin);
+        model.text.insert(cursor > begin ? cursor - block.size() : cursor, block);
+      }
+    }
+    EditorOnConsole run(script);
+    run.SetText(lines);
+    EXPECT_FALSE(run.Run());
+    run.editor().CommitLine();
+    for (const std::string& line : run.Lines()) ASSERT_LE(line.size(), 255u);
+    ASSERT_EQ(run.Lines(), model.Lines()) << "keys: " << script;
+  }
+}
+
+}  // namespace
