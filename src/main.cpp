@@ -218,7 +218,11 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
   if (!options.checkFile.empty()) {
     const auto format = options.checkFormat == "tap" ? zam::check::OutputFormat::Tap : zam::check::OutputFormat::Plain;
-    return zam::check::CheckFile(options.checkFile, format, std::cout, std::cerr);
+    // The assembler's syntax is the one CONFIG.ZAM in the current directory chooses, as in the monitor.
+    zam::monitor::Settings settings;
+    zam::monitor::ReadConfig("CONFIG.ZAM", settings);
+    const auto syntax = settings.extendedSyntax ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
+    return zam::check::CheckFile(options.checkFile, format, std::cout, std::cerr, syntax);
   }
   return options.scriptFile.empty() ? RunOnTerminal(options) : RunScripted(options);
 }

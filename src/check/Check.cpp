@@ -222,9 +222,10 @@ std::string Padded(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::vector<CaseResult> RunPlan(const TestPlan& plan) {
+std::vector<CaseResult> RunPlan(const TestPlan& plan, assembler::Syntax syntax) {
   std::vector<CaseResult> results;
   assembler::Assembler assembler;
+  assembler.SetSyntax(syntax);
   for (const TestCase& testCase : plan.cases) {
     CaseResult& result = results.emplace_back();
     result.name = testCase.name;
@@ -259,7 +260,8 @@ void WriteResults(const std::vector<CaseResult>& results, OutputFormat format, s
   }
 }
 
-int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, std::ostream& err) {
+int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, std::ostream& err,
+              assembler::Syntax syntax) {
   std::vector<std::uint8_t> bytes;
   if (platform::ReadByteFile(path, bytes) != 0) {
     err << path << ": cannot read the test file\n";
@@ -279,7 +281,7 @@ int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, s
     err << path << ":" << error.line << ": " << error.message << "\n";
     return kExitBadTestFile;
   }
-  const std::vector<CaseResult> results = RunPlan(plan);
+  const std::vector<CaseResult> results = RunPlan(plan, syntax);
   WriteResults(results, format, out);
   for (const CaseResult& result : results)
     if (!result.passed) return kExitFailed;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/Tokens.h"
 #include "check/TestFile.h"
 
 namespace zam::check {
@@ -28,14 +29,15 @@ struct CaseResult {
   std::vector<std::string> failures;  // one line each: what was expected and what was found
 };
 
-// Runs every case of the plan.
-std::vector<CaseResult> RunPlan(const TestPlan& plan);
+// Runs every case of the plan; programs are assembled in the given syntax.
+std::vector<CaseResult> RunPlan(const TestPlan& plan, assembler::Syntax syntax = assembler::Syntax::Standard);
 
 // Writes the results in the chosen form.
 void WriteResults(const std::vector<CaseResult>& results, OutputFormat format, std::ostream& out);
 
 // The whole check of one test file: read, parse, run, report. Faults of the test file go to `err`
 // as "FILE:LINE: message". Returns the exit code.
-int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, std::ostream& err);
+int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, std::ostream& err,
+              assembler::Syntax syntax = assembler::Syntax::Standard);
 
 }  // namespace zam::check

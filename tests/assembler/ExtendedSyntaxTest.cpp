@@ -3,7 +3,11 @@
 // error it has always given. Then whole programs in the style of textbooks and lab sheets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "assembler/AssemblerTestSupport.h"
+#include "check/Check.h"
 #include "support/ProgramHarness.h"
 
 namespace {
@@ -254,6 +258,28 @@ TEST(ExtendedSyntaxKey, SwitchedOnInTheConfigurationOnly) {
     EXPECT_EQ(run.LastAnswer() == ">ASM PROG.ZAM", c.extended) << c.config;
     EXPECT_EQ(run.monitor->machine().memory.Read(0x2000) == 0x41, c.extended) << c.config;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExtendedSyntaxTest, BatchChecksAssembleInTheConfiguredSyntax) {
+  WriteFile("PROG.ZAM", "ORG 1000H\r\nMVI A,LOW(3+3) ; six\r\nHLT\r\n");
+  WriteFile("PROG.TST", "source PROG.ZAM\nrun\nexpect A=06\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::string test = (directory() / "PROG.TST").string();
+  EXPECT_EQ(zam::check::CheckFile(test, zam::check::OutputFormat::Plain, out, err, Syntax::Extended),
+            zam::check::kExitPassed)
+      << out.str();
+  EXPECT_EQ(zam::check::CheckFile(test, zam::check::OutputFormat::Plain, out, err, Syntax::Standard),
+            zam::check::kExitFailed);
+  // The program reads the key from CONFIG.ZAM in the current directory.
+  const std::string command = "cd '" + directory().string() + "' && '" ZAM_BINARY "' --check PROG.TST >/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  WriteFile("CONFIG.ZAM", "SYNTAX:ERWEITERT\r\n");
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ std::string TokenSoup(std::mt19937& random, std::size_t tokens) {
       "MVI", "A", ",", ":", ";", "1F", "8O", "JMP", "ORG", "0FFFFH", "EQU", "DB", "DW", "X1", "X2", "\r\n",
       "\r\n", "MOV", "M", "RST", "9", "ACI", "base", "16", ":=", "<=", ">", "LXI", "SP", "PUSH", "PSW", "\t",
       "LOOP:", "X1:", "CALL", "X2", "0ABCDEF0123H", "11111111111111B", "\x84", "\x1A", "END",
+      // Forms of the extended syntax.
+      "'", "\"", "'AB'", "(", ")", "+", "-", "*", "/", "/*", "*/", "//", "$", "HIGH(", "LOW", ".DB", ".ORG", "DS",
+      "TITLE", "X_1.Y", "FFH", "$1F", "1/0", "'A'",
   };
   // clang-format on
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
@@ -57,14 +60,20 @@ std::string TokenSoup(std::mt19937& random, std::size_t tokens) {
 }
 
 TEST_F(RobustnessTest, BinaryGarbage) {
-  std::mt19937 random(2024);
-  for (int round = 0; round < 30; ++round)
-    AssembleAndCheck(RandomBytes(random, 4096), "garbage " + std::to_string(round));
+  for (const auto syntax : {zam::assembler::Syntax::Standard, zam::assembler::Syntax::Extended}) {
+    assembler.SetSyntax(syntax);
+    std::mt19937 random(2024);
+    for (int round = 0; round < 30; ++round)
+      AssembleAndCheck(RandomBytes(random, 4096), "garbage " + std::to_string(round));
+  }
 }
 
 TEST_F(RobustnessTest, RandomTokenSoup) {
-  std::mt19937 random(99);
-  for (int round = 0; round < 60; ++round) AssembleAndCheck(TokenSoup(random, 600), "soup " + std::to_string(round));
+  for (const auto syntax : {zam::assembler::Syntax::Standard, zam::assembler::Syntax::Extended}) {
+    assembler.SetSyntax(syntax);
+    std::mt19937 random(99);
+    for (int round = 0; round < 60; ++round) AssembleAndCheck(TokenSoup(random, 600), "soup " + std::to_string(round));
+  }
 }
 
 TEST_F(RobustnessTest, GeneratedExtremes) {
