@@ -235,6 +235,7 @@ class Assembler {
   SymbolList symbolTable_;
   SymbolList fixupList_;
   std::vector<Expression> fixupExpressions_;  // the expressions of the extended forward references
+  std::vector<std::size_t> statementFixups_;  // those recorded by the current statement
   RecordBudget recordBudget_;
 };
 

@@ -203,6 +203,7 @@ std::optional<std::uint16_t> Assembler::ReadExpression(std::uint16_t width, Forw
     ReportAsmError(AsmError::LabelNotDeclared);
     return std::nullopt;
   }
+  statementFixups_.push_back(fixupExpressions_.size());
   fixupExpressions_.push_back(std::move(expression));
   AddSymbol(undefined, locationCounter_, width, fixupList_, static_cast<std::uint32_t>(fixupExpressions_.size()));
   return 0;

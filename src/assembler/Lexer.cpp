@@ -319,6 +319,9 @@ void Assembler::ReportAsmError(AsmError error, RestOfLine rest) {
     for (auto stored = statementBytes_.rbegin(); stored != statementBytes_.rend(); ++stored)
       if (target_ != nullptr) target_->Write(stored->first, stored->second);
     statementBytes_.clear();
+    // Its forward references go with its bytes (a list may have recorded some before the error).
+    for (const std::size_t index : statementFixups_) fixupExpressions_[index].clear();
+    statementFixups_.clear();
     locationCounter_ = statementStart_;
   }
   if (rest == RestOfLine::Skip)

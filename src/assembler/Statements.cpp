@@ -29,6 +29,7 @@ Assembler::Assembler() {
 void Assembler::StartStatement() {
   statementStart_ = locationCounter_;
   statementBytes_.clear();
+  statementFixups_.clear();
 }
 
 void Assembler::EmitByte(std::uint8_t byte) {
@@ -416,6 +417,8 @@ void Assembler::ResolveFixups() {
 }
 
 void Assembler::ResolveExpression(const SymbolRecord& fixup) {
+  // A forward reference of a statement that was given up has nothing left to patch.
+  if (fixupExpressions_[fixup.expression - 1].empty()) return;
   std::uint16_t value = 0;
   std::string undefined;
   switch (Evaluate(fixupExpressions_[fixup.expression - 1], Stage::Final, value, undefined)) {

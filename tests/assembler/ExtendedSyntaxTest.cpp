@@ -145,6 +145,13 @@ TEST_F(ExtendedSyntaxTest, ADefinedLabelThatLooksLikeANumberWins) {
   EXPECT_EQ(MemoryAt(0xBC, 1), ByteList{0x02});
 }
 
+TEST_F(ExtendedSyntaxTest, AListGivenUpTakesItsForwardReferencesWithIt) {
+  // LATER is recorded for the list's first byte; the list is then given up and NOP takes 100H.
+  EXPECT_EQ(AssembleIn(Syntax::Extended, {"ORG 100H", "DB LATER, 1/0", "NOP", "LATER: NOP", "END"}),
+            Lines{"Division durch Null"});
+  EXPECT_EQ(MemoryAt(0x100, 3), (ByteList{0x00, 0x00, kUntouched}));
+}
+
 TEST_F(ExtendedSyntaxTest, CodeBeforeTheFirstOrgIsInTheHexFile) {
   const std::vector<std::string> source = {"MVI A,5", "ORG 100H", "NOP", "END"};
   AssembleIn(Syntax::Extended, source);
