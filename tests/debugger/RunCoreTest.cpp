@@ -96,6 +96,8 @@ TEST(RunCore, AcceptedInterruptIsListedAndReported) {
                                              "list 60",  "list 258", "list 257"};
   EXPECT_EQ(recorder.events, expected);
   EXPECT_EQ(machine.registers.PC(), 0x0101);
+  // EI 4, NOP 4, JMP 10, NOP 4, the interrupt's restart 12, RET 10, JMP 10.
+  EXPECT_EQ(machine.cycles, 54u);
 }
 
 TEST(RunCore, TraceStepsStopAtTheCountAHaltOrAKey) {
