@@ -245,6 +245,17 @@ TEST_F(ExtendedSyntaxTest, TextbookPrograms) {
 
 namespace {
 
+TEST(ExtendedSyntaxKey, TheLineAssemblerTakesTheExtendedForms) {
+  zam::testing::ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", "SYNTAX:ERWEITERT\r\n");
+  const auto run =
+      harness.Run("A 2000H<Enter>LOOP DCR B ; count down<Enter>JNZ LOOP<Enter>MVI A,'A'+1<Enter>END<Enter>");
+  EXPECT_EQ(run.console->beepCount(), 0);
+  ByteList bytes;
+  for (std::uint16_t at = 0x2000; at < 0x2006; ++at) bytes.push_back(run.monitor->machine().memory.Read(at));
+  EXPECT_EQ(bytes, (ByteList{0x05, 0xC2, 0x00, 0x20, 0x3E, 0x42}));
+}
+
 TEST(ExtendedSyntaxKey, SwitchedOnInTheConfigurationOnly) {
   struct Case {
     const char* config;
