@@ -2,6 +2,7 @@
 // were, the screen names every file that was not written, and the assembly in memory is done all
 // the same.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,33 @@ TEST_F(OutputFilesTest, AReadOnlyDirectoryKeepsTheOldFiles) {
   EXPECT_EQ(messages.lines, kBothNamed);
   EXPECT_EQ(ReadFile("PROG.LST"), "old listing");
   EXPECT_EQ(ReadFile("PROG.HEX"), "old hex");
+}
+
+TEST_F(OutputFilesTest, AFullDiskKeepsTheOldListing) {
+  // A file system of 64 KiB as the working directory: the listing of this source does not fit.
+  const std::filesystem::path disk = directory() / "DISK";
+  std::filesystem::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "this machine lets the test mount no small file system";
+  std::string source = "ORG 100H\r\n";
+  for (int i = 0; i < 3000; ++i) source += "NOP ; a comment that makes the listing long enough to fill the disk\r\n";
+  WriteFile("PROG.ZAM", source + "END\r\n");  // the source itself outside the small disk
+  WriteFile("DISK/PROG.LST", "old listing");
+  std::filesystem::current_path(disk);
+  const auto result = AssembleFile((directory() / "PROG.ZAM").string());
+  const std::string listing = ReadFile("DISK/PROG.LST");
+  const std::string hex = ReadFile("DISK/PROG.HEX");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(disk)) ++files;
+  std::filesystem::current_path(directory());
+  ::umount(disk.c_str());
+
+  EXPECT_FALSE(result.filesWritten);
+  EXPECT_EQ(messages.lines, (Lines{"Datei kann nicht geschrieben werden:", "PROG.LST"}));
+  EXPECT_EQ(listing, "old listing");
+  // The HEX file fits once the unfinished listing is gone: 3000 bytes in records of 16.
+  EXPECT_EQ(hex.substr(0, 11), ":1001000000");
+  EXPECT_EQ(files, 2u);  // the old listing and the HEX file: no half-written file left behind
 }
 
 TEST_F(OutputFilesTest, ADeletedWorkingDirectoryIsReported) {
