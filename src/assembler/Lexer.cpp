@@ -47,7 +47,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIdentifierContinuation(char c, bool extended) {
   return IsLetter(c) || IsDigit(c) || (extended && (c == '_' || c == '.'));
 }
-bool IsNumberContinuation(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || c == 'H' || c == 'O'; }
+bool IsNumberContinuation(char c, bool extended) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || c == 'H' || c == 'O' || (extended && c == 'Q');
+}
 
 // The low 16 bits of a decimal or hexadecimal number of any length. A character that is no digit
 // of the base makes the number 0, without a message.
@@ -280,7 +282,7 @@ void Assembler::ReadNumber() {
   do {
     text.push_back(lookahead_);
     NextChar();
-  } while (IsNumberContinuation(lookahead_) && !abortAssembly_);
+  } while (IsNumberContinuation(lookahead_, extended_) && !abortAssembly_);
 
   const char last = text.back();
   const std::string_view digits = std::string_view(text).substr(0, text.size() - 1);
@@ -289,8 +291,13 @@ void Assembler::ReadNumber() {
     ReadLow16(text, 10, value);
   } else if (last == 'H') {
     ReadLow16(digits, 16, value);
-  } else if (last == 'O') {
+  } else if (last == 'O' || (extended_ && last == 'Q')) {  // Q: the extended syntax's other octal suffix
     if (!common::ParseOctal(digits, value)) ReportAsmError(AsmError::NumberOfWrongType);
+  } else if (extended_ && last == 'D') {  // the extended syntax's decimal suffix
+    if (digits.find_first_not_of("0123456789") == std::string_view::npos)
+      ReadLow16(digits, 10, value);
+    else
+      ReportAsmError(AsmError::NumberOfWrongType);
   } else if (last == 'B') {
     if (!common::ParseBinary(digits, value)) ReportAsmError(AsmError::NumberOfWrongType);
   } else {

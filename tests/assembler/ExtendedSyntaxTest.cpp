@@ -125,6 +125,8 @@ TEST_F(ExtendedSyntaxTest, EachFormWithAndWithoutTheKey) {
        "unbekannter Befehl: LAST"},
       {"ACI takes an expression", {"ORG 100H", "X EQU 5", "ACI X+1", "END"}, {0xCE, 0x06}, "Zahl erwartet"},
       {"$ and hexadecimal", {"ORG 100H", "DW $1F00", "END"}, {0x00, 0x1F}, "unbekanntes Symbol: DW"},
+      // The suffixes D (decimal) and Q (octal) of Intel's assemblers.
+      {"D and Q", {"ORG 100H", "DB 12D, 17Q", "END"}, {0x0C, 0x0F}, "unerlaubtes Zahlenformat"},
   };
   for (const FormCase& c : cases) {
     EXPECT_EQ(AssembleIn(Syntax::Extended, c.lines), Lines{}) << c.form;
@@ -174,6 +176,8 @@ TEST_F(ExtendedSyntaxTest, ErrorsInTheNewForms) {
        {"Text ohne schlie\xE1"
         "endes Anf\x81hrungszeichen"}},
       {{"DB 1/0", "END"}, {"Division durch Null"}},
+      {{"DB 1AD", "END"}, {"Zahl entspricht nicht dem erwarteten Typ"}},
+      {{"DB 18Q", "END"}, {"Zahl entspricht nicht dem erwarteten Typ"}},
       {{"DB (1+2", "END"}, {"Klammer \")\" erwartet"}},
       {{"DB 1,", "END"}, {"Numerischen Ausdruck erwartet"}},
       {{"DB 2*", "END"}, {"Numerischen Ausdruck erwartet"}},
