@@ -234,6 +234,9 @@ void Assembler::SkipBlockComment() {
     }
     NextChar();
   }
+  // The source ended inside the comment: whatever was meant to follow it is missing, so this end
+  // is reported even where the end of the file may end the source.
+  ReportAsmError(AsmError::UnexpectedEndOfFile);
 }
 
 // 'TEXT' or "TEXT" on one line; the quote written twice stands for itself. The characters keep

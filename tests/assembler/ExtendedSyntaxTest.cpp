@@ -177,6 +177,7 @@ TEST_F(ExtendedSyntaxTest, ErrorsInTheNewForms) {
         "endes Anf\x81hrungszeichen"}},
       {{"DB 1/0", "END"}, {"Division durch Null"}},
       {{"DB 1AD", "END"}, {"Zahl entspricht nicht dem erwarteten Typ"}},
+      {{"NOP /* never closed", "END"}, {"Unerwartetes Ende der Datei"}},
       {{"DB 18Q", "END"}, {"Zahl entspricht nicht dem erwarteten Typ"}},
       {{"DB (1+2", "END"}, {"Klammer \")\" erwartet"}},
       {{"DB 1,", "END"}, {"Numerischen Ausdruck erwartet"}},
