@@ -206,6 +206,28 @@ bool Editor::ListFits(const std::vector<std::string>& list) {
   return false;
 }
 
+bool Editor::ColumnInsertFits(bool afterDeletion) {
+  const BlockMark& begin = state_.blockBegin;
+  const BlockMark& end = state_.blockEnd;
+  const int width = end.column - begin.column;
+  if (!columnBlocks || begin.line == end.line || width <= 0) return true;
+  int column = cursor_.column;
+  if (afterDeletion && cursor_.line >= begin.line && cursor_.line <= end.line && column > begin.column) column -= width;
+  const LineNode* node = state_.current;
+  for (int line = cursor_.line; line <= cursor_.line + end.line - begin.line; ++line) {
+    int length = node != nullptr ? static_cast<int>(node->text.size()) : 0;
+    if (afterDeletion && line >= begin.line && line <= end.line)
+      length -= std::clamp(length - (begin.column - 1), 0, width);
+    if (std::max(length, column - 1) + width > kMaxLength) {
+      // The rectangle would push characters of this line beyond the 255th column.
+      Beep();
+      return false;
+    }
+    if (node != nullptr) node = node->next;
+  }
+  return true;
+}
+
 void Editor::InsertLines(const std::vector<std::string>& list) {
   if (list.empty()) return;
   const BlockMark& begin = state_.blockBegin;
@@ -289,7 +311,7 @@ void Editor::CopyBlock() {
     CommitLine();
     LocateBlock();
     const std::vector<std::string> list = CopyBlockToList();
-    if (ListFits(list)) {
+    if (ListFits(list) && ColumnInsertFits(false)) {
       InsertLines(list);
       if (begin.line == end.line) {
         end.line = cursor_.line;
@@ -322,6 +344,10 @@ void Editor::MoveBlock() {
   const bool sameLine = columnBlocks || height == 0;
   const bool onEndLine = !sameLine && cursor_.line == end.line;
   const std::vector<std::string> list = CopyBlockToList();
+  if (!ColumnInsertFits(true)) {
+    RestoreRowOne();
+    return;
+  }
   DeleteBlockText();
   if (sameLine && cursor_.line >= begin.line && cursor_.line <= end.line && cursor_.column > begin.column)
     cursor_.column -= width;

@@ -185,6 +185,9 @@ class Editor {
   // True when a copy of `list` leaves the heap at or above the reserve; otherwise beeps and
   // leaves the memory warning for the loop.
   bool ListFits(const std::vector<std::string>& list);
+  // True when a column block inserted at the cursor leaves every line within 255 characters
+  // (after the block's own removal, for a move); otherwise beeps.
+  bool ColumnInsertFits(bool afterDeletion);
   void QPrefix();
   void KPrefix();
   void ShowPrefix(std::string_view text);
