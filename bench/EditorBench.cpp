@@ -1,7 +1,7 @@
 // The editor on a large text: a generated source of 50,000 lines (about 2 MB) loaded, edited with a
 // session of keys on the scripted console, and saved. The session jumps to the end of the text
 // (^Q C), pages up 100 times with a full redraw each time, and types a line; its figure is the time
-// per key.
+// per key. A search for a missing word goes through the whole text.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -97,5 +97,24 @@ void BM_EditSession(benchmark::State& state) {
       benchmark::Counter(keys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EditSession)->Unit(benchmark::kMillisecond);
+
+// ^Q F for a word that the text does not hold, from the first line: the whole text is searched.
+void BM_FindMissingWord(benchmark::State& state) {
+  const auto items = zam::platform::ScriptedConsole::Parse("<C-Q>fnowhere<Enter>u<Enter><Esc>");
+  for (auto _ : state) {
+    state.PauseTiming();
+    zam::platform::ScriptedConsole console(items);
+    zam::keys::KeyReader reader(console);
+    zam::editor::Editor editor(reader, console.screen());
+    editor.text().LoadText(TheFixture().source);
+    state.ResumeTiming();
+    try {
+      editor.EditLoop(80, 24, true);
+    } catch (const zam::platform::InputExhausted&) {
+    }
+    benchmark::DoNotOptimize(editor.cursor());
+  }
+}
+BENCHMARK(BM_FindMissingWord)->Unit(benchmark::kMillisecond);
 
 }  // namespace

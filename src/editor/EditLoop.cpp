@@ -142,9 +142,9 @@ void Editor::Dispatch(std::uint8_t code) {
     case key::kCtrlZ: ScrollUp(); break;
     case key::kCtrlQ: QPrefix(); break;
     case key::kCtrlK: KPrefix(); break;
+    case key::kCtrlL: RepeatLastSearch(); break;
     case key::kEsc: leaveRequested = true; break;
-    // Ctrl-L (repeat the last search) comes with search and replace; 10 is a function key whose
-    // routine has already run; every other code means nothing.
+    // 10 is a function key whose routine has already run; every other code means nothing.
     default: break;
   }
 }
@@ -166,10 +166,15 @@ void Editor::QPrefix() {
     case key::kCtrlC: TextEnd(); break;
     case key::kCtrlY: DeleteToLineEnd(); break;
     case key::kCtrlL: RestoreLine(); break;
-    case key::kTab:
-      ToggleIndent();
-      break;  // I
-    // F (find) and A (replace) come with search and replace.
+    case key::kTab: ToggleIndent(); break;  // I
+    case key::kCtrlF:
+      Find(true);
+      search.lastKind = SearchSettings::Kind::Find;
+      break;
+    case key::kCtrlA:
+      Replace(true);
+      search.lastKind = SearchSettings::Kind::Replace;
+      break;
     default: break;
   }
 }

@@ -60,6 +60,26 @@ struct EditState {
 // The characters that make up words: digits and ASCII letters.
 bool IsWordChar(std::uint8_t character);
 
+// What find and replace remember between runs of the editor.
+struct SearchSettings {
+  enum class Kind { Find, Replace };
+  std::string searchText;   // at most 32 characters
+  std::string replaceText;  // at most 32 characters
+  std::string optionsText;  // at most 32 characters
+  bool ignoreCase = false;  // U
+  bool wholeWords = false;  // W
+  bool backwards = false;   // B
+  bool global = false;      // G
+  bool noAsk = false;       // N
+  Kind lastKind = Kind::Find;
+  bool searchDone = false;
+};
+
+// Position (1-based) of pattern in text at or after start; 0 when there is none.
+int FindForward(std::string_view pattern, std::string_view text, int start, bool ignoreCase);
+// Start of the last occurrence of pattern in text that ends at or before limit; 0 when none.
+int FindBackward(std::string_view pattern, std::string_view text, int limit, bool ignoreCase);
+
 class Editor {
  public:
   Editor(keys::KeyReader& keys, platform::Screen& screen, platform::Heap heap = {});
@@ -89,6 +109,11 @@ class Editor {
   std::uint8_t repeatKey = 0;
   bool textModified = false;
   EditorAttributes attributes;
+
+  SearchSettings search;
+  bool screenUpdates = true;  // off while a replace without questions runs after a key press
+  // Tells the program which help section F1 should show ("Suchen" while a search asks).
+  std::function<void(std::string_view)> helpTopicHook;
 
   // Requests that function-key routines leave for the loop, and the leave routine.
   bool leaveRequested = false;
@@ -152,6 +177,16 @@ class Editor {
   // negative) below the cursor's line, dc columns inserted (or removed) at the cursor column.
   void AdjustMarks(int columnChange, int lineChange);
 
+  // --- search and replace -----------------------------------------------------------------------
+  void Find(bool prompt);
+  void Replace(bool prompt);
+  void RepeatLastSearch();
+  bool FindNext();
+  bool IsWholeWord(std::string_view text, int position) const;
+  // Reads up to 32 characters at the console cursor; Esc gives an empty text.
+  void ReadPromptText(std::string& text);
+  void ReadSearchOptions();
+
   // --- blocks ---------------------------------------------------------------------------------
   void SetMark(BlockMark& mark, bool redraw);
   void HideBlock();
@@ -194,6 +229,15 @@ class Editor {
   // Writes straight into the cells of the window (window coordinates), no translation.
   void PutCells(int x, int y, std::string_view text, std::uint8_t attribute);
   void Beep();
+  void SetHelpTopic(std::string_view topic) {
+    if (helpTopicHook) helpTopicHook(topic);
+  }
+  // Writes text at row 1, column 1 through the console and clears the rest of the row.
+  void RowOneText(std::string_view text);
+  void WaitForEsc();
+  // The answer to "Ersetzen (j/n)?": J, N or Ctrl-U, while the cursor blinks between the question
+  // and the match.
+  std::uint8_t AskReplace();
   // The repeating-movement pattern: while `canStep`, take a step and redraw; go on while the
   // redraw was abandoned for the same key.
   template <class CanStep, class Step>

@@ -18,6 +18,7 @@ void EditFileCommand(Monitor& monitor) {
   if (heap.limit != std::numeric_limits<std::size_t>::max())
     heap.limit -= std::min(heap.limit, monitor.machine().memory.Size());
   editor.text().SetHeap(heap);
+  editor.helpTopicHook = [&monitor](std::string_view topic) { monitor.state().helpTopic = std::string(topic); };
 
   monitor.panes().SaveScreen();
   const std::uint8_t attribute = screen.TextAttribute();
