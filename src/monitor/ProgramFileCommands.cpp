@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/Numbers.h"
+#include "monitor/Commands.h"
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
@@ -55,6 +56,8 @@ void LoadBinaryFile(Monitor& monitor, std::string_view name, std::string_view ad
   ShowStack(monitor);
   ShowMemory(monitor);
   ShowRegisters(monitor);
+  // A load that read the file moved PC to its address: the trace pane shows what runs next.
+  if (result.status != progfiles::FileResult::Status::NotOpened) ShowInstructionAtPc(monitor);
 }
 
 void WriteBinaryFile(Monitor& monitor, std::string_view startText, std::string_view offsetText, std::string_view name) {
