@@ -102,7 +102,7 @@ void RandomMemory(Monitor& monitor) {
 void ResetCommand(Monitor& monitor) {
   cpu::ResetRegisters(monitor.machine());
   ShowRegisters(monitor);
-  ShowStack(monitor);  // SP moved: the pane shows the words at the new SP
+  ShowStack(monitor);            // SP moved: the pane shows the words at the new SP
   ShowInstructionAtPc(monitor);  // and PC: the trace pane shows what runs next
 }
 
