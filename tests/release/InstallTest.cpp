@@ -84,6 +84,14 @@ TEST_F(InstalledProgram, AssemblesAndRunsAnExampleFromAnotherDirectory) {
   EXPECT_TRUE(fs::is_regular_file(work_.path() / "MULT.HEX"));
 }
 
+// The installed program finds its help file in ../share/zam beside it, from any working directory.
+TEST_F(InstalledProgram, FindsItsHelpFromAnotherDirectory) {
+  const std::string screen = RunInstalled("H<Enter><Dump>");
+  EXPECT_EQ(screen.find("Hilfstext nicht gefunden"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("nicht gefunden"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Hilfe"), std::string::npos) << screen;
+}
+
 // Each example assembles without an error line in its listing.
 TEST_F(InstalledProgram, EveryExampleAssemblesWithoutErrors) {
   for (const char* name : {"ZAEHLER", "MULT", "INTR75"}) {
@@ -124,8 +132,9 @@ TEST(DebianPackage, HoldsTheProgramItsFilesTheManualPageAndTheExamples) {
   EXPECT_EQ(package.filename().string().rfind("zam_", 0), 0u) << package;
   Shell("dpkg-deb -c '" + package.string() + "'", work.path() / "contents.txt");
   const std::string contents = ReadText(work.path() / "contents.txt");
-  for (const char* name : {"./usr/bin/zam", "./usr/share/man/man1/zam.1", "./usr/share/doc/zam/examples/MULT.ZAM",
-                           "./usr/share/doc/zam/examples/CONFIG.ZAM"})
+  for (const char* name :
+       {"./usr/bin/zam", "./usr/share/zam/ZAM.HLP", "./usr/share/zam/ZAM.DOC", "./usr/share/man/man1/zam.1",
+        "./usr/share/doc/zam/examples/MULT.ZAM", "./usr/share/doc/zam/examples/CONFIG.ZAM"})
     EXPECT_NE(contents.find(name), std::string::npos) << name << "\n" << contents;
   Shell("dpkg-deb -f '" + package.string() + "' Depends", work.path() / "depends.txt");
   EXPECT_NE(ReadText(work.path() / "depends.txt").find("libc6"), std::string::npos);
