@@ -197,7 +197,11 @@ void Editor::KPrefix() {
     case 4:                                           // D
       leaveRequested = true;
       break;
-    // R, W (block files) and S (save) come with their commands.
+    case 18: ReadBlockFile(); break;  // R
+    case 23:
+      WriteBlockFile();
+      break;  // W
+    // S (save) comes with the editor shell.
     default: break;
   }
 }

@@ -211,6 +211,10 @@ class Editor {
   std::vector<std::string> CopyBlockToList() const;
   void InsertLines(const std::vector<std::string>& list);
 
+  // --- block files ----------------------------------------------------------------------------
+  void WriteBlockFile();
+  void ReadBlockFile();
+
  private:
   // The next key: one held back from an abandoned redraw first, else the key reader's.
   std::uint8_t ReadKey();

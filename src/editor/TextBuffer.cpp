@@ -107,23 +107,16 @@ LoadOutcome TextBuffer::LoadText(std::string_view name) {
   return LoadOutcome::Loaded;
 }
 
-WriteOutcome TextBuffer::WriteText(std::string_view name, platform::FileError& error) {
+WriteOutcome TextBuffer::WriteText(std::string_view name, platform::FileError& error, platform::Backup backup) {
   error = 0;
-  const std::string target = platform::ResolvePath(name);
-  if (!partialSource_.empty() && target == partialSource_) return WriteOutcome::RefusedPartial;
-  const std::string temporary = target + ".$$$";
-  platform::TextWriter writer;
-  error = writer.Create(temporary);
+  if (!partialSource_.empty() && platform::ResolvePath(name) == partialSource_) return WriteOutcome::RefusedPartial;
+  platform::FileReplacement file;
+  error = file.Open(name, backup);
   if (error == 0) {
-    for (const LineNode* node = first_; node != nullptr; node = node->next) writer.WriteLine(node->text);
-    error = writer.Close();
+    for (const LineNode* node = first_; node != nullptr; node = node->next) file.WriteLine(node->text);
+    error = file.Commit();
   }
-  if (error == 0) error = platform::RenameFile(temporary, target);
-  if (error != 0) {
-    platform::DeleteFile(temporary);
-    return WriteOutcome::Failed;
-  }
-  return WriteOutcome::Written;
+  return error == 0 ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 
 }  // namespace zam::editor

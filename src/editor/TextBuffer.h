@@ -86,9 +86,10 @@ class TextBuffer {
   // when FreeMemory falls below the reserve.
   LoadOutcome LoadText(std::string_view name);
   // Creates the named file with every line followed by CR LF. The file is written beside its
-  // target and renamed over it only when it was written whole. `error` receives the host error of
-  // a failed write.
-  WriteOutcome WriteText(std::string_view name, platform::FileError& error);
+  // target and put in its place only when it was written whole (with Backup::Keep the old file
+  // becomes its .BAK then). `error` receives the host error of a failed write.
+  WriteOutcome WriteText(std::string_view name, platform::FileError& error,
+                         platform::Backup backup = platform::Backup::None);
   // True after a load that memory cut short, until another file is loaded or the text disposed.
   bool loadedInPart() const { return !partialSource_.empty(); }
 

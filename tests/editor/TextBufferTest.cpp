@@ -100,7 +100,6 @@ TEST_F(TextFiles, RoundTripKeepsEveryByteAndEndsEachLineWithCrLf) {
   ASSERT_EQ(text.LoadText("OUT.ZAM"), LoadOutcome::Loaded);
   EXPECT_EQ(text.WriteText("AGAIN.ZAM", error), WriteOutcome::Written);
   EXPECT_EQ(Read("AGAIN.ZAM"), expected);
-  EXPECT_FALSE(fs::exists("AGAIN.ZAM.$$$"));
 }
 
 TEST_F(TextFiles, FilesThatAreNotRegularLoadAsNothing) {
@@ -126,11 +125,18 @@ TEST_F(TextFiles, NamesResolveAsOnAPcAndAFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(Read("prog.zam"), "old\r\nnew\r\n");
   EXPECT_FALSE(fs::exists("PROG.ZAM"));  // the existing file of another letter case was reused
 
-  // A directory in the way of the file beside the target: nothing is replaced.
-  fs::create_directory("prog.zam.$$$");
-  EXPECT_EQ(text.WriteText("PROG.ZAM", error), WriteOutcome::Failed);
+  // Kept as the backup when asked for.
+  text.InsertLineAfter(node, "third");
+  ASSERT_EQ(text.WriteText("PROG.ZAM", error, zam::platform::Backup::Keep), WriteOutcome::Written);
+  EXPECT_EQ(Read("prog.zam"), "old\r\nnew\r\nthird\r\n");
+  EXPECT_EQ(Read("PROG.BAK"), "old\r\nnew\r\n");
+  // A directory in the file's place, and a device that takes nothing, are failures.
+  fs::create_directory("SUB");
+  EXPECT_EQ(text.WriteText("SUB", error), WriteOutcome::Failed);
   EXPECT_NE(error, 0);
-  EXPECT_EQ(Read("prog.zam"), "old\r\nnew\r\n");
+  EXPECT_EQ(text.WriteText("/dev/full", error), WriteOutcome::Failed);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);  // nothing left behind
 }
 
 TEST(TextBuffer, ListOperationsKeepLinksAndCharges) {

@@ -1,0 +1,156 @@
+// ^K W and ^K R: the block file's bytes for each kind of block, reading a file back as the block,
+// the repeated question for a missing file, and a write that fails or replaces a file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/EditorTestSupport.h"
+
+namespace fs = std::filesystem;
+using zam::testing::EditorOnConsole;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Go(int line, int column) {
+  std::string keys = "<C-PgUp>";
+  for (int i = 1; i < line; ++i) keys += "<Down>";
+  keys += "<Home>";
+  for (int i = 1; i < column; ++i) keys += "<Right>";
+  return keys;
+}
+
+std::string Mark(int l1, int c1, int l2, int c2) { return Go(l1, c1) + "<C-K>b" + Go(l2, c2) + "<C-K>k"; }
+
+struct BlockFiles : ::testing::Test {
+  fs::path dir;
+  fs::path oldCwd;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("zam-blockfiles-" + std::to_string(::getpid()) +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    oldCwd = fs::current_path();
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd);
+    fs::remove_all(dir);
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void Write(const std::string& name, std::string_view bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+};
+
+TEST_F(BlockFiles, WrittenForEachKindOfBlock) {
+  struct Case {
+    const char* what;
+    Lines text;
+    std::string marks;
+    std::string bytes;
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"two whole lines", {"L1", "L2", "XY"}, Mark(1, 1, 3, 1), "L1\r\nL2\r\n\r\n"},
+      {"columns 3 to 5 of one line", {"abcdefgh"}, Mark(1, 3, 1, 6), "cde"},
+      {"a stream ending inside a line", {"abcd", "efgh", "ijkl"}, Mark(1, 3, 3, 3), "cd\r\nefgh\r\nij"},
+      {"columns over three lines", {"abcdef", "gh", "ijklmn"}, "<C-K>n" + Mark(1, 2, 3, 4), "bc\r\nh\r\njk"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorOnConsole run(c.marks + "<C-K>wBLOCK.TXT<Enter>");
+    run.SetText(c.text);
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(Read("BLOCK.TXT"), c.bytes);
+    EXPECT_EQ(run.Lines(), c.text);
+    EXPECT_FALSE(run.editor().textModified);
+    fs::remove("BLOCK.TXT");
+    fs::remove("BLOCK.BAK");
+  }
+}
+
+TEST_F(BlockFiles, ReadBackAtTheSamePlaceGivesTheBlock) {
+  EditorOnConsole run(Mark(1, 1, 3, 1) + "<C-K>wB.TXT<Enter>" + Go(3, 2) + "<C-K>rB.TXT<Enter>");
+  run.SetText({"L1", "L2", "XY"});
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(Read("B.TXT"), "L1\r\nL2\r\n\r\n");
+  EXPECT_EQ(run.Lines(), (Lines{"L1", "L2", "XL1", "L2", "Y"}));
+  const auto& state = run.editor().state();
+  EXPECT_EQ(state.blockBegin.line, 3);
+  EXPECT_EQ(state.blockBegin.column, 2);
+  EXPECT_EQ(state.blockEnd.line, 5);
+  EXPECT_EQ(state.blockEnd.column, 1);
+  EXPECT_EQ(run.Attribute(2, 4), 0x70);  // the inserted text is the highlighted block
+  EXPECT_EQ(run.Attribute(1, 4), 0x0F);
+}
+
+TEST_F(BlockFiles, ReadingIntoOneLineAndTheQuestions) {
+  Write("PART.TXT", "cde");
+  Write("EMPTY.TXT", "");
+  struct Case {
+    const char* what;
+    std::string keys;
+    Lines expected;
+    std::string row1;
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"three characters into the line", "<Right><C-K>rPART.TXT<Enter>", {"acdebc"}, ""},
+      {"a missing file asks again", "<C-K>rNOPE.TXT<Enter>", {"abc"}, "Datei zum Lesen:"},
+      {"until Enter alone", "<C-K>rNOPE.TXT<Enter><Enter>", {"abc"}, ""},
+      {"a directory is no file", "<C-K>r.<Enter>", {"abc"}, "Datei zum Lesen:"},
+      {"an empty file changes nothing", "<C-K>rEMPTY.TXT<Enter>", {"abc"}, ""},
+      {"^K W without marks asks for them", "<C-K>w", {"abc"}, "  Blockanfang <Return>"},
+      {"^K W then for the end", "<C-K>w<Enter>", {"abc"}, "  Blockende <Return>"},
+      {"and then for the name", "<C-K>w<Enter><Right><Enter>", {"abc"}, "Datei zum Schreiben:"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorOnConsole run(c.keys);
+    run.SetText({"abc"});
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(run.Lines(), c.expected);
+    if (c.row1.empty())
+      EXPECT_EQ(run.Row(1).substr(0, 8), "   Zeile");
+    else
+      EXPECT_EQ(run.Row(1), c.row1);
+  }
+}
+
+TEST_F(BlockFiles, ReadingSwitchesColumnBlocksOff) {
+  Write("PART.TXT", "cde");
+  EditorOnConsole run("<C-K>n<C-K>rPART.TXT<Enter>");
+  run.SetText({"abc"});
+  EXPECT_FALSE(run.Run());
+  EXPECT_FALSE(run.editor().columnBlocks);
+  EXPECT_EQ(run.Cells(1, 55, 59), "     ");
+  EXPECT_EQ(run.Lines(), Lines{"cdeabc"});
+}
+
+TEST_F(BlockFiles, AnOverwrittenFileIsKeptAndAFailedWriteIsReported) {
+  Write("OLD.TXT", "old contents\r\n");
+  EditorOnConsole over(Mark(1, 1, 1, 4) + "<C-K>wOLD.TXT<Enter>");
+  over.SetText({"abcdef"});
+  EXPECT_FALSE(over.Run());
+  EXPECT_EQ(Read("OLD.TXT"), "abc");
+  EXPECT_EQ(Read("OLD.BAK"), "old contents\r\n");
+
+  fs::create_directory("SUB");
+  EditorOnConsole failed(Mark(1, 1, 1, 4) + "<C-K>wSUB<Enter>");
+  failed.SetText({"abcdef"});
+  EXPECT_FALSE(failed.Run());
+  EXPECT_EQ(failed.Row(1), " Datei kann nicht geschrieben werden: SUB");
+  EXPECT_EQ(failed.console().beepCount(), 1);
+  EXPECT_TRUE(fs::is_directory("SUB"));
+}
+
+}  // namespace
