@@ -87,7 +87,9 @@ void Editor::EditLoop(int width, int height, bool statusLine) {
     }
     editAttr_ = attributes.text;
     ShowCursor();
+    readingCommand = true;
     state_.key = ReadKey();
+    readingCommand = false;
     Dispatch(state_.key);
     if (leaveRequested) {
       askBeforeSave = true;
@@ -193,15 +195,13 @@ void Editor::KPrefix() {
     case 3: CopyBlock(); break;                       // C
     case 22: MoveBlock(); break;                      // V
     case 25: DeleteBlock(); break;                    // Y
+    case 19: keys_.RunFunctionKeyHook(2); break;      // S: the F2 routine
     case 17:                                          // Q
     case 4:                                           // D
       leaveRequested = true;
       break;
-    case 18: ReadBlockFile(); break;  // R
-    case 23:
-      WriteBlockFile();
-      break;  // W
-    // S (save) comes with the editor shell.
+    case 18: ReadBlockFile(); break;   // R
+    case 23: WriteBlockFile(); break;  // W
     default: break;
   }
 }

@@ -123,6 +123,8 @@ class Editor {
   std::string pendingMessage;
   bool askBeforeSave = false;
   std::function<void()> leaveHook;  // runs when the user leaves; may clear leaveRequested
+  // On while the loop waits for the next command key (not inside a command's own prompt).
+  bool readingCommand = false;
 
   // --- the text buffer's commit step -----------------------------------------------------------
   // Drops the line buffer's trailing blanks and stores it in the current node when it differs.

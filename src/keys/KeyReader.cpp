@@ -66,6 +66,11 @@ void KeyReader::SetFunctionKeyHook(int number, std::function<void()> routine) {
   hooks_[static_cast<std::size_t>(number - 1)] = std::move(routine);
 }
 
+std::function<void()> KeyReader::FunctionKeyHook(int number) const {
+  if (number < 1 || number > kFunctionKeys) return {};
+  return hooks_[static_cast<std::size_t>(number - 1)];
+}
+
 void KeyReader::RunFunctionKeyHook(int number) {
   if (number < 1 || number > kFunctionKeys) return;
   // A copy runs, so that a routine may install another one for its own key (or read keys and so

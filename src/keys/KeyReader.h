@@ -44,6 +44,9 @@ class KeyReader {
   // Runs the routine of F`number` (1..10), as GetKey does when it reads that key. For readers
   // that take whole key codes themselves, such as the command line.
   void RunFunctionKeyHook(int number);
+  // The routine of F`number` (1..10) as installed (empty for any other number), so that a part
+  // that installs its own routines for a while can put the earlier ones back.
+  std::function<void()> FunctionKeyHook(int number) const;
 
   // Non-blocking: a held-back key or a console key is waiting.
   bool KeyWaiting();

@@ -29,6 +29,8 @@ class PromptLines : public assembler::LineSource {
 
 void AssembleFileCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
+  // The listing is written anew: the editor's walk through the errors starts again at the first.
+  monitor.editorShell().RestartErrorWalk();
   const assembler::AssemblyResult result =
       monitor.assembler().AssembleFile(monitor.machine().memory, monitor.words().argument(1), monitor);
   if (result.errorCount > 0) {

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "editor/Editor.h"
+#include "editor/EditorShell.h"
+#include "monitor/InputLine.h"
 #include "monitor/Monitor.h"
+#include "monitor/StatusPanes.h"
 
 namespace zam::monitor {
 
-void EditFileCommand(Monitor& monitor) {
+namespace {
+
+// Hands the editor what the monitor holds for it (the configured attributes, its share of the
+// heap, the line editor for the file-name question) and runs the shell over the whole screen.
+void RunEditor(Monitor& monitor, const std::string& name) {
   platform::Screen& screen = monitor.screen();
   editor::Editor& editor = monitor.editor();
   const HandedAttributes& attributes = monitor.state().attributes;
@@ -19,17 +27,42 @@ void EditFileCommand(Monitor& monitor) {
     heap.limit -= std::min(heap.limit, monitor.machine().memory.Size());
   editor.text().SetHeap(heap);
   editor.helpTopicHook = [&monitor](std::string_view topic) { monitor.state().helpTopic = std::string(topic); };
+  // F1 on the file-name question is the editor's F1 (the routine installed while it runs).
+  monitor.editorShell().SetLineReader([&monitor] {
+    return ReadInputLine(monitor.console(), nullptr,
+                         [&monitor](const std::string&) { monitor.keys().RunFunctionKeyHook(1); });
+  });
 
-  monitor.panes().SaveScreen();
   const std::uint8_t attribute = screen.TextAttribute();
   screen.OpenWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   screen.ClearWindow();
-  editor.EditFile(monitor.words().argument(1));
+  monitor.editorShell().EditFile(name);
   screen.SetTextAttribute(attribute);
+}
+
+}  // namespace
+
+void EditFileCommand(Monitor& monitor) {
+  platform::Screen& screen = monitor.screen();
+  monitor.panes().SaveScreen();
+  RunEditor(monitor, monitor.words().argument(1));
   monitor.panes().SelectPane(screen::pane::kCommand);
   monitor.panes().RestoreScreen();
+  // F9 in the editor may have assembled into memory: the panes that show memory show it now.
+  ShowMemory(monitor);
+  ShowStack(monitor);
+  monitor.SelectCommandPane();
   screen.SetTextColour(monitor.state().colours.label);
   screen.SetTextBackground(monitor.state().colours.background);
+}
+
+void EditDocumentation(Monitor& monitor) {
+  MonitorState& state = monitor.state();
+  // Help in the editor needs the help file, which the monitor screen's set-up names only later.
+  monitor.helpViewer().SetHelpFile(help::LocateProgramFile(state.homeDirectory, "ZAM.HLP"));
+  state.helpTopic = "Editor";
+  RunEditor(monitor, state.documentationPath);
+  monitor.screen().ClearWindow();
 }
 
 }  // namespace zam::monitor

@@ -1,4 +1,5 @@
-// The monitor's entry to the editor: ED, EDIT and EDITOR with an optional file name.
+// The monitor's entries to the editor: ED, EDIT and EDITOR with an optional file name, and the
+// documentation opened at start-up by the switch /H.
 #pragma once
 
 namespace zam::monitor {
@@ -8,5 +9,9 @@ class Monitor;
 // Saves the monitor screen, runs the editor over the whole screen on the named file (or on the
 // text it holds already, or on a new "NONAME.ZAM"), and gives the monitor screen back.
 void EditFileCommand(Monitor& monitor);
+
+// Shows the documentation file (protected: it is never written) in the editor before the monitor
+// screen is built, and leaves the screen cleared for it.
+void EditDocumentation(Monitor& monitor);
 
 }  // namespace zam::monitor

@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "debugger/Disassembler.h"
 #include "monitor/Dispatch.h"
+#include "monitor/EditorCommands.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
 #include "screen/Format.h"
@@ -29,7 +30,9 @@ Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments,
       criticalErrors_(console, popups_),
       keys_(console),
       help_(keys_, console.screen(), popups_),
-      editor_(keys_, console.screen()) {
+      editor_(keys_, console.screen()),
+      shell_(editor_, keys_, console.screen(), help_, assembler_, machine_.memory, state_.helpTopic,
+             state_.protectedText) {
   helpRequest_ = [this](const std::string& commandWord) {
     helpWord_ = commandWord;
     keys_.RunFunctionKeyHook(1);
@@ -131,7 +134,7 @@ bool Monitor::StartUp() {
   state_.documentationPath = help::LocateProgramFile(state_.homeDirectory, "ZAM.DOC");
   if (HasSwitch('H')) {
     state_.protectedText = true;
-    // FIXME: the editor is not built yet; /H is recognised and the monitor starts directly.
+    EditDocumentation(*this);
   }
   // 9. No watchpoints, no quit request.
   watchpoints_.Clear();

@@ -16,6 +16,7 @@
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
 #include "editor/Editor.h"
+#include "editor/EditorShell.h"
 #include "help/HelpViewer.h"
 #include "keys/KeyReader.h"
 #include "monitor/Config.h"
@@ -71,6 +72,8 @@ class Monitor : public common::MessageSink {
   help::HelpViewer& helpViewer() { return help_; }
   // The editor with the text it holds for the whole run.
   editor::Editor& editor() { return editor_; }
+  // The editor's files, saving and function keys around it.
+  editor::EditorShell& editorShell() { return shell_; }
   platform::Screen& screen() { return console_.screen(); }
   screen::Panes& panes() { return panes_; }
   screen::PopupStack& popups() { return popups_; }
@@ -122,6 +125,7 @@ class Monitor : public common::MessageSink {
   MonitorState state_;
   CommandHistory history_;
   debugger::WatchpointList watchpoints_;
+  editor::EditorShell shell_;  // after the editor, the assembler, the machine and the state it is handed
   CommandWords words_;
   std::string rawLine_;
   HelpRequest helpRequest_;

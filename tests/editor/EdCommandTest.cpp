@@ -56,7 +56,7 @@ TEST(EdCommand, UsesTheEditorColours) {
 TEST(EdCommand, EdWithoutANameResumesTheTextAtTheSameLineAndColumn) {
   ProgramHarness harness;
   harness.WriteFile("prog.zam", "one\r\ntwo\r\nthree\r\n");
-  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter><Down><Down><Right>X<Esc>ED<Enter>");
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter><Down><Down><Right>X<Esc>NED<Enter>");
   ASSERT_TRUE(run.keysRanOut);
   EXPECT_EQ(run.Row(1).substr(0, 22), "   Zeile 3    Spalte 3");
   EXPECT_EQ(run.Row(4), "tXhree");

@@ -504,6 +504,10 @@ TEST_F(TmuxTest, EditorTakesTypingCursorAndControlKeys) {
   ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(23)) == "L40"; })) << Utf8(session.Row(23));
   EXPECT_EQ(Utf8(session.Row(1)).substr(0, 23), "   Zeile 40   Spalte 4 ");
   session.SendKeys("Escape");
+  // Leave without saving the changes (the answer is its own key: Esc with a letter is Alt).
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).find("Speichern?") != std::string::npos; }))
+      << Utf8(session.Row(1));
+  session.SendKeys("n");
   EXPECT_TRUE(WaitUntil([&] { return session.Row(1) == U"╔" + std::u32string(78, U'═') + U"╗"; }))
       << Utf8(session.Row(1));
 }

@@ -1,0 +1,264 @@
+#include "editor/EditorShell.h"
+
+#include <array>
+
+#include "assembler/ListingLines.h"
+#include "platform/Files.h"
+
+namespace zam::editor {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kCtrlU = 21;
+// The keys whose routines the shell installs while the editor runs.
+constexpr std::array<int, 5> kShellKeys = {1, 2, 3, 4, 9};
+// A row-1 text never runs on into the text rows below it.
+constexpr std::size_t kRowOneLength = 79;
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// The names under which the editor opens the help and the documentation file protected.
+bool IsProgramText(std::string_view name) {
+  const std::string upper = Upper(name);
+  return upper == "ZAM.HLP" || upper == "ZAM.DOC";
+}
+
+// The assembler's reports while F9 runs (a source that cannot be read, a listing or HEX file
+// that cannot be written): kept, and shown on row 1 when the assembly is over.
+class CollectedMessages : public common::MessageSink {
+ public:
+  void ShowMessage(bool, std::string_view text) override { Add(text); }
+  void WriteLine(std::string_view text) override { Add(text); }
+  const std::string& text() const { return text_; }
+
+ private:
+  void Add(std::string_view text) {
+    if (text.empty()) return;
+    if (!text_.empty()) text_ += ' ';
+    text_ += text;
+  }
+  std::string text_;
+};
+
+// Puts the routines of the shell's keys back as they were when it is destroyed, also when the
+// editor is left by an exception (the assembler's table shortage ends the program).
+class HookGuard {
+ public:
+  explicit HookGuard(keys::KeyReader& keys) : keys_(keys) {
+    for (std::size_t i = 0; i < kShellKeys.size(); ++i) saved_[i] = keys_.FunctionKeyHook(kShellKeys[i]);
+  }
+  ~HookGuard() {
+    for (std::size_t i = 0; i < kShellKeys.size(); ++i) keys_.SetFunctionKeyHook(kShellKeys[i], saved_[i]);
+  }
+  HookGuard(const HookGuard&) = delete;
+  HookGuard& operator=(const HookGuard&) = delete;
+
+ private:
+  keys::KeyReader& keys_;
+  std::array<std::function<void()>, kShellKeys.size()> saved_;
+};
+
+}  // namespace
+
+EditorShell::EditorShell(Editor& editor, keys::KeyReader& keys, platform::Screen& screen, help::HelpViewer& help,
+                         assembler::Assembler& assembler, cpu::SimMemory& memory, std::string& helpTopic,
+                         bool& protectedText)
+    : editor_(editor),
+      keys_(keys),
+      screen_(screen),
+      help_(help),
+      assembler_(assembler),
+      memory_(memory),
+      helpTopic_(helpTopic),
+      protectedText_(protectedText) {}
+
+void EditorShell::EditFile(std::string_view name) {
+  HookGuard guard(keys_);
+  keys_.SetFunctionKeyHook(1, [this] { ShowEditorHelp(); });
+  keys_.SetFunctionKeyHook(2, [this] {
+    editor_.askBeforeSave = false;
+    SaveText();
+  });
+  keys_.SetFunctionKeyHook(3, [this] { OpenOtherFile(); });
+  keys_.SetFunctionKeyHook(4, [this] { NextError(); });
+  keys_.SetFunctionKeyHook(9, [this] { AssembleText(); });
+  editor_.leaveHook = [this] { SaveText(); };
+  editor_.EditFile(name);
+}
+
+void EditorShell::ClearRowOne() {
+  screen_.GotoXY(1, 1);
+  screen_.ClearToEndOfLine();
+}
+
+void EditorShell::WriteRowOne(std::string_view text) {
+  ClearRowOne();
+  screen_.Write(text.substr(0, kRowOneLength));
+}
+
+void EditorShell::ShowPending(std::string text) {
+  if (text.size() > kRowOneLength) text.resize(kRowOneLength);
+  editor_.pendingMessage = std::move(text);
+  editor_.messagePending = true;
+}
+
+void EditorShell::WaitForEsc() {
+  while (keys_.GetKey() != kEsc) {
+  }
+}
+
+SaveOutcome EditorShell::SaveText() {
+  Editor& editor = editor_;
+  if (editor.askBeforeSave && editor.textModified && !protectedText_) {
+    std::string question = "Speichern? (J/N/ESC)";
+    if (editor.state().width >= 50) question = " Text noch nicht gespeichert! " + question;
+    WriteRowOne(question);
+    helpTopic_ = "EditSpeichern";
+    std::uint8_t key = 0;
+    do {
+      key = keys_.GetKey();
+      if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
+    } while (key != 'J' && key != 'N' && key != kEsc && key != kCtrlU);
+    ClearRowOne();
+    if (key == kEsc || key == kCtrlU) {
+      editor.leaveRequested = false;
+      editor.askBeforeSave = false;
+      return SaveOutcome::Cancelled;
+    }
+    if (key == 'N') {
+      editor.textModified = false;
+      editor.askBeforeSave = false;
+      return SaveOutcome::Declined;
+    }
+  } else if (editor.askBeforeSave || protectedText_) {
+    editor.askBeforeSave = false;
+    return SaveOutcome::Declined;
+  }
+  editor.askBeforeSave = false;
+  // The line being edited belongs to the text that is saved.
+  if (editor.state().current != nullptr) editor.CommitLine();
+  WriteRowOne(" Speichern des Textes");
+  platform::FileError error = 0;
+  const WriteOutcome outcome = editor.text().WriteText(editor.fileName(), error, platform::Backup::Keep);
+  ClearRowOne();
+  if (outcome == WriteOutcome::Written) {
+    editor.textModified = false;
+    return SaveOutcome::Saved;
+  }
+  // Nothing was lost: the text stays modified, the file and its backup as they were, and a user
+  // who was leaving stays in the editor to see why.
+  keys_.console().Beep();
+  editor.leaveRequested = false;
+  ShowPending(outcome == WriteOutcome::RefusedPartial
+                  ? " Text nur teilweise geladen, nicht gespeichert: " + editor.fileName()
+                  : " Datei kann nicht geschrieben werden: " + editor.fileName());
+  return SaveOutcome::Failed;
+}
+
+void EditorShell::ShowEditorHelp() { help_.ShowHelp(helpTopic_); }
+
+void EditorShell::OpenOtherFile() {
+  Editor& editor = editor_;
+  // Only between two commands: a command that waits for a key inside (a position prompt, a
+  // prefix) holds on to the lines of the present text.
+  if (!editor.readingCommand || !readLine_) {
+    keys_.console().Beep();
+    return;
+  }
+  WriteRowOne(" Dateiname zum Lesen: ");
+  const std::string answer = readLine_();
+  // The answer may have run on over the rows below row 1: the window is drawn again either way.
+  editor.requestedCursor = editor.cursor();
+  editor.repositionRequest = true;
+  if (answer.empty()) return;
+  editor.askBeforeSave = true;
+  const SaveOutcome saved = SaveText();
+  if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed) return;
+  editor.SetFileName(answer);
+  editor.text().LoadText(editor.fileName());
+  editor.textModified = false;
+  // The new text is protected exactly when ED would have opened it protected.
+  protectedText_ = IsProgramText(answer);
+  editor.requestedCursor = EditCursor{};
+  editor.state().current = nullptr;  // the old lines are gone; the loop finds the new first line
+}
+
+void EditorShell::RestartErrorWalk() {
+  listingOpen_ = false;
+  listing_.clear();
+  listingLine_ = 0;
+}
+
+void EditorShell::AssembleText() {
+  Editor& editor = editor_;
+  const std::string& name = editor.fileName();
+  if (Upper(platform::SplitPath(name).extension).substr(0, 4) == ".LST") {
+    ShowPending(" \".LST\"-Datei kann nicht assembliert werden!");
+    return;
+  }
+  editor.askBeforeSave = true;
+  const SaveOutcome saved = SaveText();
+  if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed) return;
+  WriteRowOne(" Assemblieren von Datei " + name);
+  RestartErrorWalk();
+  CollectedMessages messages;
+  const assembler::AssemblyResult result = assembler_.AssembleFile(memory_, name, messages);
+  if (!messages.text().empty()) {
+    WriteRowOne(" " + messages.text() + " - ESC dr\x81" + "cken");
+    WaitForEsc();
+  }
+  if (result.errorCount <= 0) {
+    ShowPending(" Kein Fehler aufgetreten");
+    return;
+  }
+  WriteRowOne(" Fehler beim Assemblieren aufgetreten - ESC dr\x81" + std::string("cken"));
+  WaitForEsc();
+}
+
+bool EditorShell::OpenListing() {
+  const std::string name = platform::SplitPath(editor_.fileName()).name;
+  platform::TextReader reader;
+  if (reader.Open(name + ".LST") != 0) {
+    WriteRowOne("Listing-Datei " + name + ".LST  nicht gefunden - ESC dr\x81" + "cken");
+    helpTopic_ = "NoListing";
+    WaitForEsc();
+    return false;
+  }
+  listing_.clear();
+  std::string line;
+  while (reader.ReadLine(line, 255)) listing_.push_back(line);
+  listingLine_ = 0;
+  listingOpen_ = true;
+  return true;
+}
+
+void EditorShell::NextError() {
+  if (assembler_.errorCount() <= 0) {
+    ShowPending(" Keine Fehler aufgetreten");
+    return;
+  }
+  if (!listingOpen_ && !OpenListing()) return;
+  // Up to and including the next error line, or to the end of the listing.
+  const std::string* last = nullptr;
+  while (listingLine_ < listing_.size()) {
+    last = &listing_[listingLine_++];
+    if (!last->empty() && (*last)[0] == '*') break;
+  }
+  const std::optional<assembler::ListedError> error =
+      last != nullptr ? assembler::ParseErrorLine(*last) : std::optional<assembler::ListedError>{};
+  // At its end the walk starts again at the first error with the next press.
+  if (listingLine_ >= listing_.size()) RestartErrorWalk();
+  if (!error) return;
+  ShowPending(" " + error->message);
+  if (error->column < 1 || error->lineNumber < 1) return;
+  editor_.requestedCursor = EditCursor{error->column, 5, error->lineNumber};
+  editor_.repositionRequest = true;
+}
+
+}  // namespace zam::editor

@@ -1,0 +1,82 @@
+// The editor's outer layer: it opens a file in the editor and owns what happens around the edit
+// loop: the save question when the user leaves, saving with a .BAK backup, and the function keys
+// while the editor runs (F1 help, F2 save, F3 another file, F4 the next assembler error, F9
+// assemble the edited file). It is handed the editor, the key reader, the screen, the help viewer,
+// the assembler with the machine's memory, and the monitor's help topic and protection flag; it
+// knows nothing of the monitor itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/Assembler.h"
+#include "cpu/Machine.h"
+#include "editor/Editor.h"
+#include "help/HelpViewer.h"
+#include "keys/KeyReader.h"
+#include "platform/Screen.h"
+
+namespace zam::editor {
+
+// How a call of SaveText ended.
+enum class SaveOutcome {
+  Saved,      // the text was written
+  Declined,   // nothing written on purpose: N, nothing modified, or a protected text
+  Cancelled,  // Esc or Ctrl-U at the question: the caller's action is called off
+  Failed,     // the file could not be written: the text is still modified, the old file as it was
+};
+
+class EditorShell {
+ public:
+  EditorShell(Editor& editor, keys::KeyReader& keys, platform::Screen& screen, help::HelpViewer& help,
+              assembler::Assembler& assembler, cpu::SimMemory& memory, std::string& helpTopic, bool& protectedText);
+  EditorShell(const EditorShell&) = delete;
+  EditorShell& operator=(const EditorShell&) = delete;
+
+  // Reads the answer of F3's file-name question at the cursor (the monitor's line editor in the
+  // program). Without one, F3 does nothing.
+  void SetLineReader(std::function<std::string()> reader) { readLine_ = std::move(reader); }
+
+  // Runs the editor over the screen's current window on `name` (empty: the text held, or a new
+  // "NONAME.ZAM"), with the shell's function-key routines installed; the routines that were
+  // installed before are back when it returns.
+  void EditFile(std::string_view name);
+
+  // The routines of the function keys (and ^K S, and the leave routine).
+  SaveOutcome SaveText();
+  void ShowEditorHelp();
+  void OpenOtherFile();
+  void NextError();
+  void AssembleText();
+
+  // Forgets the position of the error walk: the next F4 reads the listing from its first error.
+  // Every assembly calls it, as the listing has just been written anew.
+  void RestartErrorWalk();
+
+ private:
+  void ClearRowOne();
+  void WriteRowOne(std::string_view text);
+  void ShowPending(std::string text);
+  void WaitForEsc();
+  bool OpenListing();
+
+  Editor& editor_;
+  keys::KeyReader& keys_;
+  platform::Screen& screen_;
+  help::HelpViewer& help_;
+  assembler::Assembler& assembler_;
+  cpu::SimMemory& memory_;
+  std::string& helpTopic_;
+  bool& protectedText_;
+  std::function<std::string()> readLine_;
+
+  // The error walk: the lines of the listing of the last assembly and the next one to read.
+  bool listingOpen_ = false;
+  std::vector<std::string> listing_;
+  std::size_t listingLine_ = 0;
+};
+
+}  // namespace zam::editor

@@ -1,0 +1,186 @@
+// The editor's shell through the whole program on the scripted console: leaving with the save
+// question, saving with F2 and ^K S and the .BAK backup, saves that cannot be written, protected
+// texts, F9 and F4 on a source with errors, F3 and F1.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/ProgramHarness.h"
+
+using zam::testing::ProgramHarness;
+using zam::testing::ProgramRun;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kQuestion = " Text noch nicht gespeichert! Speichern? (J/N/ESC)";
+
+// The names in the run's directory, sorted.
+std::vector<std::string> Names(const ProgramHarness& harness) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(harness.directory()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool AtPrompt(const ProgramRun& run) { return run.Row(1).starts_with("╔"); }
+
+// --- leaving and saving ------------------------------------------------------------------------
+
+TEST(EditorShell, LeavingAModifiedTextAsksAndEachAnswerDoesWhatItSays) {
+  // clang-format off
+  const struct {
+    const char* keys;
+    bool inEditor;       // still editing when the keys ran out
+    const char* file;    // PROG.ZAM afterwards
+    bool backup;         // PROG.BAK holds the old text
+  } cases[] = {
+      {"<Esc>",                 true,  "old\r\n",  false},  // the question stands
+      {"<Esc><Esc>",            true,  "old\r\n",  false},  // Esc: editing goes on
+      {"<Esc><C-U>",            true,  "old\r\n",  false},  // Ctrl-U as Esc
+      {"<Esc>xyN",              false, "old\r\n",  false},  // other keys are ignored; N leaves
+      {"<Esc>j",                false, "Xold\r\n", true},   // J (either case) saves and leaves
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", "old\r\n");
+    const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>X") + c.keys);
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_EQ(!AtPrompt(run), c.inEditor);
+    EXPECT_EQ(harness.ReadFile("PROG.ZAM"), c.file);
+    EXPECT_EQ(fs::exists(harness.directory() / "PROG.BAK"), c.backup);
+    if (c.backup) {
+      EXPECT_EQ(harness.ReadFile("PROG.BAK"), "old\r\n");
+    }
+  }
+}
+
+TEST(EditorShell, TheQuestionOnRowOneAndAfterEscTheTextAsItWas) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "old\r\n");
+  const ProgramRun asking = harness.Run("ED PROG.ZAM<Enter>X<Esc>");
+  EXPECT_EQ(asking.Row(1), kQuestion);
+  EXPECT_EQ(asking.screen().CellAt(2, 1).attribute, 0x74);  // in the status colours
+  EXPECT_EQ(asking.monitor->state().helpTopic, "EditSpeichern");
+
+  const ProgramRun back = harness.Run("ED PROG.ZAM<Enter>X<Esc><Esc>Y");
+  EXPECT_EQ(back.Row(1).substr(0, 22), "   Zeile 1    Spalte 3");
+  EXPECT_EQ(back.Row(2), "XYold");
+}
+
+TEST(EditorShell, NKeepsTheTextForTheNextEdAndLeavingUnchangedAsksNothing) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "old\r\n");
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>X<Esc>NED<Enter><Esc>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_TRUE(AtPrompt(run));  // N cleared the change: the second Esc asked nothing
+  EXPECT_EQ(run.monitor->editor().text().first()->text, "Xold");
+  EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "old\r\n");
+
+  const ProgramRun fresh = harness.Run("ED<Enter><Esc>");  // NONAME.ZAM, unchanged
+  EXPECT_TRUE(AtPrompt(fresh));
+  EXPECT_FALSE(fs::exists(harness.directory() / "NONAME.ZAM"));
+}
+
+TEST(EditorShell, F2AndCtrlKSSaveTheLineBeingEditedWithoutAQuestion) {
+  for (const char* save : {"<F2>", "<C-K>S", "<C-K>s"}) {
+    SCOPED_TRACE(save);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", "\tMVI A,5\r\n\tHLT\r\n");
+    // The change on the cursor's line is not committed by any movement before the save; its
+    // trailing blanks go as every commit drops them.
+    const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter><Down><End> ;x   ") + save);
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "\tMVI A,5\r\n\tHLT ;x\r\n");
+    EXPECT_EQ(harness.ReadFile("PROG.BAK"), "\tMVI A,5\r\n\tHLT\r\n");
+    EXPECT_FALSE(run.monitor->editor().textModified);
+    EXPECT_EQ(run.Row(1).substr(0, 23), "   Zeile 2    Spalte 11");
+  }
+}
+
+TEST(EditorShell, F2OnAMissingFileCreatesIt) {
+  ProgramHarness harness;
+  const ProgramRun run = harness.Run("ED NEU.ZAM<Enter>NOP<F2><Esc>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_TRUE(AtPrompt(run));  // saved: leaving asks nothing
+  EXPECT_EQ(harness.ReadFile("NEU.ZAM"), "NOP\r\n");
+  EXPECT_EQ(Names(harness), (std::vector<std::string>{"NEU.ZAM"}));  // no backup of nothing
+}
+
+// A save that cannot be written says so on row 1, keeps the text modified (leaving asks again,
+// and J that fails keeps the user in the editor) and leaves the old file and its backup alone.
+TEST(EditorShell, ASaveThatCannotBeWrittenIsReportedAndLosesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const ProgramHarness&)> prepare;
+    std::vector<std::string> files;  // what the directory holds afterwards
+  };
+  const std::vector<Case> cases = {
+      {"directory in place of the file",
+       [](const ProgramHarness& h) { fs::create_directory(h.directory() / "PROG.ZAM"); },
+       {"PROG.ZAM"}},
+      {"directory in place of the backup",
+       [](const ProgramHarness& h) {
+         h.WriteFile("PROG.ZAM", "old\r\n");
+         fs::create_directory(h.directory() / "PROG.BAK");
+       },
+       {"PROG.BAK", "PROG.ZAM"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* keys : {"X<F2>", "X<Esc>J"}) {
+      SCOPED_TRACE(keys);
+      ProgramHarness harness;
+      c.prepare(harness);
+      const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>") + keys);
+      ASSERT_TRUE(run.keysRanOut);
+      EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: PROG.ZAM");
+      EXPECT_TRUE(run.monitor->editor().textModified);
+      EXPECT_GT(run.console->beepCount(), 0);
+      EXPECT_EQ(Names(harness), c.files);  // nothing half-written left behind
+      const bool oldFile = fs::is_regular_file(harness.directory() / "PROG.ZAM");
+      if (oldFile) {
+        EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "old\r\n");
+      }
+      EXPECT_EQ(run.Row(2), oldFile ? "Xold" : "X");  // still editing, the text as it was
+    }
+  }
+  // After the report, leaving asks again.
+  ProgramHarness harness;
+  fs::create_directory(harness.directory() / "PROG.ZAM");
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>X<F2><Esc>");
+  EXPECT_EQ(run.Row(1), kQuestion);
+}
+
+TEST(EditorShell, AFullDiskIsReportedAsAFailedSave) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  ProgramHarness harness;
+  fs::create_symlink("/dev/full", harness.directory() / "PROG.ZAM");
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>X<F2>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: PROG.ZAM");
+  EXPECT_TRUE(run.monitor->editor().textModified);
+}
+
+TEST(EditorShell, AReadOnlyDirectoryKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root, for whom no directory is read-only";
+  ProgramHarness harness;
+  fs::create_directory(harness.directory() / "RO");
+  harness.WriteFile("RO/PROG.ZAM", "old\r\n");
+  fs::permissions(harness.directory() / "RO", fs::perms::owner_read | fs::perms::owner_exec);
+  const ProgramRun run = harness.Run("ED RO/PROG.ZAM<Enter>X<F2>");
+  fs::permissions(harness.directory() / "RO", fs::perms::owner_all);
+  EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: RO/PROG.ZAM");
+  EXPECT_EQ(harness.ReadFile("RO/PROG.ZAM"), "old\r\n");
+  EXPECT_FALSE(fs::exists(harness.directory() / "RO/PROG.BAK"));
+}
+
+}  // namespace
