@@ -270,8 +270,10 @@ void Editor::Replace(bool prompt) {
       RowOneText("Ersetzen (j/n)? ");
       answer = AskReplace();
       if (answer == 21) return finish();
-    } else if (keys_.KeyWaiting()) {
-      ReadKey();
+    } else if (screenUpdates && heldKey_ == 0 && keys_.KeyWaiting()) {
+      // A key pressed during the sweep turns the redraws off for the rest of it. The key itself
+      // is the user's next command: it is kept, not thrown away.
+      heldKey_ = keys_.GetKey();
       screenUpdates = false;
     }
     bool replaced = false;

@@ -159,7 +159,8 @@ TEST(EditorProperty, RandomKeysMatchAPlainModel) {
 
 namespace {
 
-// Block operations on a model of the text as one string with '\n' between the lines.
+// Block operations and replacements on a model of the text as one string with '\n' between the
+// lines.
 struct StreamModel {
   std::string text;
   static StreamModel Of(const std::vector<std::string>& lines) {
@@ -192,7 +193,7 @@ std::string GoTo(int line, int column) {
   return keys;
 }
 
-TEST(EditorProperty, RandomBlockOperationsMatchAStreamModel) {
+TEST(EditorProperty, RandomBlockOperationsAndReplacementsMatchAStreamModel) {
   std::mt19937 random(14);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -212,7 +213,26 @@ TEST(EditorProperty, RandomBlockOperationsMatchAStreamModel) {
       const auto [l1, c1] = position();
       const auto [l2, c2] = position();
       const auto [l3, c3] = position();
-      const char kind = "cvy"[random() % 3];
+      const char kind = "cvyr"[random() % 4];
+      if (kind == 'r') {
+        // Replace everywhere without questions.
+        // A pattern taken from the text, so that there is a match (a missing one would wait for Esc).
+        std::vector<std::string> candidates;
+        for (const std::string& line : now)
+          for (std::size_t at = 0; at < line.size(); ++at) candidates.push_back(line.substr(at, 1 + random() % 2));
+        if (candidates.empty()) continue;
+        const std::string pattern = candidates[random() % candidates.size()];
+        const std::string replacement = std::vector<std::string>{"", "Q", "QQ", "a"}[random() % 4];
+        script += "<C-Q>a" + pattern + "<Enter>" + replacement + "<Enter>gn<Enter>";
+        std::vector<std::string> replaced = model.Lines();
+        for (std::string& line : replaced)
+          for (std::size_t at = line.find(pattern); at != std::string::npos;
+               at = line.find(pattern, at + replacement.size())) {
+            line.replace(at, pattern.size(), replacement);
+          }
+        model = StreamModel::Of(replaced);
+        continue;
+      }
       script += GoTo(l1, c1) + "<C-K>b" + GoTo(l2, c2) + "<C-K>k" + GoTo(l3, c3) + "<C-K>" + kind;
       const std::size_t begin = model.Offset(l1, c1), end = model.Offset(l2, c2), cursor = model.Offset(l3, c3);
       if (begin >= end) continue;  // no valid block: nothing happens

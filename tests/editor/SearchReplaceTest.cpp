@@ -140,6 +140,8 @@ TEST(Search, Replace) {
        "<C-Q>ab<Enter>X<Enter><Enter>j<C-Q>l", {"abc"}, 1, 3},
       {"backwards and global", {"ab ab", "ab"}, "<C-Q>aab<Enter>Z<Enter>gbn<Enter>", {"Z Z", "Z"}, 1, 1},
       {"Ctrl-L repeats the replace", {"ab ab"}, "<C-Q>aab<Enter>Z<Enter><Enter>j<C-L>j", {"Z Z"}, 1, 4},
+      {"a key pressed during a sweep without questions is kept", {"ab ab"},
+       "<C-Q>aab<Enter>Z<Enter>gn<Enter>x", {"Z Zx"}, 1, 5},
       {"no match with G still goes to the end", {"one", "two"}, "<C-Q>azz<Enter>Z<Enter>g<Enter><Esc>",
        {"one", "two"}, 2, 4},
   });
