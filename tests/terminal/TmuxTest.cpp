@@ -541,3 +541,24 @@ TEST_F(TmuxTest, ResizeDuringTheKeyPromptKeepsTheChildsOutput) {
 }
 
 }  // namespace
+
+// Blocks and replace as a user types them: mark two lines' worth, copy, move, and replace a word
+// with the question answered.
+TEST_F(TmuxTest, EditorCopiesAndMovesABlockAndReplacesAWord) {
+  TmuxSession session("unset NO_COLOR\nprintf 'one\\r\\ntwo\\r\\nthree\\r\\n' > TEXT.ZAM");
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("E D Space T E X T . Z A M Enter");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(4)) == "three"; })) << Utf8(session.Row(4));
+  session.SendKeys("C-k b Down C-k k Down Down C-k c");  // "one" with its line end, copied before "three"
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(5)) == "three"; })) << Utf8(session.Row(5));
+  EXPECT_EQ(Utf8(session.Row(4)), "one");
+  session.SendKeys("C-q c C-k v");  // the copy moved behind "three"
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(4)) == "threeone"; })) << Utf8(session.Row(4));
+  EXPECT_EQ(Utf8(session.Row(2)), "one");
+  EXPECT_EQ(Utf8(session.Row(3)), "two");
+  session.SendKeys("C-q a t w o Enter T W O Enter g Enter");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)) == "Ersetzen (j/n)?"; })) << Utf8(session.Row(1));
+  session.SendKeys("j");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(3)) == "TWO"; })) << Utf8(session.Row(3));
+  EXPECT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).rfind("   Zeile", 0) == 0; })) << Utf8(session.Row(1));
+}
