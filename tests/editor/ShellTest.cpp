@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "assembler/Assembler.h"
+#include "cpu/Machine.h"
+#include "editor/Editor.h"
+#include "editor/EditorShell.h"
+#include "help/HelpViewer.h"
+#include "keys/KeyReader.h"
+#include "platform/Environment.h"
+#include "platform/ScriptedConsole.h"
+#include "screen/Popups.h"
 #include "support/ProgramHarness.h"
 
 using zam::testing::ProgramHarness;
@@ -181,6 +190,113 @@ TEST(EditorShell, AReadOnlyDirectoryKeepsTheOldFile) {
   EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: RO/PROG.ZAM");
   EXPECT_EQ(harness.ReadFile("RO/PROG.ZAM"), "old\r\n");
   EXPECT_FALSE(fs::exists(harness.directory() / "RO/PROG.BAK"));
+}
+
+// --- protected texts, /H, narrow windows -------------------------------------------------------
+
+TEST(EditorShell, TheHelpAndTheDocumentationAreNeverWritten) {
+  for (const char* name : {"ZAM.DOC", "zam.hlp"}) {
+    SCOPED_TRACE(name);
+    ProgramHarness harness;
+    harness.WriteFile("ZAM.DOC", "Handbuch\r\n");
+    harness.WriteFile("ZAM.HLP", "#Hilfe\r\n");
+    const ProgramRun run = harness.Run(std::string("ED ") + name + "<Enter>X<F2><C-K>S<Esc>");
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_TRUE(AtPrompt(run));  // changed, and still left without a question
+    EXPECT_EQ(Names(harness), (std::vector<std::string>{"ZAM.DOC", "ZAM.HLP"}));
+    EXPECT_EQ(harness.ReadFile("ZAM.DOC"), "Handbuch\r\n");
+    EXPECT_EQ(harness.ReadFile("ZAM.HLP"), "#Hilfe\r\n");
+  }
+  // Another name lifts the protection again.
+  ProgramHarness harness;
+  harness.WriteFile("ZAM.DOC", "Handbuch\r\n");
+  const ProgramRun run = harness.Run("ED ZAM.DOC<Enter><Esc>ED PROG.ZAM<Enter>X<F2><Esc>");
+  EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "X\r\n");
+}
+
+TEST(EditorShell, SwitchHShowsTheDocumentationFirstAndNeverWritesIt) {
+  const fs::path doc = fs::path(zam::platform::ExecutableDirectory()) / "ZAM.DOC";
+  const fs::path backup = doc.parent_path() / "ZAM.BAK";
+  ASSERT_TRUE(fs::is_regular_file(doc));
+  ProgramHarness harness;
+  const std::string before = harness.ReadFile(doc.string());
+  const bool hadBackup = fs::exists(backup);
+  const ProgramRun run = harness.Run("<Dump>X<F2><C-K>S<Esc>", {"/h"});
+  const std::string after = harness.ReadFile(doc.string());
+  if (after != before) harness.WriteFile(doc.string(), before);  // the build's file comes back
+  if (!hadBackup && fs::exists(backup)) fs::remove(backup);
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(!hadBackup && fs::exists(backup));
+  ASSERT_TRUE(run.keysRanOut);
+  // First the documentation in the editor, then the monitor screen.
+  const std::string& dump = run.console->dumps().at(0);
+  EXPECT_TRUE(dump.starts_with("   Zeile 1    Spalte 1")) << dump.substr(0, 200);
+  EXPECT_NE(dump.find("ZAM.DOC\n"), std::string::npos);
+  EXPECT_NE(dump.find("Benutzerhandbuch"), std::string::npos);
+  EXPECT_TRUE(AtPrompt(run));
+  EXPECT_TRUE(run.Row(2).starts_with("║ 8 0 8 5 - S i m u l a t o r")) << run.Row(2);
+  EXPECT_EQ(run.monitor->state().helpTopic, "Hilfe");
+}
+
+// The shell alone on a scripted console, in a window of any width.
+class ShellOnConsole {
+ public:
+  explicit ShellOnConsole(std::string_view keys)
+      : console_(zam::platform::ScriptedConsole::Parse(keys)),
+        keys_(console_),
+        popups_(console_.screen()),
+        help_(keys_, console_.screen(), popups_),
+        editor_(keys_, console_.screen()),
+        shell_(editor_, keys_, console_.screen(), help_, assembler_, memory_, helpTopic_, protected_) {
+    keys_.InitKeyHooks();
+    memory_.Allocate(zam::cpu::SimMemory::kFullSize);
+  }
+  // Runs the shell on `name` in a window of `width` columns; false when the keys ran out.
+  bool Run(std::string_view name, int width) {
+    console_.screen().OpenWindow(1, 1, width, zam::platform::kScreenRows);
+    try {
+      shell_.EditFile(name);
+      return true;
+    } catch (const zam::platform::InputExhausted&) {
+      return false;
+    }
+  }
+  std::string Row(int row) const { return zam::platform::ScreenRow(console_.screen(), row); }
+  zam::keys::KeyReader& keys() { return keys_; }
+
+ private:
+  zam::platform::ScriptedConsole console_;
+  zam::keys::KeyReader keys_;
+  zam::screen::PopupStack popups_;
+  zam::help::HelpViewer help_;
+  zam::editor::Editor editor_;
+  zam::assembler::Assembler assembler_;
+  zam::cpu::SimMemory memory_;
+  std::string helpTopic_ = "Editor";
+  bool protected_ = false;
+  zam::editor::EditorShell shell_;
+};
+
+TEST(EditorShell, TheQuestionIsShortOnAWindowNarrowerThanFiftyColumns) {
+  ProgramHarness harness;  // a fresh current directory
+  for (const int width : {49, 50}) {
+    SCOPED_TRACE(width);
+    ShellOnConsole shell("X<Esc>");
+    EXPECT_FALSE(shell.Run("NEU.ZAM", width));
+    EXPECT_EQ(shell.Row(1), width < 50 ? "Speichern? (J/N/ESC)" : kQuestion);
+  }
+}
+
+TEST(EditorShell, TheFunctionKeysOfTheEditorAreThereOnlyWhileItRuns) {
+  ProgramHarness harness;
+  ShellOnConsole shell("<Esc>");
+  int monitorHelp = 0;
+  shell.keys().SetFunctionKeyHook(1, [&] { ++monitorHelp; });
+  EXPECT_TRUE(shell.Run("NEU.ZAM", 80));
+  shell.keys().RunFunctionKeyHook(1);
+  EXPECT_EQ(monitorHelp, 1);           // the routine from before is back
+  shell.keys().RunFunctionKeyHook(2);  // and F2 saves nothing outside the editor
+  EXPECT_FALSE(fs::exists(harness.directory() / "NEU.ZAM"));
 }
 
 }  // namespace
