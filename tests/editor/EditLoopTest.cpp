@@ -70,6 +70,17 @@ TEST(EditLoop, ModeSwitchesShowInTheStatusLine) {
   EXPECT_TRUE(run.editor().columnBlocks);
 }
 
+TEST(EditLoop, APrefixShowsWhileItWaitsForItsSecondKey) {
+  for (const char* keys : {"<C-Q>", "<C-K>"}) {
+    EditorOnConsole run(keys);
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(run.Cells(1, 1, 8), std::string(keys[3] == 'Q' ? "^Q" : "^K") + " Zeile") << keys;
+  }
+  EditorOnConsole done("<C-Q>x");
+  EXPECT_FALSE(done.Run());
+  EXPECT_EQ(done.Cells(1, 1, 8), "   Zeile");
+}
+
 TEST(EditLoop, EmptyTextOpensAsOneEmptyLine) {
   EditorOnConsole run("");
   EXPECT_FALSE(run.Run());

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,41 @@ TEST_F(TextFiles, RoundTripKeepsEveryByteAndEndsEachLineWithCrLf) {
   ASSERT_EQ(text.LoadText("OUT.ZAM"), LoadOutcome::Loaded);
   EXPECT_EQ(text.WriteText("AGAIN.ZAM", error), WriteOutcome::Written);
   EXPECT_EQ(Read("AGAIN.ZAM"), expected);
+}
+
+TEST_F(TextFiles, BinaryContentLosesNothingButWhatTheLineRulesCut) {
+  // Random bytes without Ctrl-Z, with long runs between line ends: written back, every line is the
+  // file's line cut to 255 bytes, ended by CR LF.
+  std::mt19937 random(8085);
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) {
+    auto byte = static_cast<char>(random() % 256);
+    if (byte == 0x1A) byte = 0;
+    bytes.push_back(random() % 300 == 0 ? '\n' : byte);
+  }
+  std::string expected;
+  std::string line;
+  auto endLine = [&] {
+    expected += line.substr(0, 255) + "\r\n";
+    line.clear();
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      endLine();
+    } else if (bytes[i] == '\n') {
+      endLine();
+    } else {
+      line.push_back(bytes[i]);
+    }
+  }
+  if (!line.empty()) endLine();
+  Write("BIN.ZAM", bytes);
+  TextBuffer text;
+  ASSERT_EQ(text.LoadText("BIN.ZAM"), LoadOutcome::Loaded);
+  zam::platform::FileError error = 0;
+  ASSERT_EQ(text.WriteText("OUT.ZAM", error), WriteOutcome::Written);
+  EXPECT_TRUE(Read("OUT.ZAM") == expected);
 }
 
 TEST_F(TextFiles, FilesThatAreNotRegularLoadAsNothing) {
