@@ -299,4 +299,120 @@ TEST(EditorShell, TheFunctionKeysOfTheEditorAreThereOnlyWhileItRuns) {
   EXPECT_FALSE(fs::exists(harness.directory() / "NEU.ZAM"));
 }
 
+// --- F9 and F4 -----------------------------------------------------------------------------------
+
+// Two errors: an unknown instruction in line 12, and a label that is never declared, listed at the
+// end of the listing for line 14 (END).
+const char* const kTwoErrors =
+    "; Test\r\n\tORG 1000H\r\n\tMVI A,5\r\n\tMVI B,3\r\n\tADD B\r\n\tMOV C,A\r\n\tMVI D,ZZ\r\n\tINR C\r\n"
+    "\tDCR B\r\n\tNOP\r\n\tNOP\r\n\tFOO B\r\n\tHLT\r\n\tEND\r\n";
+const char* const kFirstError = " unbekannter Befehl: B";
+const char* const kSecondError = " Label nicht deklariert: ZZ (1006)";
+
+// Row `row` of dump `index`.
+std::string DumpRow(const ProgramRun& run, std::size_t index, int row) {
+  const std::string& dump = run.console->dumps().at(index);
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
+  return dump.substr(start, dump.find('\n', start) - start);
+}
+
+TEST(EditorShell, F9ThenF4WalksTheErrorsAndStartsAgainAfterTheLast) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", kTwoErrors);
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter><F9><Dump><Esc><F4><Dump><F4><Dump><F4><Dump><Right>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(DumpRow(run, 0, 1), " Fehler beim Assemblieren aufgetreten - ESC dr\u00fccken");
+  EXPECT_EQ(harness.ReadFile("PROG.ZAM"), kTwoErrors);  // unchanged: nothing to save
+  // Each error's line in text row 5 (screen row 6), its message on row 1.
+  EXPECT_EQ(DumpRow(run, 1, 1), kFirstError);
+  EXPECT_EQ(DumpRow(run, 1, 6), "IFOO B");
+  EXPECT_EQ(DumpRow(run, 2, 1), kSecondError);
+  EXPECT_EQ(DumpRow(run, 2, 6), "IEND");
+  EXPECT_EQ(DumpRow(run, 3, 1), kFirstError);  // read to its end: the walk started again
+  EXPECT_EQ(DumpRow(run, 3, 6), "IFOO B");
+  // After the next key the status line is back, with the error's line and column.
+  EXPECT_EQ(run.Row(1).substr(0, 22), "   Zeile 12   Spalte 8");
+  EXPECT_EQ(run.monitor->editor().cursor().row, 5);
+}
+
+TEST(EditorShell, EveryAssemblyStartsTheWalkAgainAtTheFirstError) {
+  for (const char* again : {"<F9><Esc>", "<Esc>ASM PROG.ZAM<Enter>ED<Enter>"}) {
+    SCOPED_TRACE(again);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", kTwoErrors);
+    const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter><F9><Esc><F4>") + again + "<F4>");
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_EQ(run.Row(1), kFirstError);
+    EXPECT_EQ(run.monitor->editor().cursor().line, 12);
+  }
+}
+
+TEST(EditorShell, F9AsksBeforeSavingAndEscCallsTheAssemblyOff) {
+  // clang-format off
+  const struct {
+    const char* answer;
+    bool assembled;
+    const char* firstListed;  // the first source line in the listing
+    bool saved;
+  } cases[] = {
+      {"<Esc>", false, "",        false},
+      {"<C-U>", false, "",        false},
+      {"N",     true,  "; Test",  false},  // the file as it is on disk
+      {"J",     true,  ";; Test", true},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", kTwoErrors);
+    const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>;<F9><Dump>") + c.answer);
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_EQ(DumpRow(run, 0, 1), kQuestion);
+    EXPECT_EQ(fs::exists(harness.directory() / "PROG.LST"), c.assembled);
+    if (c.assembled) {
+      const std::string first = std::string("    1 0000  ") + c.firstListed + "\r\n";
+      EXPECT_EQ(harness.ReadFile("PROG.LST").substr(0, first.size()), first);
+      EXPECT_EQ(run.Row(1), " Fehler beim Assemblieren aufgetreten - ESC dr\u00fccken");
+    } else {
+      EXPECT_EQ(run.Row(1).substr(0, 22), "   Zeile 1    Spalte 2");  // editing goes on
+      EXPECT_TRUE(run.monitor->editor().textModified);
+    }
+    EXPECT_EQ(harness.ReadFile("PROG.ZAM"), c.saved ? std::string(";") + kTwoErrors : std::string(kTwoErrors));
+  }
+}
+
+TEST(EditorShell, F9WithoutErrorsLoadsTheCodeAndTheMemoryPaneShowsIt) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", "MEM: 1000H\r\n");
+  harness.WriteFile("OK.ZAM", "\tORG 1000H\r\n\tMVI A,5\r\n\tHLT\r\n\tEND\r\n");
+  const ProgramRun run = harness.Run("ED OK.ZAM<Enter><F9><Dump><F4><Dump><Esc>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(DumpRow(run, 0, 1), " Kein Fehler aufgetreten");
+  EXPECT_EQ(DumpRow(run, 1, 1), " Keine Fehler aufgetreten");
+  EXPECT_EQ(run.Cells(15, 41, 50), "1000 3E057");  // the monitor's memory pane after leaving
+  EXPECT_EQ(harness.ReadFile("OK.HEX").substr(0, 15), ":031000003E0576");
+}
+
+TEST(EditorShell, WhatF9AndF4CannotDoIsSaidOnRowOne) {
+  // clang-format off
+  const struct { const char* keys; const char* row1; const char* topic; } cases[] = {
+      {"ED PROG.LST<Enter><F9>", " \".LST\"-Datei kann nicht assembliert werden!", "Editor"},
+      {"ASM PROG.ZAM<Enter>ED OTHER.ZAM<Enter><F4>",
+       "Listing-Datei OTHER.LST  nicht gefunden - ESC dr\u00fccken", "NoListing"},
+      {"ED NEU.ZAM<Enter>X<F9>N", " Input-File nicht gefunden - ESC dr\u00fccken", "EditSpeichern"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", kTwoErrors);
+    harness.WriteFile("PROG.LST", "listing\r\n");
+    const ProgramRun run = harness.Run(c.keys);
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_EQ(run.Row(1), c.row1);
+    EXPECT_EQ(run.monitor->state().helpTopic, c.topic);
+  }
+}
+
 }  // namespace
