@@ -187,6 +187,9 @@ void EditorShell::OpenOtherFile() {
   protectedText_ = IsProgramText(answer);
   editor.requestedCursor = EditCursor{};
   editor.state().current = nullptr;  // the old lines are gone; the loop finds the new first line
+  // An empty text draws nothing of its own: none of the old lines may stay on the screen.
+  screen_.SetTextAttribute(editor.attributes.text);
+  screen_.ClearWindow();
 }
 
 void EditorShell::RestartErrorWalk() {

@@ -415,4 +415,91 @@ TEST(EditorShell, WhatF9AndF4CannotDoIsSaidOnRowOne) {
   }
 }
 
+// --- F3 and F1 -----------------------------------------------------------------------------------
+
+TEST(EditorShell, F3ToAMissingFileThenF2CreatesItAndLeavesTheOldOneAlone) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "one\r\ntwo\r\n");
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter><Down><End><Dump><F3><Dump>NEU.ZAM<Enter>NOP<F2>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(DumpRow(run, 1, 1), " Dateiname zum Lesen:");  // trailing blanks are not dumped
+  EXPECT_EQ(harness.ReadFile("NEU.ZAM"), "NOP\r\n");
+  EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "one\r\ntwo\r\n");
+  EXPECT_EQ(Names(harness), (std::vector<std::string>{"NEU.ZAM", "PROG.ZAM"}));
+  EXPECT_EQ(run.Row(1).substr(0, 22), "   Zeile 1    Spalte 4");  // from the first line and column
+  EXPECT_TRUE(run.Row(1).ends_with(" NEU.ZAM"));
+  EXPECT_EQ(run.Row(2), "NOP");
+  EXPECT_EQ(run.Row(3), "");
+}
+
+TEST(EditorShell, F3OnAChangedTextAsksFirstAndEscKeepsIt) {
+  // clang-format off
+  const struct {
+    const char* answer;
+    const char* editing;  // the file in the status line afterwards
+    const char* row2;
+    const char* prog;     // PROG.ZAM afterwards
+  } cases[] = {
+      {"<Esc>", "PROG.ZAM",  "Xone",  "one\r\n"},
+      {"<C-U>", "PROG.ZAM",  "Xone",  "one\r\n"},
+      {"N",     "OTHER.ZAM", "other", "one\r\n"},
+      {"J",     "OTHER.ZAM", "other", "Xone\r\n"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", "one\r\n");
+    harness.WriteFile("OTHER.ZAM", "other\r\n");
+    const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>X<F3>OTHER.ZAM<Enter><Dump>") + c.answer);
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_EQ(DumpRow(run, 0, 1), kQuestion);
+    EXPECT_TRUE(run.Row(1).ends_with(std::string(" ") + c.editing)) << run.Row(1);
+    EXPECT_EQ(run.Row(2), c.row2);
+    EXPECT_EQ(harness.ReadFile("PROG.ZAM"), c.prog);
+  }
+}
+
+TEST(EditorShell, F3WithAnEmptyAnswerOrInsideAPromptOpensNothing) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "one\r\n");
+  const ProgramRun empty = harness.Run("ED PROG.ZAM<Enter><End><F3><Enter>");
+  EXPECT_EQ(empty.Row(1).substr(0, 22), "   Zeile 1    Spalte 4");
+  EXPECT_EQ(empty.Row(2), "one");
+  // The block prompt holds on to the text's lines: F3 there only beeps.
+  const ProgramRun prompt = harness.Run("ED PROG.ZAM<Enter><C-K>C<F3>");
+  EXPECT_EQ(prompt.Row(1), "  Blockanfang <Return>");
+  EXPECT_EQ(prompt.console->beepCount(), 1);
+}
+
+TEST(EditorShell, F3DecidesAnewWhetherTheTextIsProtected) {
+  ProgramHarness harness;
+  harness.WriteFile("ZAM.DOC", "Handbuch\r\n");
+  // From the manual to a program: the program is saved.
+  const ProgramRun toProgram = harness.Run("ED ZAM.DOC<Enter>X<F3>PROG.ZAM<Enter>NOP<F2>");
+  EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "NOP\r\n");
+  // From the program to the manual: the manual is not.
+  const ProgramRun toManual = harness.Run("ED PROG.ZAM<Enter><F3>zam.doc<Enter>X<F2><Esc>");
+  EXPECT_EQ(harness.ReadFile("ZAM.DOC"), "Handbuch\r\n");
+  EXPECT_TRUE(AtPrompt(toManual));
+}
+
+TEST(EditorShell, F1ShowsTheEditorsTopicAndAtThePromptTheMonitorsAgain) {
+  // clang-format off
+  const struct { const char* keys; const char* head; } cases[] = {
+      {"ED PROG.ZAM<Enter><F1>",            " DER EDITOR"},
+      {"ED PROG.ZAM<Enter>X<Esc><F1>",      " TEXT SPEICHERN?"},
+      {"ED PROG.ZAM<Enter><F3><F1>",        " DER EDITOR"},  // F1 on the file-name question
+      {"ED PROG.ZAM<Enter><Esc><F1>",       " HILFE"},       // back at the prompt
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ProgramHarness harness;
+    const ProgramRun run = harness.Run(c.keys);
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_NE(run.Text().find(c.head), std::string::npos) << run.Text();
+  }
+}
+
 }  // namespace
