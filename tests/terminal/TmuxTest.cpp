@@ -562,3 +562,50 @@ TEST_F(TmuxTest, EditorCopiesAndMovesABlockAndReplacesAWord) {
   ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(3)) == "TWO"; })) << Utf8(session.Row(3));
   EXPECT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).rfind("   Zeile", 0) == 0; })) << Utf8(session.Row(1));
 }
+
+namespace {
+
+// The whole path as a student types it: a program with one mistake written in the editor, F9,
+// F4 to the mistake, the fix, F9 again, back to the monitor and the program run to its HLT.
+TEST_F(TmuxTest, WriteAssembleFixAndRunAProgram) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("-l " + Quote("ED PROG.ZAM"));
+  session.SendKeys("Enter");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).ends_with(" PROG.ZAM"); })) << Utf8(session.Row(1));
+  // Each new line takes the indentation of the one before it.
+  for (const char* line : {"  ORG 1000H", "MVI A,5", "MVI B,3", "ADX B", "HLT", "END"}) {
+    session.SendKeys("-l " + Quote(line));
+    session.SendKeys("Enter");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(7)) == "  END"; })) << Utf8(session.Row(7));
+  session.SendKeys("F9");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).find("Speichern? (J/N/ESC)") != std::string::npos; }))
+      << Utf8(session.Row(1));
+  session.SendKeys("j");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).starts_with(" Fehler beim Assemblieren aufgetreten"); }))
+      << Utf8(session.Row(1));
+  session.SendKeys("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).starts_with("   Zeile"); })) << Utf8(session.Row(1));
+  session.SendKeys("F4");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).starts_with(" unbekannter Befehl"); }))
+      << Utf8(session.Row(1));
+  // The cursor is on the line with the mistake: replace it.
+  session.SendKeys("End BSpace BSpace BSpace BSpace BSpace");
+  session.SendKeys("-l " + Quote("ADD B"));
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(5)) == "  ADD B"; })) << Utf8(session.Row(5));
+  EXPECT_EQ(Utf8(session.Row(1)).substr(0, 22), "   Zeile 4    Spalte 8");
+  session.SendKeys("F9");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).find("Speichern? (J/N/ESC)") != std::string::npos; }));
+  session.SendKeys("j");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)) == " Kein Fehler aufgetreten"; })) << Utf8(session.Row(1));
+  EXPECT_EQ(session.File("PROG.ZAM"), "  ORG 1000H\r\n  MVI A,5\r\n  MVI B,3\r\n  ADD B\r\n  HLT\r\n  END\r\n\r\n");
+  session.SendKeys("Escape");  // saved: no question
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); })) << Utf8(session.Row(7));
+  session.SendKeys("-l " + Quote("G 1000H"));
+  session.SendKeys("Enter");
+  ASSERT_TRUE(WaitUntil([&] { return At(session.Row(5), 1, 11) == U"║ RegA:  08"; })) << Utf8(session.Row(5));
+  EXPECT_EQ(At(session.Row(6), 1, 11), U"║ RegB:  03");
+}
+
+}  // namespace
