@@ -179,6 +179,20 @@ TEST(EditorShell, AFullDiskIsReportedAsAFailedSave) {
   EXPECT_TRUE(run.monitor->editor().textModified);
 }
 
+TEST(EditorShell, ATextLoadedInPartIsNotSavedOverItsFile) {
+  ProgramHarness harness;
+  std::string file;
+  for (int i = 0; i < 100; ++i) file += "LINE " + std::to_string(i) + std::string(40, '.') + "\r\n";
+  harness.WriteFile("BIG.ZAM", file);
+  // The machine's 64 KiB and 2000 bytes more: the text stops loading at the reserve.
+  const ProgramRun run = harness.Run("ED BIG.ZAM<Enter>X<F2>", {}, zam::platform::Heap{65536 + 2000});
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_TRUE(run.Row(1).ends_with("nicht gespeichert: BIG.ZAM")) << run.Row(1);
+  EXPECT_TRUE(run.monitor->editor().textModified);
+  EXPECT_EQ(harness.ReadFile("BIG.ZAM"), file);
+  EXPECT_EQ(Names(harness), (std::vector<std::string>{"BIG.ZAM"}));
+}
+
 TEST(EditorShell, AReadOnlyDirectoryKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root, for whom no directory is read-only";
   ProgramHarness harness;
