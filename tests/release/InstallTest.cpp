@@ -114,7 +114,8 @@ TEST(ManualPage, RendersWithoutWarnings) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadText(work.path() / "warnings.txt"), "");
   const std::string text = ReadText(work.path() / "page.txt");
-  for (const char* heading : {"SYNOPSIS", "OPTIONS", "SCRIPTED CONSOLE", "EXIT STATUS", "ENVIRONMENT", "FILES"})
+  for (const char* heading : {"SYNOPSIS", "OPTIONS", "SCRIPTED CONSOLE", "BATCH CHECKS", "CONFIGURATION", "EXIT STATUS",
+                              "ENVIRONMENT", "FILES", "EXAMPLES"})
     EXPECT_NE(text.find(heading), std::string::npos) << heading;
 }
 
