@@ -3,6 +3,7 @@
 
 #include "assembler/Assembler.h"
 #include "common/Numbers.h"
+#include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
 #include "screen/Format.h"
@@ -29,6 +30,8 @@ class PromptLines : public assembler::LineSource {
 
 void AssembleFileCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
+  // The listing and the HEX file take the source's name: a cut name would replace another's.
+  if (!FileNameIsWhole(monitor, 1, 0)) return;
   // The listing is written anew: the editor's walk through the errors starts again at the first.
   monitor.editorShell().RestartErrorWalk();
   const assembler::AssemblyResult result =

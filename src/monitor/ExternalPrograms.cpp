@@ -1,5 +1,6 @@
 #include "monitor/ExternalPrograms.h"
 
+#include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/ProgramFileCommands.h"
 #include "platform/Environment.h"
@@ -123,6 +124,7 @@ void ExternalAssemblerCommand(Monitor& monitor) {
     monitor.ShowMessage(true, "Dateiname fehlt");
     return;
   }
+  if (!FileNameIsWhole(monitor, 1, 0)) return;
   const ProgramCall call = AssemblerCall(monitor.state().tasmPath, source);
 
   platform::Screen& screen = monitor.screen();

@@ -81,4 +81,30 @@ TEST(TypedFileName, CommandsRefuseACutNameAndTouchNoFile) {
   }
 }
 
+// The assemblers name their output after the source, so a cut name would assemble another source
+// and write over its listing and HEX file.
+TEST(TypedFileName, TheAssemblersRefuseACutNameAndTouchNoFile) {
+  const char* const lines[] = {"ASM ÜBUNG.ZAM", "TA ÜBUNG.ZAM", "ASM MEIN PROG.ZAM"};
+  for (const char* line : lines) {
+    ProgramHarness harness;
+    // The external assembler would succeed; what got through of the name exists as a source.
+    harness.WriteFile("CONFIG.ZAM", "TASM: /bin/true\r\n");
+    harness.WriteFile("BUNG.ZAM", "  ORG 100H\r\n  MVI A,5\r\n  END\r\n");
+    harness.WriteFile("BUNG.HEX", ":020100003E05BA\r\n:00000001FF\r\n");
+    harness.WriteFile("MEIN", "  ORG 100H\r\n  MVI A,5\r\n  END\r\n");
+    const auto run = harness.Run(std::string(line) + "<Enter>");
+    const auto rows = run.CommandPane();
+    const auto command = std::find(rows.begin(), rows.end(), std::string(">") + line);
+    ASSERT_NE(command, rows.end()) << line;
+    ASSERT_GE(rows.end() - command, 2) << line;
+    EXPECT_EQ(command[1], "Ungültiger Dateiname:") << line;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(harness.directory()))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BUNG.HEX", "BUNG.ZAM", "CONFIG.ZAM", "MEIN"})) << line;
+    EXPECT_EQ(run.monitor->machine().memory.Read(0x0100), 0) << line;
+  }
+}
+
 }  // namespace
