@@ -3,8 +3,12 @@
 // it was. The program finds the help file built beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "help/HelpFile.h"
 #include "help/HelpViewer.h"
 #include "support/ProgramHarness.h"
 
@@ -104,6 +108,40 @@ TEST(LocateProgramFile, BesideTheProgramThenTheInstalledPlace) {
   fs::create_directories(root / "bin" / "ZAM.DOC");
   harness.WriteFile("share/zam/ZAM.DOC", "Text\n");
   EXPECT_EQ(zam::help::LocateProgramFile(home, "ZAM.DOC"), home + "../share/zam/ZAM.DOC");
+}
+
+// The numbers section shows one line written with commas and lower case and the same line written
+// plainly: typed at the prompt, both must fill the same bytes without an error.
+TEST(HelpInTheProgram, TheSeparatorExampleFillsAsItsPlainForm) {
+  const auto path = std::filesystem::path(ZAM_BINARY).parent_path() / "ZAM.HLP";
+  std::ifstream in(path, std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto section = zam::help::FindSection(file, "#ARGUMENTE");
+  ASSERT_TRUE(section);
+  std::vector<std::string> quoted;
+  for (std::size_t open = section->text.find('"'); open != std::string::npos && quoted.size() < 2;
+       open = section->text.find('"', open + 1)) {
+    const std::size_t close = section->text.find('"', open + 1);
+    ASSERT_NE(close, std::string::npos);
+    quoted.push_back(section->text.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  ASSERT_EQ(quoted.size(), 2u);
+  std::vector<std::uint8_t> filled[2];
+  for (int i = 0; i < 2; ++i) {
+    ProgramHarness harness;
+    const auto run = harness.Run(quoted[i] + "<Enter>");
+    const auto rows = run.CommandPane();
+    const auto command = std::find(rows.begin(), rows.end(), ">" + quoted[i]);
+    ASSERT_NE(command, rows.end()) << quoted[i];
+    ASSERT_GE(rows.end() - command, 2) << quoted[i];
+    EXPECT_EQ(command[1], ">") << quoted[i];  // the next prompt, no message between
+    EXPECT_EQ(run.console->beepCount(), 0) << quoted[i];
+    for (unsigned address = 0x0100; address < 0x0300; ++address)
+      filled[i].push_back(run.monitor->machine().memory.Read(static_cast<std::uint16_t>(address)));
+  }
+  EXPECT_EQ(filled[0], filled[1]);
+  EXPECT_EQ(std::count(filled[0].begin(), filled[0].end(), 0), 0x0300 - 0x0100 - 0x1FF);
 }
 
 }  // namespace
