@@ -55,25 +55,6 @@ class HexRecordWriter {
 
 }  // namespace
 
-bool TextLineSource::ReadLine(std::string& line, std::uint16_t /*locationCounter*/) {
-  line.clear();
-  if (position_ >= text_.size() || text_[position_] == '\x1A') return false;
-  while (position_ < text_.size()) {
-    const char c = text_[position_++];
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (position_ < text_.size() && text_[position_] == '\n') ++position_;
-      return true;
-    }
-    if (c == '\x1A') {  // the end of the text; nothing after it is read
-      position_ = text_.size();
-      return true;
-    }
-    line.push_back(c);
-  }
-  return true;
-}
-
 bool FileLineSource::ReadLine(std::string& line, std::uint16_t /*locationCounter*/) {
   return file_.ReadLine(line, maxLength_);
 }

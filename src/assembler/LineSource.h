@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/TextLines.h"
 #include "platform/Files.h"
 
 namespace zam::assembler {
@@ -24,12 +25,11 @@ class LineSource {
 // Ctrl-Z ends the text.
 class TextLineSource : public LineSource {
  public:
-  explicit TextLineSource(std::string_view text) : text_(text) {}
-  bool ReadLine(std::string& line, std::uint16_t locationCounter) override;
+  explicit TextLineSource(std::string_view text) : lines_(text) {}
+  bool ReadLine(std::string& line, std::uint16_t /*locationCounter*/) override { return lines_.Next(line); }
 
  private:
-  std::string_view text_;
-  std::size_t position_ = 0;
+  common::TextLines lines_;
 };
 
 // An open text file, read line by line. A line longer than maxLength is cut there and the rest of

@@ -5,7 +5,6 @@ namespace zam::progfiles {
 namespace {
 
 constexpr std::uint8_t kDataRecord = 0x00;
-constexpr char kEndOfText = 0x1A;
 
 void StoreRecord(cpu::SimMemory& memory, const HexRecord& record) {
   if (record.recordType != kDataRecord) return;
@@ -14,29 +13,6 @@ void StoreRecord(cpu::SimMemory& memory, const HexRecord& record) {
 }
 
 }  // namespace
-
-bool HexTextLines::ReadLine(std::string& line, std::size_t maxLength) {
-  line.clear();
-  if (ended_ || position_ >= text_.size() || text_[position_] == kEndOfText) {
-    ended_ = true;
-    return false;
-  }
-  while (position_ < text_.size()) {
-    const char c = text_[position_];
-    if (c == kEndOfText) {
-      ended_ = true;
-      return true;
-    }
-    ++position_;
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (position_ < text_.size() && text_[position_] == '\n') ++position_;
-      return true;
-    }
-    if (line.size() < maxLength) line.push_back(c);
-  }
-  return true;
-}
 
 HexLoadResult LoadHexRecords(HexLineSource& lines, cpu::SimMemory& memory) {
   HexLoadResult result;

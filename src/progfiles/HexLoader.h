@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/MessageSink.h"
+#include "common/TextLines.h"
 #include "cpu/Machine.h"
 #include "platform/Files.h"
 #include "progfiles/HexFormat.h"
@@ -33,13 +34,11 @@ class HexLineSource {
 // Ctrl-Z ends the text.
 class HexTextLines : public HexLineSource {
  public:
-  explicit HexTextLines(std::string_view text) : text_(text) {}
-  bool ReadLine(std::string& line, std::size_t maxLength) override;
+  explicit HexTextLines(std::string_view text) : lines_(text) {}
+  bool ReadLine(std::string& line, std::size_t maxLength) override { return lines_.Next(line, maxLength); }
 
  private:
-  std::string_view text_;
-  std::size_t position_ = 0;
-  bool ended_ = false;
+  common::TextLines lines_;
 };
 
 // An open text file.
