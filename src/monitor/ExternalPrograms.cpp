@@ -1,8 +1,12 @@
 #include "monitor/ExternalPrograms.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/ProgramFileCommands.h"
+#include "platform/Cp437.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 
@@ -71,7 +75,18 @@ int RunChildProgram(platform::Console& console, const std::string& program, cons
 
 ProgramCall ShellCall(std::string_view command) {
   ProgramCall call{platform::CommandInterpreter(), {}};
-  if (!command.empty()) call.arguments = {"-c", std::string(command)};
+  if (command.empty()) return call;
+  // The line holds code page 437 bytes as typed; the host's shell and file names speak UTF-8.
+  // ASCII, control codes included, passes unchanged.
+  std::string hostCommand;
+  for (const char c : command) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80)
+      hostCommand += c;
+    else
+      hostCommand += platform::Cp437ToUtf8(byte);
+  }
+  call.arguments = {"-c", std::move(hostCommand)};
   return call;
 }
 

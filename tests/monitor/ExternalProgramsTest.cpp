@@ -220,6 +220,18 @@ TEST(SystemCommand, RunsTheCommandThroughTheInterpreter) {
   EXPECT_EQ(run.console->beepCount(), 0);
 }
 
+// Umlauts are typed as code page 437 bytes; the host's shell reads UTF-8, so a command with them
+// must reach it in UTF-8 (the file name Lösung.txt, the text Grüße), not as bytes it cannot read.
+TEST(SystemCommand, UmlautsReachTheInterpreterAsTheHostWritesThem) {
+  ProgramHarness harness;
+  const EnvironmentVariable comspec("COMSPEC", "/bin/sh");
+  const auto run = harness.Run("!echo Grüße > Lösung.txt<Enter>x");
+  ASSERT_EQ(run.console->childCalls().size(), 1u);
+  EXPECT_EQ(run.console->childCalls()[0].arguments,
+            (std::vector<std::string>{"-c", "echo Gr\u00fc\u00dfe > L\u00f6sung.txt"}));
+  EXPECT_EQ(harness.ReadFile("L\u00f6sung.txt"), "Gr\u00fc\u00dfe\n");
+}
+
 TEST(SystemCommand, AloneRunsTheInterpreterInteractively) {
   ProgramHarness harness;
   WriteScript(harness, "shell.sh", "echo \"$#\" > COUNT\n");
