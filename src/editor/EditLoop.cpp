@@ -66,6 +66,9 @@ void Editor::EditLoop(int width, int height, bool statusLine) {
   SetUpView();
   do {
     if (repositionRequest) {
+      // A change still pending on the cursor's line (^Q Y, a replacement) goes into the text
+      // before the view is set up anew from the stored lines.
+      CommitLine();
       cursor_ = requestedCursor;
       SetUpView();
       repositionRequest = false;

@@ -73,6 +73,8 @@ void Editor::WaitForEsc() {
 }
 
 void Editor::ReadPromptText(std::string& text) {
+  // A function key has run its routine inside the key reader (F1 its help) and arrives here as
+  // 10, which is ignored like the other control keys: the key typed after it belongs to the text.
   text.clear();
   for (;;) {
     const std::uint8_t key = ReadKey();
@@ -87,11 +89,6 @@ void Editor::ReadPromptText(std::string& text) {
         text.pop_back();
         screen_.Write("\b \b");
       }
-    } else if (key == 10) {
-      // After a function key: the character 1 that follows asks for help; Enter ends the input.
-      const std::uint8_t next = ReadKey();
-      if (next == 1) keys_.RunFunctionKeyHook(1);
-      if (next == 13) return;
     } else if (key == 13) {
       return;
     }

@@ -303,6 +303,21 @@ TEST(EditLoop, FunctionKeyRoutinesRunAndTheirRequestsReachTheLoop) {
   EXPECT_EQ(run.Row(1), " Ein Hinweis");
 }
 
+TEST(EditLoop, AMoveAskedForByAFunctionKeyKeepsTheChangeOnTheCursorsLine) {
+  // ^Q Y leaves its deletion in the line buffer; a function key that asks for another place (F4
+  // to an error) must not throw it away.
+  EditorOnConsole run("<Right><Right><C-Q>y<F4>");
+  run.SetText({"abcdef", "second"});
+  run.keys().SetFunctionKeyHook(4, [&run] {
+    run.editor().requestedCursor = {1, 2, 2};
+    run.editor().repositionRequest = true;
+  });
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ab", "second"}));
+  EXPECT_EQ(run.Row(2), "ab");
+  EXPECT_EQ(run.cursor().line, 2);
+}
+
 TEST(EditLoop, ShortMemoryWarnsAtEveryKey) {
   EditorOnConsole run("a", zam::platform::Heap{1100});
   run.SetText({std::string(100, 'x')});  // 113 bytes leave 987, below the reserve of 1000

@@ -127,6 +127,18 @@ TEST(Search, HelpTopicWhileAsking) {
   EXPECT_EQ(topic, "Editor");
 }
 
+TEST(Search, AFunctionKeyInThePromptLosesNoTypedCharacter) {
+  // F1 shows help while the search text is typed; the next key typed is part of the text.
+  EditorOnConsole run("<C-Q>f<F1>xyz<Enter><Enter>");
+  run.SetText({"abc xyz"});
+  int helps = 0;
+  run.keys().SetFunctionKeyHook(1, [&helps] { ++helps; });
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(helps, 1);
+  EXPECT_EQ(run.editor().search.searchText, "xyz");
+  EXPECT_EQ(run.cursor().column, 8);  // just after the xyz found
+}
+
 TEST(Search, Replace) {
   // clang-format off
   RunCases({
