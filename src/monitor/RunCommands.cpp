@@ -162,6 +162,12 @@ void RunProgram(Monitor& monitor) {
     }
     return;
   }
+  // The listing names each instruction as it is reached; the one at a new start address is reached
+  // by G itself, so it opens the listing.
+  if (debug.switches.traceListing && machine.registers.PC() != pcBefore) {
+    ShowInstructionAtPc(monitor);
+    monitor.SelectCommandPane();
+  }
 
   monitor.WriteLine();
   MonitorRunDisplay display(monitor);

@@ -220,10 +220,10 @@ TEST(RunProgram, TraceListingFollowsAnAcceptedInterrupt) {
   // JMP at 1005 that the interrupt put off. The x stops the run after the second JMP.
   const auto run = harness.Run(kInterrupts + "DIS ON<Enter>G 1000H<Enter><Poll 3>5<Poll 3>x");
   // clang-format off
-  const std::vector<std::string> expected = {"0000: RET",       "1002: SIM",       "1003: EI",
-                                             "1004: NOP",       "002C: RET",       "1005: JMP  1004",
-                                             "1004: NOP",       "1005: JMP  1004", "1004: NOP",
-                                             "",                ""};
+  const std::vector<std::string> expected = {"0000: RET",       "1000: MVI  A,08", "1002: SIM",
+                                             "1003: EI",        "1004: NOP",       "002C: RET",
+                                             "1005: JMP  1004", "1004: NOP",       "1005: JMP  1004",
+                                             "1004: NOP",       ""};
   // clang-format on
   EXPECT_EQ(run.TracePane(), expected);
   EXPECT_EQ(Pc(run), 0x1004);
@@ -234,8 +234,9 @@ TEST(RunProgram, TraceListingShowsEveryInstructionOnce) {
   ProgramHarness harness;
   const auto run = harness.Run(kToHalt + "DIS ON<Enter>G 2000H<Enter>");
   // clang-format off
-  const std::vector<std::string> expected = {"0000: RET",       "2002: MVI  B,03", "2004: ADD  B", "2005: DCR  A",
-                                             "2006: HLT",       "2007: NOP",       "",             "",
+  // The start-up line, then every instruction that ran from 2000 on, then the one at the stop.
+  const std::vector<std::string> expected = {"0000: RET",       "2000: MVI  A,05", "2002: MVI  B,03", "2004: ADD  B",
+                                             "2005: DCR  A",    "2006: HLT",       "2007: NOP",       "",
                                              "",                "",                ""};
   // clang-format on
   EXPECT_EQ(run.TracePane(), expected);
