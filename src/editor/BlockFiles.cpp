@@ -22,10 +22,16 @@ std::string Piece(const std::string& text, int from, int count) {
 
 }  // namespace
 
+void Editor::RedrawTextRows() {
+  RedrawWindow(TopLine(), 1);
+  DrawLine(state_.lineBuffer, state_.horizontalOffset + 1, cursor_.row, cursor_.line);
+}
+
 void Editor::WriteBlockFile() {
   if (AskBlock(BlockKind::Delete) && BlockValid()) {
     RowOneText("Datei zum Schreiben: ");
     const std::string name = keys_.console().ReadConsoleLine().substr(0, kNameLength);
+    RedrawTextRows();
     if (!name.empty()) {
       CommitLine();
       LocateBlock();
@@ -69,6 +75,7 @@ void Editor::ReadBlockFile() {
   do {
     RowOneText("Datei zum Lesen: ");
     name = keys_.console().ReadConsoleLine().substr(0, kNameLength);
+    RedrawTextRows();
   } while (!name.empty() && !platform::FileExists(name));
   platform::TextReader reader;
   if (!name.empty() && reader.Open(name) == 0) {

@@ -241,6 +241,9 @@ class Editor {
   // Writes text at row 1, column 1 through the console and clears the rest of the row.
   void RowOneText(std::string_view text);
   void WaitForEsc();
+  // Draws every text row again, the cursor's line from the line buffer: after a console line
+  // input on row 1, whose echo may have run on over the rows below.
+  void RedrawTextRows();
   // The answer to "Ersetzen (j/n)?": J, N or Ctrl-U, while the cursor blinks between the question
   // and the match.
   std::uint8_t AskReplace();

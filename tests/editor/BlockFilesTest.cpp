@@ -153,4 +153,21 @@ TEST_F(BlockFiles, AnOverwrittenFileIsKeptAndAFailedWriteIsReported) {
   EXPECT_TRUE(fs::is_directory("SUB"));
 }
 
+TEST_F(BlockFiles, ALongAnswerDoesNotStayOverTheText) {
+  // The file name is typed on row 1; an answer longer than the row runs on into the text rows,
+  // which must show the text again afterwards, the pending change on the cursor's line included.
+  // (^K R asks again for the missing file; Enter alone ends it.)
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "^K R" : "^K W");
+    const std::string keys = Mark(1, 1, 3, 1) + "<C-PgUp><Right><Right><C-Q>y" + (reading ? "<C-K>r" : "<C-K>w") +
+                             std::string(150, reading ? 'B' : 'A') + "<Enter>" + (reading ? "<Enter>" : "");
+    EditorOnConsole run(keys);
+    run.SetText({"first line", "second line", "third line"});
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(run.Row(2), "fi");
+    EXPECT_EQ(run.Row(3), "second line");
+    EXPECT_EQ(run.Row(4), "third line");
+  }
+}
+
 }  // namespace
