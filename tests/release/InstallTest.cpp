@@ -139,6 +139,17 @@ TEST(DebianPackage, HoldsTheProgramItsFilesTheManualPageAndTheExamples) {
     EXPECT_NE(contents.find(name), std::string::npos) << name << "\n" << contents;
   Shell("dpkg-deb -f '" + package.string() + "' Depends", work.path() / "depends.txt");
   EXPECT_NE(ReadText(work.path() / "depends.txt").find("libc6"), std::string::npos);
+
+  // Unpacked as dpkg would lay it out, the program runs and finds its help in /usr/share/zam.
+  ASSERT_EQ(Shell("dpkg-deb -x '" + package.string() + "' '" + (work.path() / "root").string() + "'",
+                  work.path() / "unpack.log"),
+            0)
+      << ReadText(work.path() / "unpack.log");
+  std::ofstream(work.path() / "keys.txt") << "VER<Enter><Dump>H<Enter><Dump>";
+  Shell("cd '" + work.path().string() + "' && root/usr/bin/zam --script keys.txt", work.path() / "screen.txt");
+  const std::string screen = ReadText(work.path() / "screen.txt");
+  EXPECT_NE(screen.find("ZAM - Version 1.60e"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("nicht gefunden"), std::string::npos) << screen;
 }
 
 }  // namespace
