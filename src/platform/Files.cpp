@@ -163,7 +163,8 @@ FileError FileReplacement::Open(std::string_view name, Backup backup) {
   backup_ = backup == Backup::Keep ? ResolvePath(BackupName(name)) : std::string();
   if (target_.empty()) return error_ = ENOENT;
   struct stat info {};
-  if (::stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  const bool exists = ::stat(target_.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) return error_ = EISDIR;
     // A device or a FIFO is written to, not replaced: there is nothing to keep and nothing to
     // rename. A FIFO that nobody reads fails at once (ENXIO) instead of waiting.
@@ -185,10 +186,11 @@ FileError FileReplacement::Open(std::string_view name, Backup backup) {
     temporary_.clear();
     return error_ = errno;
   }
-  // mkstemp makes the file private; a new file gets the usual permissions instead.
+  // mkstemp makes the file private; a file that replaces another keeps the old one's permissions
+  // (a private file stays private), a new file gets the usual ones.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  ::fchmod(fd, exists ? info.st_mode & 07777 : 0666 & ~mask);
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     error_ = errno != 0 ? errno : ENOMEM;

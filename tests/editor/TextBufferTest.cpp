@@ -175,6 +175,22 @@ TEST_F(TextFiles, NamesResolveAsOnAPcAndAFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);  // nothing left behind
 }
 
+TEST_F(TextFiles, ASavedFileKeepsItsPermissions) {
+  // A file only its owner may read stays so when it is saved again; a new file gets the usual ones.
+  Write("PRIVATE.ZAM", "secret\r\n");
+  fs::permissions("PRIVATE.ZAM", fs::perms::owner_read | fs::perms::owner_write);
+  TextBuffer text;
+  ASSERT_EQ(text.LoadText("PRIVATE.ZAM"), LoadOutcome::Loaded);
+  zam::platform::FileError error = 0;
+  ASSERT_EQ(text.WriteText("PRIVATE.ZAM", error, zam::platform::Backup::Keep), WriteOutcome::Written);
+  EXPECT_EQ(fs::status("PRIVATE.ZAM").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t mask = ::umask(022);
+  ASSERT_EQ(text.WriteText("NEW.ZAM", error), WriteOutcome::Written);
+  ::umask(mask);
+  EXPECT_EQ(fs::status("NEW.ZAM").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST(TextBuffer, ListOperationsKeepLinksAndCharges) {
   TextBuffer text;
   EXPECT_EQ(text.bytesInUse(), 0u);
