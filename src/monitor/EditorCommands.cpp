@@ -6,6 +6,7 @@
 
 #include "editor/Editor.h"
 #include "editor/EditorShell.h"
+#include "monitor/FileNames.h"
 #include "monitor/InputLine.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
@@ -43,6 +44,8 @@ void RunEditor(Monitor& monitor, const std::string& name) {
 }  // namespace
 
 void EditFileCommand(Monitor& monitor) {
+  // A cut name would open, and on saving write, another file than the one typed.
+  if (!FileNameIsWhole(monitor, 1, 0)) return;
   platform::Screen& screen = monitor.screen();
   monitor.panes().SaveScreen();
   RunEditor(monitor, monitor.words().argument(1));

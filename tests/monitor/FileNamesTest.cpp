@@ -107,4 +107,24 @@ TEST(TypedFileName, TheAssemblersRefuseACutNameAndTouchNoFile) {
   }
 }
 
+// The editor saves under the name it opened: a cut name would open and later write another file.
+TEST(TypedFileName, TheEditorRefusesACutNameAndOpensNothing) {
+  for (const char* line : {"ED MEIN PROG.ZAM",
+                           "ED \xC3\x9C"
+                           "BUNG.ZAM"}) {
+    ProgramHarness harness;
+    harness.WriteFile("MEIN", "NOP\r\n");
+    harness.WriteFile("BUNG.ZAM", "NOP\r\n");
+    // Were the editor opened, the typed X would change the file and J would save it.
+    const auto run = harness.Run(std::string(line) + "<Enter>X<Esc>J<Dump>");
+    const auto rows = run.CommandPane();
+    const auto command = std::find(rows.begin(), rows.end(), std::string(">") + line);
+    ASSERT_NE(command, rows.end()) << line << "\n" << run.Text();
+    ASSERT_GE(rows.end() - command, 2) << line;
+    EXPECT_EQ(command[1], "Ungültiger Dateiname:") << line;
+    EXPECT_EQ(harness.ReadFile("MEIN"), "NOP\r\n") << line;
+    EXPECT_EQ(harness.ReadFile("BUNG.ZAM"), "NOP\r\n") << line;
+  }
+}
+
 }  // namespace
