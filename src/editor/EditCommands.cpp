@@ -157,6 +157,9 @@ void Editor::DeleteLine() {
       LineNode* removed = state_.current;
       state_.current = removed->next;
       text_.RemoveLine(removed);
+      // A function key read during the redraw may commit the line buffer: it holds the cursor's
+      // line, not the one just removed.
+      state_.lineBuffer = state_.current->text;
       AdjustMarks(0, -1);
       abandoned = RedrawWindow(state_.current, cursor_.row);
     } while (abandoned && state_.current->next != nullptr);

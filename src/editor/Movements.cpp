@@ -98,6 +98,9 @@ void Editor::Repeat(std::uint8_t code, CanStep canStep, Step step) {
   bool abandoned = false;
   do {
     step();
+    // The redraw may read a function key, whose routine (a save) commits the line buffer: it
+    // holds the line the cursor is on now.
+    state_.lineBuffer = state_.current->text;
     abandoned = RedrawWindow(TopLine(), 1);
   } while (abandoned && canStep());
   repeatKey = 0;

@@ -318,6 +318,39 @@ TEST(EditLoop, AMoveAskedForByAFunctionKeyKeepsTheChangeOnTheCursorsLine) {
   EXPECT_EQ(run.cursor().line, 2);
 }
 
+TEST(EditLoop, AFunctionKeyReadDuringARepeatSeesTheLineTheCursorIsOn) {
+  // A key that arrives while a held movement or Ctrl-Y redraws is read there, and a function key
+  // runs its routine at once. F2 commits the line buffer before it saves: the buffer must be the
+  // cursor's new line then, or the old line's text would be written over it.
+  std::vector<std::string> withoutFirst = Numbered(30);
+  withoutFirst.erase(withoutFirst.begin());
+  // clang-format off
+  const struct {
+    const char* keys;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"<Down><F2>",       Numbered(30)},
+      {"<PgDn><F2>",       Numbered(30)},
+      {"<C-Z><F2>",        Numbered(30)},
+      {"<Down><Up><F2>",   Numbered(30)},
+      {"<C-Y><F2>",        withoutFirst},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditorOnConsole run(c.keys);
+    run.SetText(Numbered(30));
+    std::vector<std::string> saved;
+    run.keys().SetFunctionKeyHook(2, [&run, &saved] {
+      run.editor().CommitLine();
+      saved = run.Lines();
+    });
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(saved, c.lines);
+    EXPECT_EQ(run.Lines(), c.lines);
+  }
+}
+
 TEST(EditLoop, ShortMemoryWarnsAtEveryKey) {
   EditorOnConsole run("a", zam::platform::Heap{1100});
   run.SetText({std::string(100, 'x')});  // 113 bytes leave 987, below the reserve of 1000
