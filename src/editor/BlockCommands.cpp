@@ -106,13 +106,16 @@ void Editor::LocateBlock() {
 }
 
 bool Editor::AskPosition(std::string_view prompt, BlockMark& mark) {
-  screen_.GotoXY(1, 1);
-  screen_.LowVideo();
-  screen_.Write("  ");
-  screen_.Write(prompt);
-  screen_.Write(" <Return>");
-  screen_.ClearToEndOfLine();
-  screen_.HighVideo();
+  auto showPrompt = [this, prompt] {
+    screen_.GotoXY(1, 1);
+    screen_.LowVideo();
+    screen_.Write("  ");
+    screen_.Write(prompt);
+    screen_.Write(" <Return>");
+    screen_.ClearToEndOfLine();
+    screen_.HighVideo();
+  };
+  showPrompt();
   std::uint8_t key = 0;
   do {
     ShowCursor();
@@ -123,7 +126,12 @@ bool Editor::AskPosition(std::string_view prompt, BlockMark& mark) {
       case 4: CursorRight(); break;
       case 5: LineUp(); break;
       case 6: WordRight(); break;
-      case 17: QPrefix(); break;
+      case 17:
+        // The prefix shows over row 1 and its find or replace restores the status line there:
+        // the question stands again afterwards.
+        QPrefix();
+        showPrompt();
+        break;
       case 18: PageUp(); break;
       case 19: CursorLeft(); break;
       case 23: ScrollDown(); break;

@@ -153,6 +153,8 @@ TEST(BlockCommands, PositionPrompts) {
       {"<C-K>c<Enter><Right><Enter>", "  Neue Position <Return>"},
       {"<C-K>h<C-K>y", "  Blockanfang <Return>"},
       {"<C-K>y<Enter>", "  Blockende <Return>"},
+      {"<C-K>c<Home>", "  Blockanfang <Return>"},                            // the ^Q of Home does not stay over it
+      {"<C-K>c<Enter><C-Q>fzz<Enter><Enter><Esc>", "  Blockende <Return>"},  // nor a search's row 1
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.keys);
