@@ -178,6 +178,10 @@ class Assembler {
   std::optional<std::uint16_t> ReadOperand(std::uint16_t width, ForwardReference forward = ForwardReference::Allowed);
   std::optional<int> RegisterCode(RegisterSet set);
   bool ExpectComma();
+  // NextToken for an operand or the comma: false when reading the token reported an error (a bad
+  // number), whose report has skipped the rest of the line, so that the statement gives up without
+  // a second report against the line end it now stands on.
+  bool NextTokenReadCleanly();
   void StartStatement();
   void EmitByte(std::uint8_t byte);
   void EmitWord(std::uint16_t word);

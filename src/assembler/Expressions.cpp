@@ -57,7 +57,7 @@ bool Assembler::ParseSum(Expression& expression) {
     else
       return true;
     NextToken();  // the operator
-    NextToken();
+    if (!NextTokenReadCleanly()) return false;
     if (!ParseTerm(expression)) return false;
     expression.push_back({kind, 0, {}});
   }
@@ -73,8 +73,8 @@ bool Assembler::ParseTerm(Expression& expression) {
       kind = ExpressionItem::Kind::Divide;
     else
       return true;
-    NextToken();
-    NextToken();
+    NextToken();  // the operator
+    if (!NextTokenReadCleanly()) return false;
     if (!ParseUnary(expression)) return false;
     expression.push_back({kind, 0, {}});
   }
@@ -82,13 +82,13 @@ bool Assembler::ParseTerm(Expression& expression) {
 
 bool Assembler::ParseUnary(Expression& expression) {
   if (token_ == TokenKind::Minus) {
-    NextToken();
+    if (!NextTokenReadCleanly()) return false;
     if (!ParseUnary(expression)) return false;
     expression.push_back({ExpressionItem::Kind::Negate, 0, {}});
     return true;
   }
   if (token_ == TokenKind::Plus) {
-    NextToken();
+    if (!NextTokenReadCleanly()) return false;
     return ParseUnary(expression);
   }
   // HIGH and LOW are functions only when a parenthesis follows; otherwise they are names.
@@ -116,7 +116,7 @@ bool Assembler::ParsePrimary(Expression& expression) {
       return true;
     }
     case TokenKind::LeftParen:
-      NextToken();
+      if (!NextTokenReadCleanly()) return false;
       if (!ParseSum(expression)) return false;
       if (!NextCharIs(')')) {
         ReportAsmError(AsmError::ParenthesisExpected);

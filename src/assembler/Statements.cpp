@@ -196,7 +196,7 @@ bool Assembler::EncodeMnemonic(const MnemonicEntry& entry) {
         if (value) EmitByte(static_cast<std::uint8_t>(*value));
         return value.has_value();
       }
-      NextToken();
+      if (!NextTokenReadCleanly()) return false;
       if (token_ != TokenKind::Number) {
         ReportAsmError(AsmError::NumberExpected);
         return false;
@@ -347,9 +347,9 @@ void Assembler::ReadExtendedList(int width) {
     }
     NextToken();
     itemRequired = token_ == TokenKind::Comma;
-    if (itemRequired)
-      NextToken();
-    else if (token_ != TokenKind::Number && token_ != TokenKind::String)
+    if (itemRequired) {
+      if (!NextTokenReadCleanly()) return;
+    } else if (token_ != TokenKind::Number && token_ != TokenKind::String)
       return;
   }
 }
@@ -366,8 +366,14 @@ bool Assembler::SetBase() {
   return true;
 }
 
-std::optional<std::uint16_t> Assembler::ReadOperand(std::uint16_t width, ForwardReference forward) {
+bool Assembler::NextTokenReadCleanly() {
+  const int errorsBefore = errorCount_;
   NextToken();
+  return errorCount_ == errorsBefore;
+}
+
+std::optional<std::uint16_t> Assembler::ReadOperand(std::uint16_t width, ForwardReference forward) {
+  if (!NextTokenReadCleanly()) return std::nullopt;
   if (extended_) return ReadExpression(width, forward);
   if (token_ == TokenKind::Number) return numberValue_;
   if (token_ == TokenKind::Identifier) {
@@ -385,14 +391,14 @@ std::optional<std::uint16_t> Assembler::ReadOperand(std::uint16_t width, Forward
 }
 
 std::optional<int> Assembler::RegisterCode(RegisterSet set) {
-  NextToken();
+  if (!NextTokenReadCleanly()) return std::nullopt;
   if (InRegisterSet(token_, set)) return RegisterField(token_);
   ReportAsmError(AsmError::RegisterNotAllowed);
   return std::nullopt;
 }
 
 bool Assembler::ExpectComma() {
-  NextToken();
+  if (!NextTokenReadCleanly()) return false;
   if (token_ == TokenKind::Comma) return true;
   ReportAsmError(AsmError::CommaExpected);
   return false;

@@ -7,6 +7,7 @@
 
 namespace {
 
+using zam::assembler::Syntax;
 using zam::testing::AssemblyFixture;
 using zam::testing::kUntouched;
 using Lines = std::vector<std::string>;
@@ -78,6 +79,42 @@ TEST_F(LexerTest, NumbersThatDoNotFitTheirSuffix) {
     EXPECT_EQ(ErrorSummary(), (Lines{c.error})) << c.text;
     EXPECT_EQ(memory.ReadWord(0x100), 0x5A5A) << c.text;  // the rest of the line is skipped
   }
+}
+
+// A bad number in an operand is that statement's one error. Its report skips the rest of the line,
+// which in a file already fetches the next one: the statement must not then complain about the
+// line end it finds there, or a correct line below gets an error the editor walks to.
+TEST_F(LexerTest, ABadOperandNumberIsOneErrorAndTheNextLineStaysClean) {
+  struct Case {
+    const char* statement;
+    const char* error;  // column,line:message
+  };
+  const Case cases[] = {
+      {"MVI A,0FF", "10,2:unerlaubtes Zahlenformat"},  // the H forgotten
+      {"LXI H,12A", "10,2:unerlaubtes Zahlenformat"},
+      {"JMP 19B", "8,2:Zahl entspricht nicht dem erwarteten Typ"},
+      {"MVI 0A,B", "7,2:unerlaubtes Zahlenformat"},  // where a register stands
+      {"ACI 0A", "7,2:unerlaubtes Zahlenformat"},
+      {"MOV A 0A", "9,2:unerlaubtes Zahlenformat"},  // where the comma stands
+  };
+  // Inside the extended syntax's expressions and lists.
+  const Case extendedCases[] = {
+      {"MVI A,1+0AF", "12,2:unerlaubtes Zahlenformat"},
+      {"DB 1,0AF,3", "9,2:unerlaubtes Zahlenformat"},
+      {"DW (0AF)", "8,2:unerlaubtes Zahlenformat"},
+      {"MVI A,-0AF", "11,2:unerlaubtes Zahlenformat"},
+  };
+  const auto check = [this](const Case& c) {
+    memory.Write(0x0100, 0x5A);
+    Assemble({"ORG 100H", c.statement, "NOP", "END"});
+    EXPECT_EQ(ErrorSummary(), (Lines{c.error})) << c.statement;
+    EXPECT_EQ(memory.Read(0x0100), 0x00) << c.statement;  // the NOP, where the statement gave up
+  };
+  for (const Syntax syntax : {Syntax::Standard, Syntax::Extended}) {
+    assembler.SetSyntax(syntax);
+    for (const Case& c : cases) check(c);
+  }
+  for (const Case& c : extendedCases) check(c);
 }
 
 TEST_F(LexerTest, CaseDoesNotMatterButTheListingKeepsTheLineAsRead) {

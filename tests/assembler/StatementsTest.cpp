@@ -45,8 +45,7 @@ TEST_F(StatementsTest, AListKeepsItsBytesUnlessItsOwnNumbersAreInError) {
   Assemble({"ORG 100H", "DB 1 2 FOO", "DW 3 L1: L1: NOP", "DB 4 X EQU 1F", "DB 5 6 1F", "NOP", "END"});
   EXPECT_EQ(MemoryAt(0x100, 7), (ByteList{0x01, 0x02, 0x03, 0x00, 0x04, 0x00, U}));
   EXPECT_EQ(ErrorSummary(), (Lines{"1,3:unbekannter Befehl: FOO", "13,3:Label ist bereits definiert: L1",
-                                   "14,4:unerlaubtes Zahlenformat", "1,5:Numerischen Ausdruck erwartet",
-                                   "10,5:unerlaubtes Zahlenformat"}));
+                                   "14,4:unerlaubtes Zahlenformat", "10,5:unerlaubtes Zahlenformat"}));
   // Sum 06 + 01 + 01 + 02 + 03 + 04 = 11, checksum EF.
   EXPECT_EQ(Hex(), (Lines{":06010000010203000400EF"}));
 
@@ -82,7 +81,7 @@ TEST_F(StatementsTest, OperandErrors) {
       {"JMP", {"1,4:Numerischen Ausdruck erwartet"}},  // found on the next line
       {"LDA B", {"6,3:Numerischen Ausdruck erwartet"}},
       {"MVI A,NOP", {"10,3:Numerischen Ausdruck erwartet"}},
-      {"MVI A,8O", {"9,3:Zahl entspricht nicht dem erwarteten Typ", "1,4:Numerischen Ausdruck erwartet"}},
+      {"MVI A,8O", {"9,3:Zahl entspricht nicht dem erwarteten Typ"}},  // and nothing against the next line
       {"MVI A 5", {"8,3:Komma erwartet"}},
       {"LXI H 5", {"8,3:Komma erwartet"}},
       {"MOV A B", {"8,3:Komma erwartet"}},
@@ -140,10 +139,9 @@ TEST_F(StatementsTest, DirectivesRefuseNamesDefinedOnlyLater) {
 
 TEST_F(StatementsTest, ADirectiveWithAnOperandInErrorIsDropped) {
   Assemble({"ORG 100H", "NOP", "ORG 1F", "NOP", "V EQU 8O", "base 12", "base 1F", "base 2", "END"});
-  EXPECT_EQ(ErrorSummary(), (Lines{"7,3:unerlaubtes Zahlenformat", "1,4:Numerischen Ausdruck erwartet",
-                                   "9,5:Zahl entspricht nicht dem erwarteten Typ", "1,6:Numerischen Ausdruck erwartet",
-                                   "8,6:Als Basis nur 2, 8, 10 und 16 erlaubt", "8,7:unerlaubtes Zahlenformat",
-                                   "1,8:Numerischen Ausdruck erwartet"}));
+  // Each bad number is its directive's one error; the line after it is not blamed.
+  EXPECT_EQ(ErrorSummary(), (Lines{"7,3:unerlaubtes Zahlenformat", "9,5:Zahl entspricht nicht dem erwarteten Typ",
+                                   "8,6:Als Basis nur 2, 8, 10 und 16 erlaubt", "8,7:unerlaubtes Zahlenformat"}));
   // The ORG was dropped: the NOP on the line after it follows the first one.
   EXPECT_EQ(MemoryAt(0x100, 3), (ByteList{0x00, 0x00, U}));
 }
