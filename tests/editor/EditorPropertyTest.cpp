@@ -257,4 +257,72 @@ TEST(EditorProperty, RandomBlockOperationsAndReplacementsMatchAStreamModel) {
   }
 }
 
+// Column blocks: copy, move and delete of random rectangles against the same operations on a
+// vector of lines. Lines are compared without their trailing blanks: which lines lose theirs
+// depends on which lines the cursor passed on its way.
+TEST(EditorProperty, RandomColumnBlockOperationsMatchALineModel) {
+  using Lines = std::vector<std::string>;
+  auto strip = [](Lines lines) {
+    for (std::string& line : lines)
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+    return lines;
+  };
+  auto piece = [](const std::string& text, int from, int count) {
+    if (count <= 0 || from < 1 || from > static_cast<int>(text.size())) return std::string();
+    return text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
+  };
+  std::mt19937 random(84);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Lines lines(1 + random() % 7);
+    for (std::string& line : lines)
+      for (std::size_t k = random() % 11; k > 0; --k) line.push_back("abcxyz"[random() % 6]);
+    Lines model = lines;
+    std::string script = "<C-K>n";
+    for (int op = 0; op < 4; ++op) {
+      model = strip(model);
+      auto position = [&] {
+        const int line = 1 + static_cast<int>(random() % model.size());
+        const int column = 1 + static_cast<int>(random() % (model[static_cast<std::size_t>(line - 1)].size() + 3));
+        return std::pair{line, column};
+      };
+      const auto [bl, bc] = position();
+      const auto [el, ec] = position();
+      auto [cl, cc] = position();
+      const char kind = "cvy"[random() % 3];
+      script += GoTo(bl, bc) + "<C-K>b" + GoTo(el, ec) + "<C-K>k" + GoTo(cl, cc) + "<C-K>" + kind;
+      if (!(bl < el || (bl == el && bc < ec))) continue;  // no valid block: nothing happens
+      const int width = ec - bc;
+      const bool inBlock = bl <= cl && cl <= el && bc <= cc && cc <= ec;
+      if (kind == 'c' && inBlock && !(cl == bl && cc == bc)) continue;
+      if (kind == 'v' && ((inBlock && cc != bc) || (cl == el && cc == ec))) continue;
+      const Lines before = model;
+      if (kind != 'c') {
+        for (int l = bl; l <= el; ++l) {
+          std::string& line = model[static_cast<std::size_t>(l - 1)];
+          if (width > 0 && bc <= static_cast<int>(line.size()))
+            line.erase(static_cast<std::size_t>(bc - 1), static_cast<std::size_t>(width));
+        }
+      }
+      if (kind == 'y') continue;
+      if (kind == 'v' && bl <= cl && cl <= el && cc > bc) cc -= width;
+      for (int i = 0; i <= el - bl; ++i) {
+        const auto at = static_cast<std::size_t>(cl - 1 + i);
+        if (at == model.size()) model.emplace_back();
+        std::string& line = model[at];
+        if (static_cast<int>(line.size()) < cc - 1) line.resize(static_cast<std::size_t>(cc - 1), ' ');
+        std::string text = piece(before[static_cast<std::size_t>(bl - 1 + i)], bc, width);
+        // A rectangle is padded to its width; a block on one line is a stretch of that line.
+        if (bl < el && static_cast<int>(text.size()) < width) text.resize(static_cast<std::size_t>(width), ' ');
+        line.insert(static_cast<std::size_t>(cc - 1), text);
+      }
+    }
+    EditorOnConsole run(script);
+    run.SetText(lines);
+    EXPECT_FALSE(run.Run());
+    run.editor().CommitLine();
+    ASSERT_EQ(strip(run.Lines()), strip(model)) << "text: " << ::testing::PrintToString(lines) << " keys: " << script;
+  }
+}
+
 }  // namespace
