@@ -14,6 +14,7 @@ namespace zam::editor {
 namespace {
 
 constexpr std::size_t kNameLength = 32;
+constexpr std::size_t kRowOneLength = 79;
 
 std::string Piece(const std::string& text, int from, int count) {
   if (count <= 0 || from < 1 || from > static_cast<int>(text.size())) return {};
@@ -30,9 +31,14 @@ void Editor::RedrawTextRows() {
 void Editor::WriteBlockFile() {
   if (AskBlock(BlockKind::Delete) && BlockValid()) {
     RowOneText("Datei zum Schreiben: ");
-    const std::string name = keys_.console().ReadConsoleLine().substr(0, kNameLength);
+    const std::string name = keys_.console().ReadConsoleLine();
     RedrawTextRows();
-    if (!name.empty()) {
+    if (name.size() > kNameLength) {
+      // Its first 32 characters would name another file, which would be written over.
+      pendingMessage = std::string(" Ung\x81ltiger Dateiname: " + name).substr(0, kRowOneLength);
+      messagePending = true;
+      Beep();
+    } else if (!name.empty()) {
       CommitLine();
       LocateBlock();
       const BlockMark& begin = state_.blockBegin;
@@ -74,9 +80,11 @@ void Editor::ReadBlockFile() {
   std::string name;
   do {
     RowOneText("Datei zum Lesen: ");
-    name = keys_.console().ReadConsoleLine().substr(0, kNameLength);
+    name = keys_.console().ReadConsoleLine();
     RedrawTextRows();
-  } while (!name.empty() && !platform::FileExists(name));
+    // A name longer than 32 characters is asked for again, as a missing file is: cut, it would
+    // name another file.
+  } while (!name.empty() && (name.size() > kNameLength || !platform::FileExists(name)));
   platform::TextReader reader;
   if (!name.empty() && reader.Open(name) == 0) {
     SetMark(state_.blockBegin, false);

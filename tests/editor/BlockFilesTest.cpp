@@ -153,6 +153,26 @@ TEST_F(BlockFiles, AnOverwrittenFileIsKeptAndAFailedWriteIsReported) {
   EXPECT_TRUE(fs::is_directory("SUB"));
 }
 
+TEST_F(BlockFiles, ANameLongerThanANameMayBeIsRefusedNotCut) {
+  // Only 32 characters are taken: a longer name would name another file, which ^K W would write
+  // over and ^K R would read. The answer is refused instead.
+  const std::string name = std::string(32, 'N') + ".TXT";
+  Write(name.substr(0, 32), "other\r\n");
+  EditorOnConsole writing(Mark(1, 1, 1, 4) + "<C-K>w" + name + "<Enter>");
+  writing.SetText({"abcdef"});
+  EXPECT_FALSE(writing.Run());
+  EXPECT_EQ(Read(name.substr(0, 32)), "other\r\n");
+  EXPECT_FALSE(fs::exists(name));
+  EXPECT_EQ(writing.Row(1), " Ung\xC3\xBCltiger Dateiname: " + name);
+  EXPECT_EQ(writing.console().beepCount(), 1);
+
+  EditorOnConsole reading("<C-K>r" + name + "<Enter>");
+  reading.SetText({"abc"});
+  EXPECT_FALSE(reading.Run());
+  EXPECT_EQ(reading.Lines(), Lines{"abc"});
+  EXPECT_EQ(reading.Row(1), "Datei zum Lesen:");  // asked again
+}
+
 TEST_F(BlockFiles, ALongAnswerDoesNotStayOverTheText) {
   // The file name is typed on row 1; an answer longer than the row runs on into the text rows,
   // which must show the text again afterwards, the pending change on the cursor's line included.
