@@ -1,6 +1,8 @@
 // The edit loop: one key at a time, read through the key reader (so the function keys run their
 // routines), dispatched by the three key maps: the plain keys, the ^Q prefix and the ^K prefix.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "editor/Editor.h"
 
@@ -16,6 +18,10 @@ constexpr std::uint8_t kCtrlA = 1,  kCtrlC = 3,  kCtrlD = 4,  kCtrlE = 5,  kCtrl
                        kCtrlV = 22, kCtrlW = 23, kCtrlX = 24, kCtrlY = 25, kCtrlZ = 26, kEsc = 27;
 }  // namespace key
 // clang-format on
+
+constexpr std::string_view kMemoryWarning = "Speicher Voll!";
+// A text on row 1 never runs on into the text rows below it.
+constexpr std::size_t kRowOneLength = 79;
 
 // The second key of a prefix: a letter in either case counts as its control code.
 std::uint8_t PrefixKey(std::uint8_t key) {
@@ -77,16 +83,23 @@ void Editor::EditLoop(int width, int height, bool statusLine) {
       DrawStatusLine();
       DrawPosition();
     }
+    const bool memoryShort = text_.FreeMemory() < kMemoryReserve;
     if (messagePending) {
+      // With memory short the warning stands in front of the message instead of over its start,
+      // which would hide what the message says (why a save was refused, for one).
       screen_.GotoXY(1, 1);
       screen_.ClearToEndOfLine();
-      screen_.Write(pendingMessage);
+      if (memoryShort) {
+        Beep();
+        screen_.Write((std::string(kMemoryWarning) + pendingMessage).substr(0, kRowOneLength));
+      } else {
+        screen_.Write(pendingMessage);
+      }
       messagePending = false;
-    }
-    if (text_.FreeMemory() < kMemoryReserve) {
+    } else if (memoryShort) {
       Beep();
       screen_.GotoXY(1, 1);
-      screen_.Write("Speicher Voll!");
+      screen_.Write(kMemoryWarning);
     }
     editAttr_ = attributes.text;
     ShowCursor();

@@ -357,6 +357,17 @@ TEST(EditLoop, ShortMemoryWarnsAtEveryKey) {
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(run.Row(1).substr(0, 14), "Speicher Voll!");
   EXPECT_EQ(run.console().beepCount(), 2);  // before the first key and again after it
+
+  // A message for row 1 (a refused save says why) stays readable behind the warning.
+  EditorOnConsole message("<F2>", zam::platform::Heap{1100});
+  message.SetText({std::string(100, 'x')});
+  message.keys().SetFunctionKeyHook(2, [&message] {
+    message.editor().pendingMessage = " Text nur teilweise geladen, nicht gespeichert: " + std::string(40, 'N');
+    message.editor().messagePending = true;
+  });
+  EXPECT_FALSE(message.Run());
+  EXPECT_EQ(message.Row(1), "Speicher Voll! Text nur teilweise geladen, nicht gespeichert: " + std::string(17, 'N'));
+  EXPECT_EQ(message.Row(2), std::string(100, 'x').substr(0, 80));
 }
 
 }  // namespace
