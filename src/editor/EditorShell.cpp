@@ -64,6 +64,22 @@ class HookGuard {
   std::array<std::function<void()>, kShellKeys.size()> saved_;
 };
 
+// While a function key's routine runs (help, F3's questions, F9's question and its messages), the
+// edit loop is not between two commands: F3 pressed there must not replace the text under it.
+class OutsideCommandLoop {
+ public:
+  explicit OutsideCommandLoop(Editor& editor) : editor_(editor), was_(editor.readingCommand) {
+    editor_.readingCommand = false;
+  }
+  ~OutsideCommandLoop() { editor_.readingCommand = was_; }
+  OutsideCommandLoop(const OutsideCommandLoop&) = delete;
+  OutsideCommandLoop& operator=(const OutsideCommandLoop&) = delete;
+
+ private:
+  Editor& editor_;
+  bool was_;
+};
+
 }  // namespace
 
 EditorShell::EditorShell(Editor& editor, keys::KeyReader& keys, platform::Screen& screen, help::HelpViewer& help,
@@ -161,7 +177,10 @@ SaveOutcome EditorShell::SaveText() {
   return SaveOutcome::Failed;
 }
 
-void EditorShell::ShowEditorHelp() { help_.ShowHelp(helpTopic_); }
+void EditorShell::ShowEditorHelp() {
+  const OutsideCommandLoop outside(editor_);
+  help_.ShowHelp(helpTopic_);
+}
 
 void EditorShell::OpenOtherFile() {
   Editor& editor = editor_;
@@ -171,6 +190,7 @@ void EditorShell::OpenOtherFile() {
     keys_.console().Beep();
     return;
   }
+  const OutsideCommandLoop outside(editor);
   WriteRowOne(" Dateiname zum Lesen: ");
   const std::string answer = readLine_();
   // The answer may have run on over the rows below row 1: the window is drawn again either way.
@@ -205,6 +225,7 @@ void EditorShell::AssembleText() {
     ShowPending(" \".LST\"-Datei kann nicht assembliert werden!");
     return;
   }
+  const OutsideCommandLoop outside(editor);
   editor.askBeforeSave = true;
   const SaveOutcome saved = SaveText();
   if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed) return;

@@ -486,6 +486,21 @@ TEST(EditorShell, F3WithAnEmptyAnswerOrInsideAPromptOpensNothing) {
   EXPECT_EQ(prompt.console->beepCount(), 1);
 }
 
+TEST(EditorShell, F3InsideAnotherFunctionKeysRoutineOpensNothing) {
+  // The help box (F1) and F3's save question hold the screen and the text as they are: F3 there
+  // only beeps, and the text on the screen is the text being edited.
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "one\r\n");
+  for (const char* keys : {"<F1><F3><Esc>", "X<F3>NEU.ZAM<Enter><F3><Esc>"}) {
+    SCOPED_TRACE(keys);
+    const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>") + keys);
+    EXPECT_TRUE(run.Row(1).ends_with("PROG.ZAM")) << run.Row(1);
+    EXPECT_TRUE(run.Row(2).ends_with("one")) << run.Row(2);
+    EXPECT_EQ(run.console->beepCount(), 1);
+    EXPECT_FALSE(fs::exists(harness.directory() / "NEU.ZAM"));
+  }
+}
+
 TEST(EditorShell, F3DecidesAnewWhetherTheTextIsProtected) {
   ProgramHarness harness;
   harness.WriteFile("ZAM.DOC", "Handbuch\r\n");
