@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace zam::platform {
@@ -162,6 +163,16 @@ FileError FileReplacement::Open(std::string_view name, Backup backup) {
   target_ = ResolvePath(name);
   backup_ = backup == Backup::Keep ? ResolvePath(BackupName(name)) : std::string();
   if (target_.empty()) return error_ = ENOENT;
+  // A name that is a symbolic link stands for the file it leads to: that file is replaced (and
+  // backed up beside itself), and the link stays, so the edit reaches the file the user meant.
+  struct stat link {};
+  if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(target_.c_str(), nullptr); real != nullptr) {
+      target_ = real;
+      std::free(real);
+      if (backup == Backup::Keep) backup_ = ResolvePath(BackupName(target_));
+    }
+  }
   struct stat info {};
   const bool exists = ::stat(target_.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {

@@ -161,6 +161,18 @@ TEST_F(TempDir, ReplacementKeepsTheOldFileAsBackupOnlyWhenAsked) {
   EXPECT_EQ(fs::status(dir / "perm.bin").permissions(), fs::perms(0644));
 }
 
+// Saving under the name of a symbolic link changes the file the link leads to, and the link stays.
+TEST_F(TempDir, ReplacementThroughALinkChangesTheFileItLeadsTo) {
+  fs::create_directory(dir / "real");
+  Write(dir / "real" / "prog.zam", "old");
+  fs::create_symlink("real/prog.zam", dir / "LINK.ZAM");
+  EXPECT_EQ(Replace("LINK.ZAM", "new", Backup::Keep), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.ZAM"));
+  EXPECT_EQ(Read(dir / "real" / "prog.zam"), "new");
+  EXPECT_EQ(Read(dir / "real" / "prog.BAK"), "old");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "LINK.BAK")));
+}
+
 TEST_F(TempDir, ABackupThatCannotBeMadeLeavesEverythingAsItWas) {
   Write(dir / "x.bin", "old image");
   fs::create_directory(dir / "X.BAK");
