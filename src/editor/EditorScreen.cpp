@@ -13,6 +13,9 @@ namespace {
 constexpr std::uint8_t kControlAttribute = 0x01;  // blue on black
 constexpr std::uint8_t kIntensity = 0x08;
 
+// The first column the file name may take in the status line: right of the mode words.
+constexpr int kFileNameColumn = 61;
+
 // The mode words of the status line, 13 and 9 characters (code page 437).
 constexpr std::string_view kInsertWord = "Einf\x81gen     ";
 constexpr std::string_view kOverwriteWord =
@@ -152,7 +155,17 @@ void Editor::DrawStatusLine() {
   PutCells(29, 1, insertMode ? kInsertWord : kOverwriteWord, status);
   PutCells(44, 1, autoIndent ? kIndentWord : kNoIndentWord, status);
   PutCells(55, 1, columnBlocks ? "Block" : "     ", status);
-  if (!fileName_.empty()) PutCells(state_.width - 2 - static_cast<int>(fileName_.size()) + 1, 1, fileName_, status);
+  if (!fileName_.empty()) {
+    // The name ends in the row's last but one column. A name too long for the room right of the
+    // mode words (a host path, as /H shows the manual) keeps its end behind "...", so that it
+    // never covers them.
+    const int last = state_.width - 2;
+    const int room = last - kFileNameColumn + 1;
+    std::string shown = fileName_;
+    if (static_cast<int>(shown.size()) > room)
+      shown = room > 3 ? "..." + shown.substr(shown.size() - static_cast<std::size_t>(room - 3)) : std::string();
+    if (!shown.empty()) PutCells(last - static_cast<int>(shown.size()) + 1, 1, shown, status);
+  }
 }
 
 void Editor::ToggleInsert() {

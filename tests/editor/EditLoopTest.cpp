@@ -54,6 +54,23 @@ TEST(EditLoop, StatusLineShowsEveryFieldAtItsColumn) {
   EXPECT_EQ(run.screen().ScreenCursorRow(), 4);
 }
 
+// A name too long for the room right of the mode words keeps its end and never covers them.
+TEST(EditLoop, ALongFileNameKeepsItsEndAndLeavesTheModeWords) {
+  EditorOnConsole run("<C-K>n");
+  run.editor().SetFileName("/home/student/labor/8085/uebung3/AMPEL.ZAM");
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(run.Cells(1, 1, 80), RowWith({{1, "   Zeile"},
+                                          {10, "1"},
+                                          {15, "Spalte"},
+                                          {22, "1"},
+                                          {29, "Einf\x81gen"},
+                                          {44,
+                                           "Einr\x81"
+                                           "cken"},
+                                          {55, "Block"},
+                                          {61, "...bung3/AMPEL.ZAM"}}));
+}
+
 TEST(EditLoop, ModeSwitchesShowInTheStatusLine) {
   EditorOnConsole run("<Ins><C-Q>i<C-K>n");
   EXPECT_FALSE(run.Run());
