@@ -13,7 +13,7 @@ namespace {
 // clang-format off
 namespace key {
 constexpr std::uint8_t kCtrlA = 1,  kCtrlC = 3,  kCtrlD = 4,  kCtrlE = 5,  kCtrlF = 6,  kCtrlG = 7,
-                       kCtrlH = 8,  kTab = 9,    kFunction = 10, kCtrlK = 11, kCtrlL = 12, kEnter = 13,
+                       kCtrlH = 8,  kTab = 9,    kCtrlK = 11, kCtrlL = 12, kEnter = 13,
                        kCtrlN = 14, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
                        kCtrlV = 22, kCtrlW = 23, kCtrlX = 24, kCtrlY = 25, kCtrlZ = 26, kEsc = 27;
 }  // namespace key
