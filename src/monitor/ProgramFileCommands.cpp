@@ -98,6 +98,9 @@ void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view 
   // shown by the critical-error handler) first.
   if (!range) monitor.ShowMessage(true, "Fehler in Bereich");
   if (!result.succeeded) monitor.ShowMessage(true, "Fehler an Drucker oder File ");
+  // A file that could not be written is named, as every failed write is; the printer has no name.
+  const bool toPrinter = name.empty() || name == "PRN";
+  if (!result.succeeded && !result.backupFailed && !toPrinter) monitor.ShowMessage(false, name);
   if (result.backupFailed) {
     monitor.ShowMessage(false, "Sicherungsdatei nicht m\x94glich:");
     monitor.ShowMessage(false, platform::BackupName(name));

@@ -169,10 +169,13 @@ TEST(PrintMemory, SpoolerThatFailsIsAPrinterFault) {
 TEST(PrintMemory, NothingWrittenOutsideTheNamedFile) {
   ProgramHarness harness;
   std::filesystem::create_directory(harness.directory() / "sub");
-  for (const char* command : {"P 100H 4 NODIR\\L.TXT", "P 100H 4 SUB"}) {
+  const std::pair<const char*, const char*> cases[] = {{"P 100H 4 NODIR\\L.TXT", "NODIR\\L.TXT"},
+                                                       {"P 100H 4 SUB", "SUB"}};
+  for (const auto& [command, name] : cases) {
     const auto run = harness.Run(std::string(command) + "<Enter>VER<Enter>");
     const auto rows = run.CommandPane();
     EXPECT_EQ(rows[3], "Fehler an Drucker oder File") << command;
+    EXPECT_EQ(rows[4], name) << command;  // the file that could not be written is named
     EXPECT_EQ(run.screen().CellAt(41 + 27, 8).attribute, 0x1D) << command;  // the trailing blank
     EXPECT_EQ(run.LastAnswer(), "ZAM - Version 1.60e") << command;
   }

@@ -183,7 +183,9 @@ TEST(CriticalErrorFromThePrompt, EveryKindOfFailure) {
       {"W 100H 0 /dev/full",
        "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
        {"Datei kann nicht geschrieben werden:", "/DEV/FULL", ">"}},  // disk full
-      {"P 100H 4 /dev/full", "Schreibfehler (z.B. Drucker nicht eingeschaltet)", {"Fehler an Drucker oder File", ">"}},
+      {"P 100H 4 /dev/full",
+       "Schreibfehler (z.B. Drucker nicht eingeschaltet)",
+       {"Fehler an Drucker oder File", "/DEV/FULL", ">"}},  // the file that could not be written is named
       {"L /proc/self/mem /H",
        "Lesefehler",
        {"Fehler bei Lesen von Hex-Datei", "in Zeile: 1", "", ">"}},  // an I/O error while reading
