@@ -116,8 +116,8 @@ void Editor::EditLoop(int width, int height, bool statusLine) {
   CommitLine();
 }
 
-void Editor::ShowCursor() {
-  // Scroll sideways just far enough to show the cursor in the first or last window column.
+void Editor::ScrollToCursor() {
+  // The cursor comes to stand in the first or the last window column.
   if (cursor_.column > state_.width + state_.horizontalOffset) {
     CommitLine();
     state_.horizontalOffset = cursor_.column - state_.width;
@@ -127,6 +127,10 @@ void Editor::ShowCursor() {
     state_.horizontalOffset = cursor_.column - 1;
     RedrawWindow(TopLine(), 1);
   }
+}
+
+void Editor::ShowCursor() {
+  ScrollToCursor();
   screen_.GotoXY(cursor_.column - state_.horizontalOffset, cursor_.row + state_.firstRowOffset);
 }
 

@@ -221,7 +221,9 @@ class Editor {
   // The next key: one held back from an abandoned redraw first, else the key reader's.
   std::uint8_t ReadKey();
   void Dispatch(std::uint8_t key);
-  // The horizontal-scroll step of the loop and the cursor put where the screen shows it.
+  // Scrolls sideways just far enough that the cursor's column is in the window.
+  void ScrollToCursor();
+  // ScrollToCursor, then the screen's cursor put on the cursor's cell.
   void ShowCursor();
   // True when a copy of `list` leaves the heap at or above the reserve; otherwise beeps and
   // leaves the memory warning for the loop.

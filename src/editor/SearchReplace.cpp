@@ -253,15 +253,7 @@ void Editor::Replace(bool prompt) {
     WaitForEsc();
   }
   while (found) {
-    if (cursor_.column > state_.width + state_.horizontalOffset) {
-      CommitLine();
-      state_.horizontalOffset = cursor_.column - state_.width;
-      RedrawWindow(TopLine(), 1);
-    } else if (cursor_.column <= state_.horizontalOffset) {
-      CommitLine();
-      state_.horizontalOffset = cursor_.column - 1;
-      RedrawWindow(TopLine(), 1);
-    }
+    ScrollToCursor();
     std::uint8_t answer = 'J';
     if (!search.noAsk) {
       RowOneText("Ersetzen (j/n)? ");

@@ -8,22 +8,12 @@
 #include "editor/EditorTestSupport.h"
 
 using zam::testing::EditorOnConsole;
+using zam::testing::GoTo;
+using zam::testing::MarkBlock;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Keys that put the cursor on a line and column from the top of the text.
-std::string Go(int line, int column) {
-  std::string keys = "<C-PgUp>";
-  for (int i = 1; i < line; ++i) keys += "<Down>";
-  keys += "<Home>";
-  for (int i = 1; i < column; ++i) keys += "<Right>";
-  return keys;
-}
-
-// Marks a block from (l1, c1) to (l2, c2) with ^K B and ^K K.
-std::string Mark(int l1, int c1, int l2, int c2) { return Go(l1, c1) + "<C-K>b" + Go(l2, c2) + "<C-K>k"; }
 
 struct Marks {
   bool set;
@@ -66,16 +56,16 @@ const Marks kNone = {false, 0, 0, 0, 0};
 TEST(BlockCommands, Delete) {
   // clang-format off
   RunCases({
-      {"columns 5 to 8 of one line", {"abcdefghijkl"}, Mark(1, 5, 1, 9) + "<C-K>y", {"abcdijkl"}, 1, 5, kNone},
+      {"columns 5 to 8 of one line", {"abcdefghijkl"}, MarkBlock(1, 5, 1, 9) + "<C-K>y", {"abcdijkl"}, 1, 5, kNone},
       {"a stream over three lines, cursor inside", {"11111", "22222", "33333333", "44444", "55555"},
-       Mark(3, 5, 5, 2) + Go(4, 1) + "<C-K>y", {"11111", "22222", "33335555"}, 3, 5, kNone},
-      {"a stream, cursor below it", {"1", "AAA", "BBB", "2", "3"}, Mark(2, 2, 3, 2) + Go(5, 1) + "<C-K>y",
+       MarkBlock(3, 5, 5, 2) + GoTo(4, 1) + "<C-K>y", {"11111", "22222", "33335555"}, 3, 5, kNone},
+      {"a stream, cursor below it", {"1", "AAA", "BBB", "2", "3"}, MarkBlock(2, 2, 3, 2) + GoTo(5, 1) + "<C-K>y",
        {"1", "ABB", "2", "3"}, 4, 1, kNone},
-      {"a stream, cursor on its last line behind it", {"1", "AAA", "BBBB"}, Mark(2, 2, 3, 2) + Go(3, 4) + "<C-K>y",
+      {"a stream, cursor on its last line behind it", {"1", "AAA", "BBBB"}, MarkBlock(2, 2, 3, 2) + GoTo(3, 4) + "<C-K>y",
        {"1", "ABBB"}, 2, 4, kNone},
       {"columns 2 to 5 of lines 3 to 5", {"a", "b", "abcdefgh", "ijklmnop", "qrstuvwx"},
-       "<C-K>n" + Mark(3, 2, 5, 6) + "<C-K>y", {"a", "b", "afgh", "inop", "qvwx"}, 3, 2, kNone},
-      {"^K L on the last line is an empty block", {"a", "b"}, Go(2, 1) + "<C-K>l<C-K>y", {"a", "b"}, 2, 1,
+       "<C-K>n" + MarkBlock(3, 2, 5, 6) + "<C-K>y", {"a", "b", "afgh", "inop", "qvwx"}, 3, 2, kNone},
+      {"^K L on the last line is an empty block", {"a", "b"}, GoTo(2, 1) + "<C-K>l<C-K>y", {"a", "b"}, 2, 1,
        {true, 2, 1, 2, 1}},
       {"^K L marks the line with its line end", {"a", "b"}, "<C-K>l<C-K>y", {"b"}, 1, 1, kNone},
   });
@@ -85,41 +75,41 @@ TEST(BlockCommands, Delete) {
 TEST(BlockCommands, CopyAndMove) {
   // clang-format off
   RunCases({
-      {"copy to another line", {"abc", "def"}, Mark(1, 1, 1, 3) + Go(2, 1) + "<C-K>c", {"abc", "abdef"}, 2, 1,
+      {"copy to another line", {"abc", "def"}, MarkBlock(1, 1, 1, 3) + GoTo(2, 1) + "<C-K>c", {"abc", "abdef"}, 2, 1,
        {true, 2, 1, 2, 3}},
-      {"copy into the block does nothing", {"abcdefg"}, Mark(1, 2, 1, 5) + Go(1, 3) + "<C-K>c", {"abcdefg"}, 1, 3,
+      {"copy into the block does nothing", {"abcdefg"}, MarkBlock(1, 2, 1, 5) + GoTo(1, 3) + "<C-K>c", {"abcdefg"}, 1, 3,
        {true, 1, 2, 1, 5}},
-      {"copy to the block's own start", {"abcdefg"}, Mark(1, 2, 1, 5) + Go(1, 2) + "<C-K>c", {"abcdbcdefg"}, 1, 2,
+      {"copy to the block's own start", {"abcdefg"}, MarkBlock(1, 2, 1, 5) + GoTo(1, 2) + "<C-K>c", {"abcdbcdefg"}, 1, 2,
        {true, 1, 2, 1, 5}},
-      {"copy a stream of two lines", {"11", "AAAA", "BBBB", "xy"}, Mark(2, 3, 3, 3) + Go(4, 2) + "<C-K>c",
+      {"copy a stream of two lines", {"11", "AAAA", "BBBB", "xy"}, MarkBlock(2, 3, 3, 3) + GoTo(4, 2) + "<C-K>c",
        {"11", "AAAA", "BBBB", "xAA", "BBy"}, 4, 2, {true, 4, 2, 5, 3}},
       {"copy columns below the end of the text", {"abcd", "efgh", "ij"},
-       "<C-K>n" + Mark(1, 2, 2, 4) + Go(3, 4) + "<C-K>c", {"abcd", "efgh", "ij bc", "   fg"}, 3, 4,
+       "<C-K>n" + MarkBlock(1, 2, 2, 4) + GoTo(3, 4) + "<C-K>c", {"abcd", "efgh", "ij bc", "   fg"}, 3, 4,
        {true, 3, 4, 4, 6}},
       {"a copy that would overfill the line keeps the rest of the line apart",
-       {std::string(200, 'a'), std::string(100, 'b')}, Mark(1, 1, 1, 201) + Go(2, 1) + "<C-K>c",
+       {std::string(200, 'a'), std::string(100, 'b')}, MarkBlock(1, 1, 1, 201) + GoTo(2, 1) + "<C-K>c",
        {std::string(200, 'a'), std::string(200, 'a'), std::string(100, 'b')}, 2, 1, {true, 2, 1, 2, 201}},
       {"columns that would push a line beyond 255 are refused", {"abcd", "efgh", std::string(254, 'x'), "z"},
-       "<C-K>n" + Mark(1, 2, 2, 4) + Go(3, 2) + "<C-K>c", {"abcd", "efgh", std::string(254, 'x'), "z"}, 3, 2,
+       "<C-K>n" + MarkBlock(1, 2, 2, 4) + GoTo(3, 2) + "<C-K>c", {"abcd", "efgh", std::string(254, 'x'), "z"}, 3, 2,
        {true, 1, 2, 2, 4}},
-      {"move right on the same line", {"abcdefgh"}, Mark(1, 2, 1, 4) + Go(1, 7) + "<C-K>v", {"adefbcgh"}, 1, 5,
+      {"move right on the same line", {"abcdefgh"}, MarkBlock(1, 2, 1, 4) + GoTo(1, 7) + "<C-K>v", {"adefbcgh"}, 1, 5,
        {true, 1, 5, 1, 7}},
-      {"move left on the same line", {"abcdefgh"}, Mark(1, 5, 1, 7) + Go(1, 2) + "<C-K>v", {"aefbcdgh"}, 1, 2,
+      {"move left on the same line", {"abcdefgh"}, MarkBlock(1, 5, 1, 7) + GoTo(1, 2) + "<C-K>v", {"aefbcdgh"}, 1, 2,
        {true, 1, 2, 1, 4}},
-      {"move a stream down", {"11", "AAAA", "BBBB", "22", "33"}, Mark(2, 3, 3, 3) + Go(5, 2) + "<C-K>v",
+      {"move a stream down", {"11", "AAAA", "BBBB", "22", "33"}, MarkBlock(2, 3, 3, 3) + GoTo(5, 2) + "<C-K>v",
        {"11", "AABB", "22", "3AA", "BB3"}, 4, 2, {true, 4, 2, 5, 3}},
-      {"move a stream up", {"11", "22", "AAAA", "BBBB"}, Mark(3, 3, 4, 3) + Go(1, 2) + "<C-K>v",
+      {"move a stream up", {"11", "22", "AAAA", "BBBB"}, MarkBlock(3, 3, 4, 3) + GoTo(1, 2) + "<C-K>v",
        {"1AA", "BB1", "22", "AABB"}, 1, 2, {true, 1, 2, 2, 3}},
       {"move a stream behind its end on its last line", {"xx", "AAAA", "BCDEFG"},
-       Mark(2, 3, 3, 2) + Go(3, 5) + "<C-K>v", {"xx", "AACDEAA", "BFG"}, 2, 6, {true, 2, 6, 3, 2}},
-      {"move into the block does nothing", {"abcdefg"}, Mark(1, 2, 1, 5) + Go(1, 3) + "<C-K>v", {"abcdefg"}, 1, 3,
+       MarkBlock(2, 3, 3, 2) + GoTo(3, 5) + "<C-K>v", {"xx", "AACDEAA", "BFG"}, 2, 6, {true, 2, 6, 3, 2}},
+      {"move into the block does nothing", {"abcdefg"}, MarkBlock(1, 2, 1, 5) + GoTo(1, 3) + "<C-K>v", {"abcdefg"}, 1, 3,
        {true, 1, 2, 1, 5}},
-      {"move onto the block's end does nothing", {"abcdefg"}, Mark(1, 2, 1, 5) + "<C-K>v", {"abcdefg"}, 1, 5,
+      {"move onto the block's end does nothing", {"abcdefg"}, MarkBlock(1, 2, 1, 5) + "<C-K>v", {"abcdefg"}, 1, 5,
        {true, 1, 2, 1, 5}},
       {"move columns right on the same lines", {"abcdefgh", "ijklmnop"},
-       "<C-K>n" + Mark(1, 2, 2, 4) + Go(1, 6) + "<C-K>v", {"adebcfgh", "ilmjknop"}, 1, 4, {true, 1, 4, 2, 6}},
+       "<C-K>n" + MarkBlock(1, 2, 2, 4) + GoTo(1, 6) + "<C-K>v", {"adebcfgh", "ilmjknop"}, 1, 4, {true, 1, 4, 2, 6}},
       {"move columns down at the same column", {"abcd", "efgh", "ijkl", "mnop"},
-       "<C-K>n" + Mark(1, 2, 2, 4) + Go(3, 2) + "<C-K>v", {"ad", "eh", "ibcjkl", "mfgnop"}, 3, 2,
+       "<C-K>n" + MarkBlock(1, 2, 2, 4) + GoTo(3, 2) + "<C-K>v", {"ad", "eh", "ibcjkl", "mfgnop"}, 3, 2,
        {true, 3, 2, 4, 4}},
   });
   // clang-format on
@@ -128,14 +118,14 @@ TEST(BlockCommands, CopyAndMove) {
 TEST(BlockCommands, MarkWordAndLine) {
   // clang-format off
   RunCases({
-      {"^K T on a word", {"FOO,   BAR baz"}, Go(1, 9) + "<C-K>t", {"FOO,   BAR baz"}, 1, 9, {true, 1, 8, 1, 11}},
-      {"^K T on a blank marks the next word", {"FOO,   BAR baz"}, Go(1, 11) + "<C-K>t", {"FOO,   BAR baz"}, 1, 11,
+      {"^K T on a word", {"FOO,   BAR baz"}, GoTo(1, 9) + "<C-K>t", {"FOO,   BAR baz"}, 1, 9, {true, 1, 8, 1, 11}},
+      {"^K T on a blank marks the next word", {"FOO,   BAR baz"}, GoTo(1, 11) + "<C-K>t", {"FOO,   BAR baz"}, 1, 11,
        {true, 1, 12, 1, 15}},
-      {"^K T before a blank is an empty block", {"FOO,   BAR baz"}, Go(1, 4) + "<C-K>t", {"FOO,   BAR baz"}, 1, 4,
+      {"^K T before a blank is an empty block", {"FOO,   BAR baz"}, GoTo(1, 4) + "<C-K>t", {"FOO,   BAR baz"}, 1, 4,
        {true, 1, 5, 1, 5}},
-      {"^K L puts the cursor on the next line", {"one", "two"}, Go(1, 3) + "<C-K>l", {"one", "two"}, 2, 1,
+      {"^K L puts the cursor on the next line", {"one", "two"}, GoTo(1, 3) + "<C-K>l", {"one", "two"}, 2, 1,
        {true, 1, 1, 2, 1}},
-      {"^K H forgets the marks", {"abc"}, Mark(1, 1, 1, 3) + "<C-K>h", {"abc"}, 1, 3, kNone},
+      {"^K H forgets the marks", {"abc"}, MarkBlock(1, 1, 1, 3) + "<C-K>h", {"abc"}, 1, 3, kNone},
   });
   // clang-format on
 }
@@ -176,7 +166,7 @@ TEST(BlockCommands, PositionPrompts) {
 }
 
 TEST(BlockCommands, TheCopyIsHighlightedInPlaceOfTheOriginal) {
-  EditorOnConsole run(Mark(1, 1, 1, 3) + Go(2, 1) + "<C-K>c");
+  EditorOnConsole run(MarkBlock(1, 1, 1, 3) + GoTo(2, 1) + "<C-K>c");
   run.SetText({"abc", "def"});
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(run.Row(3), "abdef");
@@ -191,14 +181,14 @@ TEST(BlockCommands, ACopyThatDoesNotFitIsRefusedWhole) {
   for (int i = 0; i < 20; ++i) text.push_back(std::string(40, static_cast<char>('a' + i)));
   // 20 lines of 53 bytes leave 1940 of 3000: a copy of all of them would leave 880, below the
   // reserve; a copy of two lines fits.
-  EditorOnConsole whole(Mark(1, 1, 20, 41) + "<C-K>c", zam::platform::Heap{3000});
+  EditorOnConsole whole(MarkBlock(1, 1, 20, 41) + "<C-K>c", zam::platform::Heap{3000});
   whole.SetText(text);
   EXPECT_FALSE(whole.Run());
   EXPECT_EQ(whole.Lines(), text);
   EXPECT_EQ(whole.Row(1), "Speicher Voll!");
   EXPECT_EQ(whole.console().beepCount(), 1);
 
-  EditorOnConsole part(Mark(1, 1, 3, 1) + "<C-K>c", zam::platform::Heap{3000});
+  EditorOnConsole part(MarkBlock(1, 1, 3, 1) + "<C-K>c", zam::platform::Heap{3000});
   part.SetText(text);
   EXPECT_FALSE(part.Run());
   EXPECT_EQ(part.Lines().size(), 22u);

@@ -12,20 +12,12 @@
 
 namespace fs = std::filesystem;
 using zam::testing::EditorOnConsole;
+using zam::testing::GoTo;
+using zam::testing::MarkBlock;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Go(int line, int column) {
-  std::string keys = "<C-PgUp>";
-  for (int i = 1; i < line; ++i) keys += "<Down>";
-  keys += "<Home>";
-  for (int i = 1; i < column; ++i) keys += "<Right>";
-  return keys;
-}
-
-std::string Mark(int l1, int c1, int l2, int c2) { return Go(l1, c1) + "<C-K>b" + Go(l2, c2) + "<C-K>k"; }
 
 struct BlockFiles : ::testing::Test {
   fs::path dir;
@@ -58,10 +50,10 @@ TEST_F(BlockFiles, WrittenForEachKindOfBlock) {
   };
   // clang-format off
   const std::vector<Case> cases = {
-      {"two whole lines", {"L1", "L2", "XY"}, Mark(1, 1, 3, 1), "L1\r\nL2\r\n\r\n"},
-      {"columns 3 to 5 of one line", {"abcdefgh"}, Mark(1, 3, 1, 6), "cde"},
-      {"a stream ending inside a line", {"abcd", "efgh", "ijkl"}, Mark(1, 3, 3, 3), "cd\r\nefgh\r\nij"},
-      {"columns over three lines", {"abcdef", "gh", "ijklmn"}, "<C-K>n" + Mark(1, 2, 3, 4), "bc\r\nh\r\njk"},
+      {"two whole lines", {"L1", "L2", "XY"}, MarkBlock(1, 1, 3, 1), "L1\r\nL2\r\n\r\n"},
+      {"columns 3 to 5 of one line", {"abcdefgh"}, MarkBlock(1, 3, 1, 6), "cde"},
+      {"a stream ending inside a line", {"abcd", "efgh", "ijkl"}, MarkBlock(1, 3, 3, 3), "cd\r\nefgh\r\nij"},
+      {"columns over three lines", {"abcdef", "gh", "ijklmn"}, "<C-K>n" + MarkBlock(1, 2, 3, 4), "bc\r\nh\r\njk"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -78,7 +70,7 @@ TEST_F(BlockFiles, WrittenForEachKindOfBlock) {
 }
 
 TEST_F(BlockFiles, ReadBackAtTheSamePlaceGivesTheBlock) {
-  EditorOnConsole run(Mark(1, 1, 3, 1) + "<C-K>wB.TXT<Enter>" + Go(3, 2) + "<C-K>rB.TXT<Enter>");
+  EditorOnConsole run(MarkBlock(1, 1, 3, 1) + "<C-K>wB.TXT<Enter>" + GoTo(3, 2) + "<C-K>rB.TXT<Enter>");
   run.SetText({"L1", "L2", "XY"});
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(Read("B.TXT"), "L1\r\nL2\r\n\r\n");
@@ -138,14 +130,14 @@ TEST_F(BlockFiles, ReadingSwitchesColumnBlocksOff) {
 
 TEST_F(BlockFiles, AnOverwrittenFileIsKeptAndAFailedWriteIsReported) {
   Write("OLD.TXT", "old contents\r\n");
-  EditorOnConsole over(Mark(1, 1, 1, 4) + "<C-K>wOLD.TXT<Enter>");
+  EditorOnConsole over(MarkBlock(1, 1, 1, 4) + "<C-K>wOLD.TXT<Enter>");
   over.SetText({"abcdef"});
   EXPECT_FALSE(over.Run());
   EXPECT_EQ(Read("OLD.TXT"), "abc");
   EXPECT_EQ(Read("OLD.BAK"), "old contents\r\n");
 
   fs::create_directory("SUB");
-  EditorOnConsole failed(Mark(1, 1, 1, 4) + "<C-K>wSUB<Enter>");
+  EditorOnConsole failed(MarkBlock(1, 1, 1, 4) + "<C-K>wSUB<Enter>");
   failed.SetText({"abcdef"});
   EXPECT_FALSE(failed.Run());
   EXPECT_EQ(failed.Row(1), " Datei kann nicht geschrieben werden: SUB");
@@ -158,7 +150,7 @@ TEST_F(BlockFiles, ANameLongerThanANameMayBeIsRefusedNotCut) {
   // over and ^K R would read. The answer is refused instead.
   const std::string name = std::string(32, 'N') + ".TXT";
   Write(name.substr(0, 32), "other\r\n");
-  EditorOnConsole writing(Mark(1, 1, 1, 4) + "<C-K>w" + name + "<Enter>");
+  EditorOnConsole writing(MarkBlock(1, 1, 1, 4) + "<C-K>w" + name + "<Enter>");
   writing.SetText({"abcdef"});
   EXPECT_FALSE(writing.Run());
   EXPECT_EQ(Read(name.substr(0, 32)), "other\r\n");
@@ -179,7 +171,7 @@ TEST_F(BlockFiles, ALongAnswerDoesNotStayOverTheText) {
   // (^K R asks again for the missing file; Enter alone ends it.)
   for (const bool reading : {false, true}) {
     SCOPED_TRACE(reading ? "^K R" : "^K W");
-    const std::string keys = Mark(1, 1, 3, 1) + "<C-PgUp><Right><Right><C-Q>y" + (reading ? "<C-K>r" : "<C-K>w") +
+    const std::string keys = MarkBlock(1, 1, 3, 1) + "<C-PgUp><Right><Right><C-Q>y" + (reading ? "<C-K>r" : "<C-K>w") +
                              std::string(150, reading ? 'B' : 'A') + "<Enter>" + (reading ? "<Enter>" : "");
     EditorOnConsole run(keys);
     run.SetText({"first line", "second line", "third line"});

@@ -11,6 +11,7 @@
 #include "editor/EditorTestSupport.h"
 
 using zam::testing::EditorOnConsole;
+using zam::testing::GoTo;
 
 namespace {
 
@@ -184,14 +185,6 @@ struct StreamModel {
     return offset + static_cast<std::size_t>(column - 1);
   }
 };
-
-std::string GoTo(int line, int column) {
-  std::string keys = "<C-PgUp>";
-  for (int i = 1; i < line; ++i) keys += "<Down>";
-  keys += "<Home>";
-  for (int i = 1; i < column; ++i) keys += "<Right>";
-  return keys;
-}
 
 TEST(EditorProperty, RandomBlockOperationsAndReplacementsMatchAStreamModel) {
   std::mt19937 random(14);

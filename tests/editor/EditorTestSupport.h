@@ -67,4 +67,18 @@ class EditorOnConsole {
   editor::Editor editor_;
 };
 
+// Keys that put the cursor on a line and column, counted from the top of the text.
+inline std::string GoTo(int line, int column) {
+  std::string keys = "<C-PgUp>";
+  for (int i = 1; i < line; ++i) keys += "<Down>";
+  keys += "<Home>";
+  for (int i = 1; i < column; ++i) keys += "<Right>";
+  return keys;
+}
+
+// Keys that mark a block from (l1, c1) to (l2, c2) with ^K B and ^K K.
+inline std::string MarkBlock(int l1, int c1, int l2, int c2) {
+  return GoTo(l1, c1) + "<C-K>b" + GoTo(l2, c2) + "<C-K>k";
+}
+
 }  // namespace zam::testing
