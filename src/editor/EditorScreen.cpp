@@ -50,8 +50,8 @@ void Editor::PutCells(int x, int y, std::string_view text, std::uint8_t attribut
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int column = x + static_cast<int>(i);
     if (column < 1 || column > window.Width() || y < 1 || y > window.Height()) continue;
-    screen_.CellAt(window.left + column - 1, window.top + y - 1) =
-        platform::Cell{static_cast<std::uint8_t>(text[i]), attribute};
+    screen_.SetCell(window.left + column - 1, window.top + y - 1,
+                    platform::Cell{static_cast<std::uint8_t>(text[i]), attribute});
   }
   screen_.Touch();
 }
@@ -64,9 +64,9 @@ void Editor::PutEditorText(std::string_view text, int x, int y) {
     const int column = x + static_cast<int>(i);
     if (column < 1 || column > window.Width()) continue;
     const auto character = static_cast<std::uint8_t>(text[i]);
-    screen_.CellAt(window.left + column - 1, window.top + y - 1) =
-        character >= 32 ? platform::Cell{character, editAttr_}
-                        : platform::Cell{static_cast<std::uint8_t>(character + 64), kControlAttribute};
+    screen_.SetCell(window.left + column - 1, window.top + y - 1,
+                    character >= 32 ? platform::Cell{character, editAttr_}
+                                    : platform::Cell{static_cast<std::uint8_t>(character + 64), kControlAttribute});
   }
   screen_.Touch();
 }

@@ -92,7 +92,7 @@ class LineEditor {
       const int row = RowOf(p);
       if (row < 1) continue;
       const auto character = static_cast<std::uint8_t>(p <= Length() ? At(p) : ' ');
-      screen_.CellAt(window.left + ColumnOf(p) - 1, window.top + row - 1) = platform::Cell{character, attribute};
+      screen_.SetCell(window.left + ColumnOf(p) - 1, window.top + row - 1, platform::Cell{character, attribute});
     }
     shownLength_ = Length();
   }

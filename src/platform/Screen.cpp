@@ -13,24 +13,26 @@ constexpr std::uint8_t kCarriageReturn = 13;
 
 Screen::Screen() { cells_.fill(Cell{}); }
 
-Cell& Screen::CellAt(int column, int row) {
+namespace {
+std::size_t CellIndex(int column, int row) {
   column = std::clamp(column, 1, kScreenColumns);
   row = std::clamp(row, 1, kScreenRows);
-  ++generation_;
-  return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
 }
+}  // namespace
 
-const Cell& Screen::CellAt(int column, int row) const {
-  column = std::clamp(column, 1, kScreenColumns);
-  row = std::clamp(row, 1, kScreenRows);
-  return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+const Cell& Screen::CellAt(int column, int row) const { return cells_[CellIndex(column, row)]; }
+
+void Screen::SetCell(int column, int row, Cell cell) {
+  cells_[CellIndex(column, row)] = cell;
+  ++generation_;
 }
 
 void Screen::PutText(int column, int row, std::string_view text, std::uint8_t attribute) {
   if (row < 1 || row > kScreenRows) return;
   for (char c : text) {
     if (column > kScreenColumns) break;
-    if (column >= 1) CellAt(column, row) = Cell{static_cast<std::uint8_t>(c), attribute};
+    if (column >= 1) SetCell(column, row, Cell{static_cast<std::uint8_t>(c), attribute});
     ++column;
   }
 }
@@ -90,7 +92,7 @@ void Screen::WriteChar(std::uint8_t character) {
     case kBell: return;
     default: break;
   }
-  CellAt(ScreenCursorColumn(), ScreenCursorRow()) = Cell{character, textAttribute_};
+  SetCell(ScreenCursorColumn(), ScreenCursorRow(), Cell{character, textAttribute_});
   if (++cursorColumn_ > window_.Width()) {
     cursorColumn_ = 1;
     LineFeed();
@@ -125,7 +127,7 @@ void Screen::WriteLine(std::string_view text) {
 
 void Screen::ClearWindow() {
   for (int row = window_.top; row <= window_.bottom; ++row)
-    for (int column = window_.left; column <= window_.right; ++column) CellAt(column, row) = Cell{' ', textAttribute_};
+    for (int column = window_.left; column <= window_.right; ++column) SetCell(column, row, Cell{' ', textAttribute_});
   cursorColumn_ = 1;
   cursorRow_ = 1;
 }
@@ -133,7 +135,7 @@ void Screen::ClearWindow() {
 void Screen::ClearToEndOfLine() {
   const int row = ScreenCursorRow();
   for (int column = ScreenCursorColumn(); column <= window_.right; ++column)
-    CellAt(column, row) = Cell{' ', textAttribute_};
+    SetCell(column, row, Cell{' ', textAttribute_});
 }
 
 }  // namespace zam::platform

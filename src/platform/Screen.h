@@ -42,9 +42,11 @@ class Screen {
   Screen();
 
   // Direct cell access in screen coordinates (column 1..80, row 1..25). Out-of-range positions are
-  // clamped into the buffer so that no caller can write outside it.
-  Cell& CellAt(int column, int row);
+  // clamped into the buffer so that no caller can write outside it. Reading leaves the generation
+  // alone; SetCell counts as a change.
   const Cell& CellAt(int column, int row) const;
+  void SetCell(int column, int row, Cell cell);
+  // The whole buffer. Who writes through the mutable form calls Touch() afterwards.
   CellBuffer& Cells() { return cells_; }
   const CellBuffer& Cells() const { return cells_; }
   // Writes text straight into the buffer from (column, row) with one attribute; the cursor and window

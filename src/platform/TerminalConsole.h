@@ -3,13 +3,10 @@
 // run with the terminal in its normal state. The terminal is given back as it was found on every
 // way out of the program: normal destruction, std::exit, a terminating or fatal signal; and while
 // the program is stopped (SIGTSTP), taken again with the whole screen sent anew when it continues.
-//
-// TerminalRenderer is the output half without any terminal: it turns the screen buffer into the
-// escape sequences that bring the terminal up to date, sending only the cells that changed since
-// the last call.
+// The output goes through the TerminalRenderer (TerminalRenderer.h), the terminal's state through
+// the TerminalGuard (TerminalGuard.h).
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,43 +16,11 @@
 #include "platform/Console.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Screen.h"
+#include "platform/TerminalRenderer.h"
 
 namespace zam::platform {
 
-inline constexpr char kTerminalTooSmallNotice[] = "Terminal zu klein: ZAM braucht 80 x 25 Zeichen";
-
-class TerminalRenderer {
- public:
-  // Monochrome: no colours; the intensity bit shows as bold, a background lighter than the text
-  // as reverse video (so that the editor's block and status line stay visible).
-  explicit TerminalRenderer(bool monochrome);
-
-  // Appends the escape sequences and UTF-8 text that turn what was sent last into the screen's
-  // cells, cursor position and cursor shape. Appends nothing when nothing changed.
-  void Render(const Screen& screen, std::string& output);
-  // Appends a cleared terminal with one line saying that it is smaller than 80 x 25.
-  void RenderNotice(int columns, int rows, std::string& output);
-  // The next Render clears the terminal and sends every cell (after a resize, a child program).
-  void Invalidate();
-
- private:
-  void AppendCell(int index, const Cell& cell, std::string& output);
-  void AppendAttribute(std::uint8_t attribute, std::string& output) const;
-  void AppendCursor(const Screen& screen, bool cellsSent, std::string& output);
-
-  bool monochrome_;
-  std::array<std::string, 256> glyphs_;  // UTF-8 of every code page 437 byte
-  CellBuffer sent_{};
-  bool sentValid_ = false;
-  int attributeSent_ = -1;  // -1: unknown
-  int cursorIndex_ = -1;    // where the terminal's cursor is after the last glyph, -1: unknown
-  int visibleSent_ = -1;    // cursor shown 1, hidden 0, unknown -1
-  int shapeSent_ = -1;      // -1: unknown
-  int cursorColumnSent_ = -1;
-  int cursorRowSent_ = -1;
-};
-
-class TerminalGuard;  // the terminal's original state and the signal handlers (TerminalConsole.cpp)
+class TerminalGuard;  // the terminal's original state and the signal handlers (TerminalGuard.h)
 
 class TerminalConsole final : public Console {
  public:

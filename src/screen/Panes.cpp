@@ -11,7 +11,7 @@ constexpr std::uint8_t kTeeRight = 204, kTeeLeft = 185, kTeeDown = 203, kTeeUp =
 
 void Panes::DrawFrame(std::uint8_t attribute) {
   auto put = [&](int column, int row, std::uint8_t character) {
-    screen_.CellAt(column, row) = platform::Cell{character, attribute};
+    screen_.SetCell(column, row, platform::Cell{character, attribute});
   };
   auto horizontal = [&](int row, int from, int to) {
     for (int column = from; column <= to; ++column) put(column, row, kHorizontal);

@@ -45,7 +45,7 @@ void PopupStack::OpenPopup(int left, int top, int right, int bottom) {
   records_[static_cast<std::size_t>(active_)] = std::move(record);
 
   auto put = [&](int column, int row, std::uint8_t character) {
-    screen_.CellAt(column, row) = platform::Cell{character, popupAttribute};
+    screen_.SetCell(column, row, platform::Cell{character, popupAttribute});
   };
   put(left, top, kTopLeft);
   put(right, top, kTopRight);
@@ -71,7 +71,7 @@ void PopupStack::PopupTitle(TitlePosition position, std::string_view text) {
   const int room = record.right - record.left - 3;
   int column = record.left + 2;
   for (std::size_t i = 0; i < text.size() && static_cast<int>(i) < room; ++i, ++column)
-    screen_.CellAt(column, row) = platform::Cell{static_cast<std::uint8_t>(text[i]), popupAttribute};
+    screen_.SetCell(column, row, platform::Cell{static_cast<std::uint8_t>(text[i]), popupAttribute});
 }
 
 void PopupStack::OpenInside(int level) {
@@ -90,7 +90,7 @@ void PopupStack::ClosePopup() {
     std::size_t i = 0;
     for (int row = record.top; row <= record.bottom; ++row)
       for (int column = record.left; column <= record.right; ++column)
-        screen_.CellAt(column, row) = record.underImage[i++];
+        screen_.SetCell(column, row, record.underImage[i++]);
   }
   records_[static_cast<std::size_t>(active_)].reset();
   --active_;

@@ -159,7 +159,7 @@ struct ViewerTest : ::testing::Test {
     auto& screen = console->screen();
     for (int row = 1; row <= 25; ++row)
       for (int column = 1; column <= 80; ++column)
-        screen.CellAt(column, row) = Cell{static_cast<std::uint8_t>('a' + (row + column) % 26), 0x17};
+        screen.SetCell(column, row, Cell{static_cast<std::uint8_t>('a' + (row + column) % 26), 0x17});
     screen.OpenWindow(41, 5, 79, 12);
     screen.GotoXY(4, 3);
     screen.SetTextAttribute(0x1E);

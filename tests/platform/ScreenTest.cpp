@@ -69,4 +69,23 @@ TEST(Screen, ColoursAndIntensity) {
   EXPECT_EQ(screen.TextAttribute(), 0x1E);
 }
 
+// The terminal skips a flush when the generation has not moved: reading cells must not move it,
+// every kind of change must.
+TEST(Screen, OnlyChangesCountAsChanges) {
+  Screen screen;
+  std::uint64_t before = screen.Generation();
+  EXPECT_EQ(screen.CellAt(5, 5), Cell{});
+  EXPECT_EQ(Row(screen, 1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(screen.Generation(), before);
+  screen.SetCell(5, 5, Cell{'x', 0x1E});
+  EXPECT_EQ(screen.CellAt(5, 5), (Cell{'x', 0x1E}));
+  EXPECT_GT(screen.Generation(), before);
+  before = screen.Generation();
+  screen.Write("a");
+  EXPECT_GT(screen.Generation(), before);
+  before = screen.Generation();
+  screen.SetCursorShape(zam::platform::CursorShape::Block);
+  EXPECT_GT(screen.Generation(), before);
+}
+
 }  // namespace

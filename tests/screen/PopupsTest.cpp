@@ -16,8 +16,9 @@ namespace {
 void Scribble(Screen& screen) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      screen.CellAt(column, row) = Cell{static_cast<std::uint8_t>('!' + (row * 7 + column) % 90),
-                                        static_cast<std::uint8_t>((row + column) & 0x7F)};
+      screen.SetCell(column, row,
+                     Cell{static_cast<std::uint8_t>('!' + (row * 7 + column) % 90),
+                          static_cast<std::uint8_t>((row + column) & 0x7F)});
 }
 
 struct PopupFixture : ::testing::Test {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Screen.h"
-#include "platform/TerminalConsole.h"
+#include "platform/TerminalRenderer.h"
 
 namespace zam::platform {
 namespace {
@@ -98,12 +98,12 @@ class ModelTerminal {
 
 TEST(TerminalRenderer, FirstFrameShowsEveryCellWithItsGlyphAndColour) {
   Screen screen;
-  screen.CellAt(1, 1) = {201, 0x17};     // ╔ light grey on blue
-  screen.CellAt(80, 25) = {188, 0x1E};   // ╝ yellow on blue
-  screen.CellAt(40, 12) = {0x84, 0x4F};  // ä white on red
-  screen.CellAt(5, 3) = {'B', 0x9F};     // blinking white on blue
-  screen.CellAt(10, 3) = {1, 0x07};      // ☺, the glyph of a control code
-  screen.CellAt(11, 3) = {'x', 0x07};
+  screen.SetCell(1, 1, {201, 0x17});     // ╔ light grey on blue
+  screen.SetCell(80, 25, {188, 0x1E});   // ╝ yellow on blue
+  screen.SetCell(40, 12, {0x84, 0x4F});  // ä white on red
+  screen.SetCell(5, 3, {'B', 0x9F});     // blinking white on blue
+  screen.SetCell(10, 3, {1, 0x07});      // ☺, the glyph of a control code
+  screen.SetCell(11, 3, {'x', 0x07});
   TerminalRenderer renderer(false);
   std::string output;
   renderer.Render(screen, output);
@@ -134,9 +134,9 @@ TEST(TerminalRenderer, LaterFramesSendOnlyChangedCells) {
   renderer.Render(screen, output);
   terminal.Apply(output);
 
-  screen.CellAt(3, 5).character = 'L';
-  screen.CellAt(80, 1) = {'#', 0x70};
-  screen.CellAt(1, 25) = {'$', 0x07};
+  screen.SetCell(3, 5, {'L', screen.CellAt(3, 5).attribute});
+  screen.SetCell(80, 1, {'#', 0x70});
+  screen.SetCell(1, 25, {'$', 0x07});
   output.clear();
   renderer.Render(screen, output);
   terminal.Apply(output);
@@ -202,11 +202,11 @@ TEST(TerminalRenderer, CursorFollowsTheProgramsCursorAndShape) {
 
 TEST(TerminalRenderer, MonochromeUsesBoldAndReverseInsteadOfColours) {
   Screen screen;
-  screen.CellAt(1, 1) = {'a', 0x17};  // light grey on blue: plain
-  screen.CellAt(2, 1) = {'b', 0x1E};  // yellow on blue: bold
-  screen.CellAt(3, 1) = {'c', 0x74};  // red on light grey (editor status line): reverse
-  screen.CellAt(4, 1) = {'d', 0x30};  // black on cyan (help): reverse
-  screen.CellAt(5, 1) = {'e', 0x0F};  // white on black: bold
+  screen.SetCell(1, 1, {'a', 0x17});  // light grey on blue: plain
+  screen.SetCell(2, 1, {'b', 0x1E});  // yellow on blue: bold
+  screen.SetCell(3, 1, {'c', 0x74});  // red on light grey (editor status line): reverse
+  screen.SetCell(4, 1, {'d', 0x30});  // black on cyan (help): reverse
+  screen.SetCell(5, 1, {'e', 0x0F});  // white on black: bold
   TerminalRenderer renderer(true);
   std::string output;
   renderer.Render(screen, output);
