@@ -6,8 +6,8 @@
 #include "FuzzSupport.h"
 #include "assembler/Assembler.h"
 #include "assembler/LineSource.h"
+#include "common/HexFormat.h"
 #include "cpu/Machine.h"
-#include "progfiles/HexFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zam;
@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const assembler::AssemblyResult result = assemblerInstance->AssembleSource(memory, source, {&listing, &hex}, sink);
   fuzz::Require(result.errorCount >= 0, "a negative error count");
   for (const std::string& line : fuzz::SplitLines(hex.text)) {
-    progfiles::HexRecord record;
-    fuzz::Require(progfiles::ParseHexRecord(line, record), "the assembler wrote a HEX record the loader refuses");
+    common::HexRecord record;
+    fuzz::Require(common::ParseHexRecord(line, record), "the assembler wrote a HEX record the loader refuses");
   }
   return 0;
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "common/HexFormat.h"
 #include "cpu/Machine.h"
-#include "progfiles/HexFormat.h"
 #include "progfiles/HexLoader.h"
 
 namespace {
@@ -25,17 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = fuzz::AsText(data, size);
   const std::vector<std::string> lines = fuzz::SplitLines(text);
   for (const std::string& line : lines) {
-    progfiles::HexRecord record;
-    if (!progfiles::ParseHexRecord(line, record)) continue;
+    common::HexRecord record;
+    if (!common::ParseHexRecord(line, record)) continue;
     // A good record is mark, 2 + 4 + 2 digits, its data and the checksum: the writer gives back
     // exactly those characters (whatever stood after the checksum is ignored by the reader).
     const std::size_t length = 1 + 2 * (4 + std::size_t{record.count} + 1);
     fuzz::Require(line.size() >= length, "a record parsed from a line too short for it");
     const std::string written =
-        progfiles::FormatHexRecord(record.recordType, record.loadAddress, record.data.data(), record.count);
+        common::FormatHexRecord(record.recordType, record.loadAddress, record.data.data(), record.count);
     fuzz::Require(written.substr(1) == UpperCase(line.substr(1, length - 1)), "record does not write back the same");
-    progfiles::HexRecord again;
-    fuzz::Require(progfiles::ParseHexRecord(written, again) && again.count == record.count &&
+    common::HexRecord again;
+    fuzz::Require(common::ParseHexRecord(written, again) && again.count == record.count &&
                       again.loadAddress == record.loadAddress && again.data == record.data,
                   "written record does not read back");
   }

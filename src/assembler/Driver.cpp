@@ -8,7 +8,7 @@
 
 #include "assembler/Assembler.h"
 #include "assembler/ListingLines.h"
-#include "progfiles/HexFormat.h"
+#include "common/HexFormat.h"
 
 namespace zam::assembler {
 
@@ -41,7 +41,7 @@ class HexRecordWriter {
     if (count_ == bytes_.size()) Write();
   }
   void Write() {
-    file_.WriteLine(progfiles::FormatHexRecord(0x00, address_, bytes_.data(), count_));
+    file_.WriteLine(common::FormatHexRecord(0x00, address_, bytes_.data(), count_));
     address_ = static_cast<std::uint16_t>(address_ + count_);
     count_ = 0;
   }

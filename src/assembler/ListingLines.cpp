@@ -3,7 +3,7 @@
 // position p is listed in column 12 + p and the lexer's column is one past the last character read.
 #include "assembler/ListingLines.h"
 
-#include "screen/Format.h"
+#include "common/Format.h"
 
 namespace zam::assembler {
 
@@ -33,7 +33,7 @@ bool Expect(std::string_view text, std::size_t& at, std::string_view expected) {
 std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_view text) {
   std::string number = std::to_string(lineNumber);
   if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
-  std::string line = number + " " + screen::HexWord(address) + "  ";
+  std::string line = number + " " + common::HexWord(address) + "  ";
   line += text;
   return line;
 }

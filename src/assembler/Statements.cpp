@@ -8,7 +8,7 @@
 // not accept a symbol that is defined only later, and a directive whose operand is in error is
 // dropped as a whole.
 #include "assembler/Assembler.h"
-#include "screen/Format.h"
+#include "common/Format.h"
 
 namespace zam::assembler {
 
@@ -416,7 +416,7 @@ void Assembler::ResolveFixups() {
       if (fixup->width == 2)
         target_->Write(static_cast<std::uint16_t>(fixup->value + 1), static_cast<std::uint8_t>(symbol->value >> 8));
     } else {
-      messageSuffix_ = fixup->name + " (" + screen::HexWord(fixup->value - 1u) + ")";
+      messageSuffix_ = fixup->name + " (" + common::HexWord(fixup->value - 1u) + ")";
       ReportAsmError(AsmError::LabelNotDeclared, RestOfLine::Keep);
     }
   }
@@ -439,7 +439,7 @@ void Assembler::ResolveExpression(const SymbolRecord& fixup) {
       ReportAsmError(AsmError::DivisionByZero, RestOfLine::Keep);
       return;
     case Outcome::Undefined:
-      messageSuffix_ = undefined + " (" + screen::HexWord(fixup.value - 1u) + ")";
+      messageSuffix_ = undefined + " (" + common::HexWord(fixup.value - 1u) + ")";
       ReportAsmError(AsmError::LabelNotDeclared, RestOfLine::Keep);
       return;
   }

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "screen/Format.h"
+#include "common/Format.h"
 
 namespace zam::debugger {
 
@@ -25,8 +25,8 @@ bool AppendOperand(std::string& line, OperandKind kind, std::uint8_t byte1, std:
                    OperandKind second) {
   switch (kind) {
     case OperandKind::None: return false;
-    case OperandKind::Immediate8: line += screen::HexByte(byte1); return false;
-    case OperandKind::Immediate16: line += screen::HexWord(word); return false;
+    case OperandKind::Immediate8: line += common::HexByte(byte1); return false;
+    case OperandKind::Immediate16: line += common::HexWord(word); return false;
     default: break;
   }
   line += OperandName(kind);
@@ -48,7 +48,7 @@ DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint1
   DisassembledLine result{{}, static_cast<std::uint16_t>(address + entry.instrLength)};
   std::string& line = result.text;
   if (addressField == AddressField::Shown) {
-    line += screen::HexWord(address);
+    line += common::HexWord(address);
     line += ": ";
   }
   line += entry.Mnemonic();

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/Format.h"
 #include "common/Numbers.h"
-#include "screen/Format.h"
 
 namespace zam::debugger {
 
@@ -45,8 +45,8 @@ std::string EntryName(const WatchpointEntry& entry) {
     case WatchKind::PC: return "PC";
     case WatchKind::SP: return "SP";
     case WatchKind::HL: return "HL";
-    case WatchKind::Memory: return "Speicher[" + screen::HexWord(entry.address) + "]";
-    case WatchKind::Port: return "Port[" + screen::HexByte(entry.address) + "]";
+    case WatchKind::Memory: return "Speicher[" + common::HexWord(entry.address) + "]";
+    case WatchKind::Port: return "Port[" + common::HexByte(entry.address) + "]";
     case WatchKind::Flags: return "Flags";
     default: return std::string(1, "??ABCDEHL"[static_cast<int>(entry.kind) - 1]);
   }
@@ -166,7 +166,7 @@ std::string RemoveWatchpoint(WatchpointList& list, DebugSwitches& switches, cons
 std::string WatchpointLine(const WatchpointEntry& entry) {
   std::string number = std::to_string(entry.number);
   if (number.size() < 2) number.insert(0, 1, ' ');
-  std::string value = screen::HexWord(entry.value);
+  std::string value = common::HexWord(entry.value);
   if (ByteSized(entry.kind)) value = value.substr(2);
   return number + " " + EntryName(entry) + "=" + value;
 }

@@ -2,11 +2,11 @@
 #include "monitor/AssemblerCommands.h"
 
 #include "assembler/Assembler.h"
+#include "common/Format.h"
 #include "common/Numbers.h"
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
-#include "screen/Format.h"
 
 namespace zam::monitor {
 
@@ -17,7 +17,7 @@ class PromptLines : public assembler::LineSource {
  public:
   explicit PromptLines(Monitor& monitor) : monitor_(monitor) {}
   bool ReadLine(std::string& line, std::uint16_t locationCounter) override {
-    monitor_.screen().Write(screen::HexWord(locationCounter) + ": ");
+    monitor_.screen().Write(common::HexWord(locationCounter) + ": ");
     line = ReadInputLine(monitor_.console(), nullptr, monitor_.helpRequest());
     return true;
   }
@@ -61,7 +61,7 @@ void LineAssemblerCommand(Monitor& monitor) {
   popups.popupAttribute = state.colours.Attribute(state.colours.data);
   popups.PopupTitle(screen::TitlePosition::Top, "Assembler");
   popups.PopupTitle(screen::TitlePosition::Bottom, "Beenden mit \"END\"");
-  if (start.error) screen.WriteLine("Keine g\x81ltige Adresse, Beginn bei " + screen::HexWord(address));
+  if (start.error) screen.WriteLine("Keine g\x81ltige Adresse, Beginn bei " + common::HexWord(address));
 
   PromptLines prompt(monitor);
   const assembler::AssemblyResult result = assembler.AssembleLines(monitor.machine().memory, prompt, address, monitor);

@@ -1,11 +1,11 @@
 #include <string>
 
+#include "common/Format.h"
 #include "common/Numbers.h"
 #include "cpu/Machine.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
-#include "screen/Format.h"
 
 namespace zam::monitor {
 
@@ -42,7 +42,7 @@ void EnterMemory(Monitor& monitor) {
   std::uint16_t address = start.value;
   for (;;) {
     monitor.SelectCommandPane();
-    monitor.screen().Write(screen::HexWord(address) + ": ");
+    monitor.screen().Write(common::HexWord(address) + ": ");
     const std::string line = ReadInputLine(monitor.console(), nullptr, monitor.helpRequest());
     address = StoreValueLine(monitor, line, address);
     ShowMemory(monitor);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "common/Format.h"
 #include "common/Numbers.h"
 #include "debugger/Disassembler.h"
 #include "monitor/Dispatch.h"
 #include "monitor/EditorCommands.h"
 #include "monitor/StatusPanes.h"
 #include "platform/Files.h"
-#include "screen/Format.h"
 
 namespace zam::monitor {
 
@@ -83,7 +83,7 @@ void Monitor::ReportMemoryShortage() {
   // and low halves of the low 32 bits of the program break.
   const std::uintptr_t brk = platform::ProgramBreak();
   const std::string pointer =
-      screen::HexWord(static_cast<unsigned>(brk >> 16)) + ":" + screen::HexWord(static_cast<unsigned>(brk));
+      common::HexWord(static_cast<unsigned>(brk >> 16)) + ":" + common::HexWord(static_cast<unsigned>(brk));
   const std::vector<std::string> lines = {
       "MaxAvail: " + std::to_string(heap_.MaxAvail()),
       "MemAvail: " + std::to_string(heap_.MemAvail()),

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "common/Format.h"
 #include "common/Numbers.h"
 #include "cpu/Execute.h"
 #include "cpu/Machine.h"
@@ -8,7 +9,6 @@
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
-#include "screen/Format.h"
 
 namespace zam::monitor {
 
@@ -93,7 +93,7 @@ void InputPort(Monitor& monitor) {
     monitor.ShowMessage(true, "Fehler in Port-Adresse");
     return;
   }
-  monitor.WriteLine(screen::HexByte(monitor.machine().ports.Read(static_cast<std::uint8_t>(port.value))));
+  monitor.WriteLine(common::HexByte(monitor.machine().ports.Read(static_cast<std::uint8_t>(port.value))));
 }
 
 void OutputPort(Monitor& monitor) {

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "common/Format.h"
 #include "common/Numbers.h"
 #include "debugger/Disassembler.h"
 #include "debugger/RunControl.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
-#include "screen/Format.h"
 
 namespace zam::monitor {
 
@@ -47,7 +47,7 @@ class MonitorRunDisplay final : public debugger::RunDisplay {
     monitor_.SelectCommandPane();
     platform::Screen& screen = monitor_.screen();
     screen.GotoXY(35, 8);
-    screen.Write(screen::HexWord(pc));
+    screen.Write(common::HexWord(pc));
   }
   void ListInstruction(std::uint16_t pc) override {
     monitor_.panes().SelectPane(pane::kTrace);
@@ -188,7 +188,7 @@ void BreakpointCommand(Monitor& monitor) {
   if (monitor.words().argument(1).empty()) {
     for (std::size_t i = 0; i < 2; ++i)
       if (breakpoints[i].active)
-        monitor.WriteLine("BP" + std::to_string(i + 1) + ": " + screen::HexWord(breakpoints[i].address));
+        monitor.WriteLine("BP" + std::to_string(i + 1) + ": " + common::HexWord(breakpoints[i].address));
     return;
   }
   for (int i = 0; i < 2; ++i) {

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "common/Format.h"
 #include "monitor/Monitor.h"
-#include "screen/Format.h"
 
 namespace zam::monitor {
 
-using screen::BinByte;
-using screen::HexByte;
-using screen::HexWord;
+using common::BinByte;
+using common::HexByte;
+using common::HexWord;
 namespace pane = screen::pane;
 
 namespace {

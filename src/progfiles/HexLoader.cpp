@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::uint8_t kDataRecord = 0x00;
 
-void StoreRecord(cpu::SimMemory& memory, const HexRecord& record) {
+void StoreRecord(cpu::SimMemory& memory, const common::HexRecord& record) {
   if (record.recordType != kDataRecord) return;
   std::uint16_t address = record.loadAddress;
   for (std::size_t i = 0; i < record.count; ++i) memory.Write(address++, record.data[i]);
@@ -17,9 +17,9 @@ void StoreRecord(cpu::SimMemory& memory, const HexRecord& record) {
 HexLoadResult LoadHexRecords(HexLineSource& lines, cpu::SimMemory& memory) {
   HexLoadResult result;
   std::string line;
-  HexRecord record;
+  common::HexRecord record;
   for (;;) {
-    if (!lines.ReadLine(line, kMaxRecordLineLength)) {
+    if (!lines.ReadLine(line, common::kMaxRecordLineLength)) {
       if (lines.Error() != 0) {
         result.status = HexLoadResult::Status::ReadError;
         result.error = lines.Error();
@@ -28,7 +28,7 @@ HexLoadResult LoadHexRecords(HexLineSource& lines, cpu::SimMemory& memory) {
       return result;
     }
     ++result.lineNumber;
-    if (!ParseHexRecord(line, record)) {
+    if (!common::ParseHexRecord(line, record)) {
       result.status = HexLoadResult::Status::BadLine;
       return result;
     }

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/HexFormat.h"
 #include "common/MessageSink.h"
 #include "common/TextLines.h"
 #include "cpu/Machine.h"
 #include "platform/Files.h"
-#include "progfiles/HexFormat.h"
 
 namespace zam::progfiles {
 

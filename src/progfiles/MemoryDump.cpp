@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "common/Format.h"
 #include "cpu/OpcodeTable.h"
 #include "debugger/Disassembler.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
-#include "screen/Format.h"
 
 namespace zam::progfiles {
 
@@ -80,10 +80,10 @@ DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address) {
   DumpLine line;
   const std::uint8_t opcode = memory.Read(address);
   line.length = std::max<std::uint16_t>(cpu::OpcodeTable[opcode].instrLength, 1);
-  line.text = screen::HexWord(address) + ": " + screen::HexByte(opcode) + " ";
+  line.text = common::HexWord(address) + ": " + common::HexByte(opcode) + " ";
   std::string operands;
   for (std::uint16_t i = 1; i < line.length; ++i)
-    operands += screen::HexByte(memory.Read(static_cast<std::uint16_t>(address + i))) + " ";
+    operands += common::HexByte(memory.Read(static_cast<std::uint16_t>(address + i))) + " ";
   operands.resize(8, ' ');
   line.text += operands;
   line.text += debugger::DisassembleInstruction(memory, address, debugger::AddressField::Omitted).text;

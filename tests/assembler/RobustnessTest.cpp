@@ -6,7 +6,7 @@
 #include <random>
 
 #include "assembler/AssemblerTestSupport.h"
-#include "progfiles/HexFormat.h"
+#include "common/HexFormat.h"
 #include "support/ProgramHarness.h"
 
 namespace {
@@ -24,8 +24,8 @@ class RobustnessTest : public AssemblyFixture {
     const auto hex = Hex();
     EXPECT_FALSE(hex.empty()) << label;
     for (const std::string& line : hex) {
-      zam::progfiles::HexRecord record;
-      EXPECT_TRUE(zam::progfiles::ParseHexRecord(line, record)) << label << ": " << line;
+      zam::common::HexRecord record;
+      EXPECT_TRUE(zam::common::ParseHexRecord(line, record)) << label << ": " << line;
       EXPECT_LE(record.count, 16) << label;
     }
     return assembler.errorCount();

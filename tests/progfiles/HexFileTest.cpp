@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "progfiles/HexFormat.h"
+#include "common/HexFormat.h"
 #include "progfiles/HexLoader.h"
 #include "support/ProgramHarness.h"
 
-using zam::progfiles::FormatHexRecord;
-using zam::progfiles::HexRecord;
-using zam::progfiles::ParseHexRecord;
+using zam::common::FormatHexRecord;
+using zam::common::HexRecord;
+using zam::common::ParseHexRecord;
 using zam::testing::ProgramHarness;
 using zam::testing::ProgramRun;
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace zam::screen {
+namespace zam::common {
 
 std::string HexByte(unsigned value);  // only the low 8 bits count
 std::string HexWord(unsigned value);  // only the low 16 bits count
 std::string BinByte(unsigned value);  // eight digits, bit 7 first
 
-}  // namespace zam::screen
+}  // namespace zam::common

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zam::progfiles {
+namespace zam::common {
 
 inline constexpr std::size_t kMaxRecordBytes = 255;
 // The longest record line: the mark and 2 digits each for count, address (2 bytes), type, 255
@@ -35,4 +35,4 @@ std::string FormatHexRecord(std::uint8_t recordType, std::uint16_t address, cons
 // field is missing or not hexadecimal, or the checksum does not add up.
 bool ParseHexRecord(std::string_view line, HexRecord& record);
 
-}  // namespace zam::progfiles
+}  // namespace zam::common

@@ -1,11 +1,11 @@
-#include "progfiles/HexFormat.h"
+#include "common/HexFormat.h"
 
 #include <algorithm>
 
+#include "common/Format.h"
 #include "common/Numbers.h"
-#include "screen/Format.h"
 
-namespace zam::progfiles {
+namespace zam::common {
 
 namespace {
 
@@ -30,12 +30,12 @@ std::string FormatHexRecord(std::uint8_t recordType, std::uint16_t address, cons
   count = std::min(count, kMaxRecordBytes);
   unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFFu) + recordType;
   std::string line =
-      ":" + screen::HexByte(static_cast<unsigned>(count)) + screen::HexWord(address) + screen::HexByte(recordType);
+      ":" + common::HexByte(static_cast<unsigned>(count)) + common::HexWord(address) + common::HexByte(recordType);
   for (std::size_t i = 0; i < count; ++i) {
-    line += screen::HexByte(bytes[i]);
+    line += common::HexByte(bytes[i]);
     sum += bytes[i];
   }
-  line += screen::HexByte(0x100u - (sum & 0xFFu));
+  line += common::HexByte(0x100u - (sum & 0xFFu));
   return line;
 }
 
@@ -59,4 +59,4 @@ bool ParseHexRecord(std::string_view line, HexRecord& record) {
   return record.checksumSum == 0;
 }
 
-}  // namespace zam::progfiles
+}  // namespace zam::common

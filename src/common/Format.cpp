@@ -1,6 +1,6 @@
-#include "screen/Format.h"
+#include "common/Format.h"
 
-namespace zam::screen {
+namespace zam::common {
 
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -17,4 +17,4 @@ std::string BinByte(unsigned value) {
   return text;
 }
 
-}  // namespace zam::screen
+}  // namespace zam::common
