@@ -277,7 +277,7 @@ int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, s
   std::string text(bytes.begin(), bytes.end());
   // A test file saved with a byte order mark begins with it; it is no part of the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  if (!ParseTestFile(text, directory, name, plan, error)) {
+  if (!ParseTestFile(text, name, plan, error) || !LoadProgramFiles(plan, directory, error)) {
     err << path << ":" << error.line << ": " << error.message << "\n";
     return kExitBadTestFile;
   }

@@ -52,35 +52,6 @@ std::string JoinAssignments(std::string_view text) {
   return result;
 }
 
-// A number in the command line's syntax: the last character picks the base (H, D, B, O, or a
-// decimal digit), '$' starts a hexadecimal one. Read whole, so that a value that does not fit can
-// be refused instead of cut.
-std::optional<std::uint32_t> ReadWide(std::string_view word) {
-  if (word.empty()) return std::nullopt;
-  const char last = word.back();
-  const std::string_view body = word.substr(0, word.size() - 1);
-  auto digits = [&](std::string_view text, unsigned base) -> std::optional<std::uint32_t> {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t result = 0;
-    for (char c : text) {
-      const int digit = common::HexDigitValue(c);
-      if (digit < 0 || static_cast<unsigned>(digit) >= base) return std::nullopt;
-      result = result * base + static_cast<unsigned>(digit);
-      if (result > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(result);
-  };
-  if (word.front() == '$') return digits(word.substr(1), 16);
-  if (last >= '0' && last <= '9') return digits(word, 10);
-  switch (last) {
-    case 'H': return digits(body, 16);
-    case 'D': return digits(body, 10);
-    case 'B': return digits(body, 2);
-    case 'O': return digits(body, 8);
-    default: return std::nullopt;
-  }
-}
-
 // A count: decimal digits.
 std::optional<std::uint64_t> ReadCount(std::string_view word) {
   if (word.empty() || word.size() > 18) return std::nullopt;
@@ -102,7 +73,7 @@ std::optional<std::uint32_t> ReadHexWord(std::string_view word) {
 
 class Parser {
  public:
-  Parser(const std::string& directory, ParseError& error) : directory_(directory), error_(error) {}
+  explicit Parser(ParseError& error) : error_(error) {}
 
   bool Fail(std::string message) {
     error_ = {line_, std::move(message)};
@@ -110,10 +81,11 @@ class Parser {
   }
 
   bool Address(const std::string& word, std::uint16_t& address) {
-    const std::optional<std::uint32_t> value = ReadWide(word);
-    if (!value) return Fail("bad number '" + word + "'");
-    if (*value > 0xFFFF) return Fail("address " + word + " is out of range (0000H to FFFFH)");
-    address = static_cast<std::uint16_t>(*value);
+    // As the command line reads it, but a value above FFFF is refused instead of cut.
+    const common::WideNumber value = common::ParseWideNumber(word, false);
+    if (value.error) return Fail("bad number '" + word + "'");
+    if (value.value > 0xFFFF) return Fail("address " + word + " is out of range (0000H to FFFFH)");
+    address = static_cast<std::uint16_t>(value.value);
     return true;
   }
 
@@ -220,111 +192,133 @@ class Parser {
     return true;
   }
 
-  bool ReadProgramFile(const std::string& name, Statement& statement) {
-    if (name.empty()) return Fail("a file name is missing");
-    statement.file = name;
-    const std::string path = name.front() == '/' || directory_.empty() ? name : directory_ + "/" + name;
-    std::vector<std::uint8_t> bytes;
-    if (platform::ReadByteFile(path, bytes) != 0) return Fail("cannot read '" + name + "'");
-    statement.content.assign(bytes.begin(), bytes.end());
+  // source FILE, hex FILE: the rest of the line names the file.
+  bool FileName(std::string_view rest, Statement& statement) {
+    if (rest.empty()) return Fail("a file name is missing");
+    statement.file = std::string(rest);
     return true;
   }
 
-  bool Line(std::string_view text, TestPlan& plan) {
-    const std::size_t comment = text.find(';');
-    if (comment != std::string_view::npos) text = text.substr(0, comment);
-    text = Trim(text);
-    if (text.empty()) return true;
-    std::size_t split = 0;
-    while (split < text.size() && text[split] != ' ' && text[split] != '\t') ++split;
-    const std::string keyword = Upper(text.substr(0, split));
-    const std::string_view rest = Trim(text.substr(split));
+  // bin FILE AT address
+  bool BinaryImage(std::string_view rest, Statement& statement) {
+    const std::vector<std::string> words = Words(rest);
+    if (words.size() < 3 || Upper(words[words.size() - 2]) != "AT") return Fail("'bin FILE AT address' expected");
+    const std::size_t at = Upper(rest).rfind(" AT ");
+    if (at == std::string::npos) return Fail("'bin FILE AT address' expected");
+    if (!Address(Upper(words.back()), statement.address)) return false;
+    return FileName(Trim(rest.substr(0, at)), statement);
+  }
 
-    if (keyword == "CASE") {
-      if (rest.empty()) return Fail("a case needs a name");
-      plan.cases.push_back({std::string(rest), line_, {}});
-      return true;
+  // set and expect: NAME=value ...
+  bool AssignmentList(std::string_view rest, Statement& statement) { return Assignments(rest, statement.items); }
+
+  // memory address = bytes
+  bool MemoryBytes(std::string_view rest, Statement& statement) {
+    const std::vector<std::string> words = Words(Upper(JoinAssignments(rest)));
+    const std::size_t equals = words.empty() ? std::string::npos : words[0].find('=');
+    if (equals == std::string::npos) return Fail("'memory address = bytes' expected");
+    if (!Address(words[0].substr(0, equals), statement.address)) return false;
+    std::vector<std::string> values = {words[0].substr(equals + 1)};
+    values.insert(values.end(), words.begin() + 1, words.end());
+    for (const std::string& word : values) {
+      if (word.empty()) continue;
+      std::uint16_t byte = 0;
+      if (!Byte(word, byte)) return false;
+      statement.bytes.push_back(static_cast<std::uint8_t>(byte));
     }
-    Statement statement;
-    statement.line = line_;
-    if (keyword == "SOURCE" || keyword == "HEX") {
-      statement.kind = keyword == "SOURCE" ? StatementKind::Source : StatementKind::Hex;
-      if (!ReadProgramFile(std::string(rest), statement)) return false;
-    } else if (keyword == "BIN") {
-      statement.kind = StatementKind::Binary;
-      const std::vector<std::string> words = Words(rest);
-      if (words.size() < 3 || Upper(words[words.size() - 2]) != "AT") return Fail("'bin FILE AT address' expected");
-      const std::size_t at = Upper(rest).rfind(" AT ");
-      if (at == std::string::npos) return Fail("'bin FILE AT address' expected");
-      if (!Address(Upper(words.back()), statement.address)) return false;
-      if (!ReadProgramFile(std::string(Trim(rest.substr(0, at))), statement)) return false;
-      if (statement.content.size() > 0x10000) return Fail("'" + statement.file + "' is larger than the memory");
-    } else if (keyword == "SET" || keyword == "EXPECT") {
-      statement.kind = keyword == "SET" ? StatementKind::Set : StatementKind::Expect;
-      if (!Assignments(rest, statement.items)) return false;
-    } else if (keyword == "MEMORY") {
-      statement.kind = StatementKind::Memory;
-      const std::vector<std::string> words = Words(Upper(JoinAssignments(rest)));
-      const std::size_t equals = words.empty() ? std::string::npos : words[0].find('=');
-      if (equals == std::string::npos) return Fail("'memory address = bytes' expected");
-      if (!Address(words[0].substr(0, equals), statement.address)) return false;
-      std::vector<std::string> values = {words[0].substr(equals + 1)};
-      values.insert(values.end(), words.begin() + 1, words.end());
-      for (const std::string& word : values) {
-        if (word.empty()) continue;
-        std::uint16_t byte = 0;
-        if (!Byte(word, byte)) return false;
-        statement.bytes.push_back(static_cast<std::uint8_t>(byte));
-      }
-      if (statement.bytes.empty()) return Fail("bytes expected after '='");
-    } else if (keyword == "PORT") {
-      statement.kind = StatementKind::Port;
-      const std::vector<std::string> words = Words(Upper(JoinAssignments(rest)));
-      const std::size_t equals = words.size() == 1 ? words[0].find('=') : std::string::npos;
-      if (equals == std::string::npos) return Fail("'port number = value' expected");
-      Assignment item;
-      item.kind = ItemKind::Port;
-      std::uint16_t value = 0;
-      if (!Byte(words[0].substr(0, equals), item.first) || !Byte(words[0].substr(equals + 1), value)) return false;
-      item.values.push_back(value);
-      statement.items.push_back(item);
-    } else if (keyword == "RUN") {
-      statement.kind = StatementKind::Run;
-      statement.count = kDefaultRunLimit;
-      const std::vector<std::string> words = Words(Upper(rest));
-      if (!words.empty()) {
-        if (words.size() != 2 || words[0] != "LIMIT") return Fail("'run' or 'run limit N' expected");
-        if (!Count(words[1], statement.count)) return false;
-      }
-    } else if (keyword == "CYCLES") {
-      statement.kind = StatementKind::Cycles;
-      std::vector<std::string> words = Words(Upper(rest));
-      if (words.size() == 3 && words[0] == "AT" && (words[1] == "MOST" || words[1] == "LEAST")) {
-        statement.bound = words[1] == "MOST" ? Bound::AtMost : Bound::AtLeast;
-        words.erase(words.begin(), words.begin() + 2);
-      }
-      if (words.size() != 1) return Fail("'cycles [at most | at least] N' expected");
-      if (!Count(words[0], statement.count)) return false;
-    } else {
-      return Fail("unknown keyword '" + std::string(text.substr(0, split)) + "'");
-    }
-    (plan.cases.empty() ? plan.prelude : plan.cases.back().statements).push_back(std::move(statement));
+    if (statement.bytes.empty()) return Fail("bytes expected after '='");
     return true;
   }
+
+  // port number = value
+  bool PortValue(std::string_view rest, Statement& statement) {
+    const std::vector<std::string> words = Words(Upper(JoinAssignments(rest)));
+    const std::size_t equals = words.size() == 1 ? words[0].find('=') : std::string::npos;
+    if (equals == std::string::npos) return Fail("'port number = value' expected");
+    Assignment item;
+    item.kind = ItemKind::Port;
+    std::uint16_t value = 0;
+    if (!Byte(words[0].substr(0, equals), item.first) || !Byte(words[0].substr(equals + 1), value)) return false;
+    item.values.push_back(value);
+    statement.items.push_back(item);
+    return true;
+  }
+
+  // run [limit N]
+  bool RunLimit(std::string_view rest, Statement& statement) {
+    statement.count = kDefaultRunLimit;
+    const std::vector<std::string> words = Words(Upper(rest));
+    if (words.empty()) return true;
+    if (words.size() != 2 || words[0] != "LIMIT") return Fail("'run' or 'run limit N' expected");
+    return Count(words[1], statement.count);
+  }
+
+  // cycles [at most | at least] N
+  bool CycleBound(std::string_view rest, Statement& statement) {
+    std::vector<std::string> words = Words(Upper(rest));
+    if (words.size() == 3 && words[0] == "AT" && (words[1] == "MOST" || words[1] == "LEAST")) {
+      statement.bound = words[1] == "MOST" ? Bound::AtMost : Bound::AtLeast;
+      words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.size() != 1) return Fail("'cycles [at most | at least] N' expected");
+    return Count(words[0], statement.count);
+  }
+
+  bool Line(std::string_view text, TestPlan& plan);
 
   int line_ = 0;
 
  private:
-  const std::string& directory_;
   ParseError& error_;
 };
 
+// The keywords of a statement line and the reader of the rest of each ("case" starts a case and is
+// read by Line itself).
+struct Keyword {
+  std::string_view name;
+  StatementKind kind;
+  bool (Parser::*read)(std::string_view rest, Statement& statement);
+};
+constexpr Keyword kKeywords[] = {
+    {"SOURCE", StatementKind::Source, &Parser::FileName},       {"HEX", StatementKind::Hex, &Parser::FileName},
+    {"BIN", StatementKind::Binary, &Parser::BinaryImage},       {"SET", StatementKind::Set, &Parser::AssignmentList},
+    {"EXPECT", StatementKind::Expect, &Parser::AssignmentList}, {"MEMORY", StatementKind::Memory, &Parser::MemoryBytes},
+    {"PORT", StatementKind::Port, &Parser::PortValue},          {"RUN", StatementKind::Run, &Parser::RunLimit},
+    {"CYCLES", StatementKind::Cycles, &Parser::CycleBound},
+};
+
+bool Parser::Line(std::string_view text, TestPlan& plan) {
+  const std::size_t comment = text.find(';');
+  if (comment != std::string_view::npos) text = text.substr(0, comment);
+  text = Trim(text);
+  if (text.empty()) return true;
+  std::size_t split = 0;
+  while (split < text.size() && text[split] != ' ' && text[split] != '\t') ++split;
+  const std::string keyword = Upper(text.substr(0, split));
+  const std::string_view rest = Trim(text.substr(split));
+
+  if (keyword == "CASE") {
+    if (rest.empty()) return Fail("a case needs a name");
+    plan.cases.push_back({std::string(rest), line_, {}});
+    return true;
+  }
+  for (const Keyword& row : kKeywords) {
+    if (keyword != row.name) continue;
+    Statement statement;
+    statement.line = line_;
+    statement.kind = row.kind;
+    if (!(this->*row.read)(rest, statement)) return false;
+    (plan.cases.empty() ? plan.prelude : plan.cases.back().statements).push_back(std::move(statement));
+    return true;
+  }
+  return Fail("unknown keyword '" + std::string(text.substr(0, split)) + "'");
+}
+
 }  // namespace
 
-bool ParseTestFile(std::string_view text, const std::string& directory, const std::string& defaultName, TestPlan& plan,
-                   ParseError& error) {
+bool ParseTestFile(std::string_view text, const std::string& defaultName, TestPlan& plan, ParseError& error) {
   plan = {};
-  Parser parser(directory, error);
+  Parser parser(error);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -337,6 +331,36 @@ bool ParseTestFile(std::string_view text, const std::string& directory, const st
     plan.cases.push_back({defaultName, 0, std::move(plan.prelude)});
     plan.prelude.clear();
   }
+  return true;
+}
+
+namespace {
+
+bool LoadStatement(Statement& statement, const std::string& directory, ParseError& error) {
+  if (statement.file.empty()) return true;
+  const std::string& name = statement.file;
+  const std::string path = name.front() == '/' || directory.empty() ? name : directory + "/" + name;
+  std::vector<std::uint8_t> bytes;
+  if (platform::ReadByteFile(path, bytes) != 0) {
+    error = {statement.line, "cannot read '" + name + "'"};
+    return false;
+  }
+  statement.content.assign(bytes.begin(), bytes.end());
+  if (statement.kind == StatementKind::Binary && statement.content.size() > 0x10000) {
+    error = {statement.line, "'" + name + "' is larger than the memory"};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadProgramFiles(TestPlan& plan, const std::string& directory, ParseError& error) {
+  for (Statement& statement : plan.prelude)
+    if (!LoadStatement(statement, directory, error)) return false;
+  for (TestCase& testCase : plan.cases)
+    for (Statement& statement : testCase.statements)
+      if (!LoadStatement(statement, directory, error)) return false;
   return true;
 }
 

@@ -49,7 +49,7 @@ struct Statement {
   StatementKind kind = StatementKind::Run;
   int line = 0;
   std::string file;                 // source, hex, bin: the name as written
-  std::string content;              // source, hex, bin: the file's bytes, read while parsing
+  std::string content;              // source, hex, bin: the file's bytes (LoadProgramFiles)
   std::uint16_t address = 0;        // bin AT, memory
   std::vector<std::uint8_t> bytes;  // memory
   std::vector<Assignment> items;    // set, expect, port
@@ -73,11 +73,14 @@ struct ParseError {
   std::string message;
 };
 
-// Reads a test file's text. `directory` is where the named program files are looked for; they are
-// read now, so that a missing one is a fault of the test file. `defaultName` names the one case of
-// a file without case lines. Returns false with the first fault in `error`.
-bool ParseTestFile(std::string_view text, const std::string& directory, const std::string& defaultName, TestPlan& plan,
-                   ParseError& error);
+// Reads a test file's text. `defaultName` names the one case of a file without case lines.
+// Returns false with the first fault in `error`. The program files are only named here.
+bool ParseTestFile(std::string_view text, const std::string& defaultName, TestPlan& plan, ParseError& error);
+
+// Reads the program files that the plan's statements name, looked for in `directory` (the test
+// file's), in the order of the lines. Returns false with the first that cannot be read, or a binary
+// image larger than the memory, in `error`.
+bool LoadProgramFiles(TestPlan& plan, const std::string& directory, ParseError& error);
 
 // The default instruction limit of a "run" without one.
 inline constexpr std::uint64_t kDefaultRunLimit = 10'000'000;

@@ -53,26 +53,34 @@ bool ParseBinary(std::string_view digits, std::uint16_t& value) {
   return true;
 }
 
-bool ParseOctal(std::string_view digits, std::uint16_t& value) {
+namespace {
+
+// Octal digits in 32 bits (at most seven of them, so they always fit).
+bool ReadOctalDigits(std::string_view digits, std::uint32_t& value) {
   if (digits.size() >= 8) return false;
-  std::uint16_t result = 0;
+  std::uint32_t result = 0;
   for (char c : digits) {
     if (c < '0' || c > '7') return false;
-    result = static_cast<std::uint16_t>(result * 8 + (c - '0'));
+    result = result * 8 + static_cast<std::uint32_t>(c - '0');
   }
   value = result;
   return true;
 }
 
-ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
-  ParsedNumber result;
+}  // namespace
+
+bool ParseOctal(std::string_view digits, std::uint16_t& value) {
+  // Taking the low 16 bits at the end gives what 16-bit arithmetic gives digit by digit.
   std::uint32_t wide = 0;
-  auto fromReader = [&](bool ok) {
-    result.error = !ok;
-    result.value = static_cast<std::uint16_t>(wide);
-  };
+  if (!ReadOctalDigits(digits, wide)) return false;
+  value = static_cast<std::uint16_t>(wide);
+  return true;
+}
+
+WideNumber ParseWideNumber(std::string_view word, bool hexOnlyMode) {
+  WideNumber result;
   if (hexOnlyMode) {
-    fromReader(ReadHexadecimal(word, wide));
+    result.error = !ReadHexadecimal(word, result.value);
     return result;
   }
   if (word.empty()) return result;
@@ -88,22 +96,32 @@ ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
     case '6':
     case '7':
     case '8':
-    case '9': fromReader(ReadInteger(word, wide)); break;
+    case '9': result.error = !ReadInteger(word, result.value); break;
     case 'D':
-    case 'd': fromReader(ReadInteger(body, wide)); break;
+    case 'd': result.error = !ReadInteger(body, result.value); break;
     case 'H':
-    case 'h': fromReader(ReadHexadecimal(body, wide)); break;
+    case 'h': result.error = !ReadHexadecimal(body, result.value); break;
     case 'B':
-    case 'b': result.error = !ParseBinary(body, result.value); break;
+    case 'b': {
+      std::uint16_t binary = 0;
+      result.error = !ParseBinary(body, binary);
+      result.value = binary;
+      break;
+    }
     case 'O':
-    case 'o': result.error = !ParseOctal(body, result.value); break;
+    case 'o': result.error = !ReadOctalDigits(body, result.value); break;
     default:
       // A '$' word whose last digit is a letter that is not a suffix ($FF, $1C) is read whole as
       // hexadecimal, as a '$' word ending in a decimal digit is.
-      if (word.front() == '$') fromReader(ReadInteger(word, wide));
+      if (word.front() == '$') result.error = !ReadInteger(word, result.value);
       break;
   }
   return result;
+}
+
+ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode) {
+  const WideNumber wide = ParseWideNumber(word, hexOnlyMode);
+  return {static_cast<std::uint16_t>(wide.value), wide.error};
 }
 
 }  // namespace zam::common

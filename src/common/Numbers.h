@@ -14,6 +14,15 @@ struct ParsedNumber {
 
 ParsedNumber ParseNumber(std::string_view word, bool hexOnlyMode);
 
+// The same word read before its value is taken modulo 65,536 (ParseNumber's value is the low 16
+// bits of this one), for a caller that refuses a value too large for it instead of cutting it:
+// decimal and hexadecimal up to the reader's 32 bits, binary and octal within their digit limits.
+struct WideNumber {
+  std::uint32_t value = 0;
+  bool error = true;
+};
+WideNumber ParseWideNumber(std::string_view word, bool hexOnlyMode);
+
 // The value of a hexadecimal digit in either case, or -1.
 int HexDigitValue(char c);
 

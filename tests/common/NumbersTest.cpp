@@ -44,6 +44,32 @@ TEST(ParseNumber, SuffixesModesAndErrors) {
   }
 }
 
+TEST(ParseNumber, TheWideReaderKeepsWhatTheCommandLineCuts) {
+  struct WideCase {
+    const char* word;
+    bool error;
+    std::uint32_t value;
+  };
+  const WideCase cases[] = {
+      {"10000H", false, 0x10000}, {"70000", false, 70000},  {"1777777O", false, 0x7FFFF},
+      {"$12345", false, 0x12345}, {"FFFFH", false, 0xFFFF}, {"1111111111111111B", false, 0xFFFF},
+      {"12G", true, 0},           {"100000000H", true, 0},  {"", true, 0},
+  };
+  for (const WideCase& c : cases) {
+    const zam::common::WideNumber wide = zam::common::ParseWideNumber(c.word, false);
+    EXPECT_EQ(wide.error, c.error) << c.word;
+    if (!c.error) {
+      EXPECT_EQ(wide.value, c.value) << c.word;
+    }
+    // The command line's value is the low half of the same reading.
+    const auto cut = ParseNumber(c.word, false);
+    EXPECT_EQ(cut.error, wide.error) << c.word;
+    if (!wide.error) {
+      EXPECT_EQ(cut.value, static_cast<std::uint16_t>(wide.value)) << c.word;
+    }
+  }
+}
+
 TEST(ParseNumber, DigitReadersShareTheLimits) {
   std::uint16_t value = 99;
   EXPECT_TRUE(zam::common::ParseBinary("", value));
