@@ -289,59 +289,6 @@ const std::array<InstructionHandler, 256> HandlerTable = {{
 }};
 // clang-format on
 
-namespace {
-
-// The 8085's clock cycles by opcode group.
-constexpr std::uint8_t CyclesOf(unsigned op) {
-  if (op == 0x76) return 5;                                                            // HLT
-  if (op >= 0x40 && op < 0x80) return ((op & 7) == 6 || (op & 0x38) == 0x30) ? 7 : 4;  // MOV
-  if (op >= 0x80 && op < 0xC0) return (op & 7) == 6 ? 7 : 4;                           // ALU r, ALU M
-  if (op < 0x40) {
-    switch (op & 0x0F) {
-      case 0x1:                                              // LXI
-      case 0x9: return 10;                                   // DAD
-      case 0x2:                                              // STAX, SHLD, STA
-      case 0xA: return op < 0x20 ? 7 : op < 0x30 ? 16 : 13;  // LDAX, LHLD, LDA
-      case 0x3:
-      case 0xB: return 6;  // INX, DCX
-      case 0x4:
-      case 0x5:
-      case 0xC:
-      case 0xD: return op == 0x34 || op == 0x35 ? 10 : 4;  // INR, DCR
-      case 0x6:
-      case 0xE: return op == 0x36 ? 10 : 7;  // MVI
-      default: return 4;                     // NOP, RIM, SIM, rotates, DAA, CMA, STC, CMC, undefined
-    }
-  }
-  switch (op & 7) {
-    case 0: return 6;  // Rcc, not taken
-    case 1:
-      if (op == 0xC9) return 10;               // RET
-      if (op == 0xE9 || op == 0xF9) return 6;  // PCHL, SPHL
-      return op == 0xD9 ? 4 : 10;              // undefined, POP
-    case 2: return 7;                          // Jcc, not taken
-    case 3:
-      if (op == 0xC3 || op == 0xD3 || op == 0xDB) return 10;  // JMP, OUT, IN
-      return op == 0xE3 ? 16 : 4;                             // XTHL; XCHG, DI, EI, undefined
-    case 4: return 9;                                         // Ccc, not taken
-    case 5:
-      if (op == 0xCD) return 18;      // CALL
-      return (op & 8) != 0 ? 4 : 12;  // undefined; PUSH
-    case 6: return 7;                 // immediate arithmetic and logic
-    default: return 12;               // RST
-  }
-}
-
-constexpr std::array<std::uint8_t, 256> MakeCycleTable() {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned op = 0; op < 256; ++op) table[op] = CyclesOf(op);
-  return table;
-}
-
-}  // namespace
-
-const std::array<std::uint8_t, 256> CycleTable = MakeCycleTable();
-
 std::uint64_t RunInstructions(Machine& machine, std::uint64_t count) {
   const std::uint8_t* const bytes = machine.memory.Data();
   const unsigned mask = machine.memory.Mask();

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "cpu/Machine.h"
+#include "cpu/OpcodeTable.h"
 
 namespace zam::cpu {
 
@@ -31,10 +32,6 @@ using InstructionHandler = std::uint16_t (*)(Machine& machine, std::uint16_t pc,
 // Constant for the whole run; built at compile time, so nothing has to fill it at start-up.
 extern const std::array<InstructionHandler, 256> HandlerTable;
 
-// The clock cycles of each opcode; for a conditional jump, call or return the figure when it is not
-// taken (the handler adds the rest when it is). The undefined opcodes count as NOP.
-extern const std::array<std::uint8_t, 256> CycleTable;
-
 // Executes the instruction at `pc` and returns the address of the next one, without storing it.
 // `bytes` and `mask` are the memory block and its address mask (SimMemory::Data and Mask), which
 // no handler changes, so a run can keep them at hand. The opcode's clock cycles are added to
@@ -43,7 +40,7 @@ extern const std::array<std::uint8_t, 256> CycleTable;
 inline std::uint16_t ExecuteAt(Machine& machine, const std::uint8_t* bytes, unsigned mask, std::uint16_t pc,
                                std::uint64_t& cycles) {
   const unsigned at = pc & mask;
-  cycles += CycleTable[bytes[at]];
+  cycles += OpcodeTable[bytes[at]].cycles;  // a taken conditional adds the rest itself
   std::uint16_t currentOperand;
   if constexpr (std::endian::native == std::endian::little) {
     if (at + 2 <= mask) [[likely]] {

@@ -135,11 +135,11 @@ std::uint16_t PopPair(Machine& machine, std::uint16_t pc, std::uint16_t) {
 inline std::uint16_t Jump(Machine&, std::uint16_t, std::uint16_t target) { return target; }
 
 // JNZ JZ JNC JC JPO JPE JP JM
-// Clock cycles that a taken conditional jump, call or return takes beyond its not-taken figure
-// (7/10, 9/18 and 6/12 in all).
-inline constexpr unsigned kTakenJumpCycles = 3;
-inline constexpr unsigned kTakenCallCycles = 9;
-inline constexpr unsigned kTakenReturnCycles = 6;
+// Clock cycles that a taken conditional jump, call or return takes beyond its not-taken figure, from
+// the rows of JNZ, CNZ and RNZ (every condition of a group takes the same).
+inline constexpr unsigned kTakenJumpCycles = OpcodeTable[0xC2].cyclesTaken - OpcodeTable[0xC2].cycles;
+inline constexpr unsigned kTakenCallCycles = OpcodeTable[0xC4].cyclesTaken - OpcodeTable[0xC4].cycles;
+inline constexpr unsigned kTakenReturnCycles = OpcodeTable[0xC0].cyclesTaken - OpcodeTable[0xC0].cycles;
 
 template <Condition When>
 std::uint16_t JumpIf(Machine& machine, std::uint16_t pc, std::uint16_t target) {

@@ -23,7 +23,7 @@ StopReason ReasonFor(const cpu::Machine& machine, const std::array<Breakpoint, 2
 // is one instruction, one key test and the stop tests.
 template <bool kShowEach>
 StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
-  platform::Console& keys = tools.keys;
+  platform::KeySource& keys = tools.keys;
   const DebugSwitches& switches = tools.switches;
   // Breakpoint addresses as ints, -1 for an inactive one, so the stop test is two compares.
   const int breakpoint1 = tools.breakpoints[0].active ? tools.breakpoints[0].address : -1;
@@ -39,11 +39,13 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
     tools.display.ShowRunningPc(shownPc);
     pcPending = false;
   };
-  keys.SetPresentHook(flushPc);
+  const platform::PresentHookScope hook(keys, flushPc);
 
   bool userBreak = false;
   bool watchpointHit = false;
-  std::uint64_t cycles = 0;  // added to the machine's count when the run stops
+  std::uint64_t cycles = 0;            // added to the machine's count when the run stops
+  int stretch = keys.QuietKeyTests();  // the quiet key tests when they were last asked for
+  int quiet = stretch;                 // of them, the ones not yet made
   for (;;) {
     shownPc = pc;
     pcPending = true;
@@ -61,18 +63,25 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
         }
       }
     }
-    if (keys.KeyPressed()) [[unlikely]] {
-      const std::uint8_t key = TakeKey(keys);
-      if (key >= '5' && key <= '7') {
-        if (machine.control.interruptsEnabled && cpu::RequestInterrupt(machine, key - '0').accepted) {
-          flushPc();
-          tools.messages.WriteLine({});
-          tools.messages.WriteLine("In Interrupt-Service-Routine");
-          pc = machine.registers.PC();
+    // The key tests that are sure to say "no" are counted here and handed over in one go.
+    if (quiet > 0) [[likely]] {
+      --quiet;
+    } else {
+      keys.SkipKeyTests(stretch);
+      if (keys.KeyPressed()) {
+        const std::uint8_t key = TakeKey(keys);
+        if (key >= '5' && key <= '7') {
+          if (machine.control.interruptsEnabled && cpu::RequestInterrupt(machine, key - '0').accepted) {
+            flushPc();
+            tools.messages.WriteLine({});
+            tools.messages.WriteLine("In Interrupt-Service-Routine");
+            pc = machine.registers.PC();
+          }
+        } else {
+          userBreak = true;
         }
-      } else {
-        userBreak = true;
       }
+      quiet = stretch = keys.QuietKeyTests();
     }
     // The listing names the instruction that runs next, so it comes after an accepted interrupt
     // has moved PC to the service routine.
@@ -81,15 +90,15 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
     }
     if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || userBreak || watchpointHit) break;
   }
+  keys.SkipKeyTests(stretch - quiet);
   machine.cycles += cycles;
   flushPc();
-  keys.SetPresentHook(nullptr);
   return ReasonFor(machine, tools.breakpoints, userBreak);
 }
 
 }  // namespace
 
-std::uint8_t TakeKey(platform::Console& keys) { return keys.ReadKeyCode().byte; }
+std::uint8_t TakeKey(platform::KeySource& keys) { return keys.ReadKeyCode().byte; }
 
 bool StepOnce(cpu::Machine& machine) {
   if (machine.control.halted != 0) return false;
@@ -97,7 +106,7 @@ bool StepOnce(cpu::Machine& machine) {
   return true;
 }
 
-TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::Console& keys, RunDisplay& display) {
+TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySource& keys, RunDisplay& display) {
   bool keyRead = false;
   for (std::uint16_t count = 0; !keyRead && count != steps && machine.control.halted == 0;) {
     if (keys.KeyPressed()) {

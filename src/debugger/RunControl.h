@@ -1,7 +1,8 @@
 // Running the program on the machine: one single step, a counted trace that a key breaks, and the
 // free run with two breakpoints, the watchpoints, HLT, a user break and the interrupt keys 5, 6
 // and 7. The routines here know nothing of the screen: what a step or a run shows on its way goes
-// through a RunDisplay, messages through a MessageSink, and keys come from the console's key test.
+// through a RunDisplay, messages through a MessageSink, and keys come from a KeySource (the console's key test and key
+// read).
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
-#include "platform/Console.h"
+#include "platform/KeySource.h"
 
 namespace zam::debugger {
 
@@ -45,7 +46,7 @@ class RunDisplay {
 
 // Reads one whole key; an extended key's scan code is read too, so that nothing of it is left over.
 // Returns the first byte (0 for an extended key).
-std::uint8_t TakeKey(platform::Console& keys);
+std::uint8_t TakeKey(platform::KeySource& keys);
 
 // One single step: the pending enable, then one instruction. Returns false, executing nothing, while
 // the CPU is halted.
@@ -53,14 +54,14 @@ bool StepOnce(cpu::Machine& machine);
 
 // Up to `steps` single steps, each shown through the display; a key that is noticed still lets the
 // step of its turn run, then the trace ends. The count is 16-bit: 0 runs nothing.
-TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::Console& keys, RunDisplay& display);
+TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySource& keys, RunDisplay& display);
 
 // What a run works with besides the machine.
 struct RunTools {
   const std::array<Breakpoint, 2>& breakpoints;
   const DebugSwitches& switches;
   const WatchpointList& watchpoints;
-  platform::Console& keys;  // the key test before every instruction, and the key read
+  platform::KeySource& keys;  // the key test before every instruction, and the key read
   RunDisplay& display;
   common::MessageSink& messages;  // the watchpoint and interrupt lines of the command pane
 };

@@ -1,5 +1,7 @@
 #include "platform/Console.h"
 
+#include <thread>
+
 namespace zam::platform {
 
 KeyCode Console::ReadKeyCode() {
@@ -38,6 +40,12 @@ int Console::RunChildThenPrompt(const std::string& program, const std::vector<st
   screen_.WriteLine(prompt);
   ReadKeyCode();
   return result;
+}
+
+std::chrono::nanoseconds Console::Now() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+void Console::Pause(std::chrono::nanoseconds span) {
+  if (span > std::chrono::nanoseconds::zero()) std::this_thread::sleep_for(span);
 }
 
 bool Console::PollSlowly() {

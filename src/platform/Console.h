@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DeviceErrors.h"
+#include "platform/KeySource.h"
 #include "platform/Screen.h"
 
 namespace zam::platform {
@@ -35,18 +36,9 @@ inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117,
 // clang-format on
 }  // namespace scan
 
-// One key as the PC keyboard delivers it: a byte 1..255, or (byte 0, scan code) for an extended key.
-// (0, 0) is a 0 byte with nothing behind it.
-struct KeyCode {
-  std::uint8_t byte = 0;
-  std::uint8_t scanCode = 0;
-  bool IsExtended() const { return byte == 0; }
-  friend bool operator==(const KeyCode&, const KeyCode&) = default;
-};
-
-class Console {
+class Console : public KeySource {
  public:
-  virtual ~Console() = default;
+  ~Console() override = default;
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -56,7 +48,7 @@ class Console {
   // Blocking read of one whole key: a byte 1..255, or byte 0 with the scan code of an extended key.
   // The screen is brought up to date before waiting. Every reader takes keys this way, so that no
   // scan code is ever left behind for the next reader.
-  KeyCode ReadKeyCode();
+  KeyCode ReadKeyCode() final;
 
   // The same read byte by byte, PC style: an extended key gives 0 first and its scan code at the
   // next call.
@@ -66,11 +58,19 @@ class Console {
   // counter decrement; the backend is asked only when the counter runs out (PollInterval calls
   // after an answer "no"). After an answer "yes", after a key was read and while the scan code of
   // an extended key is waiting, the counter stays at 1, so that the next call asks again.
-  bool KeyPressed() {
+  bool KeyPressed() final {
     if (--pollCountdown_ > 0) [[likely]]
       return false;
     return PollSlowly();
   }
+  // The tests left in the countdown before the backend is asked again are all answered "no".
+  int QuietKeyTests() const final { return pollCountdown_ - 1; }
+  void SkipKeyTests(int count) final { pollCountdown_ -= count; }
+
+  // The host's monotonic clock, and a sleep. The scripted console has a clock of its own that only
+  // Pause moves, so that a paced run takes no real time there and its tests can read the time.
+  std::chrono::nanoseconds Now() override;
+  void Pause(std::chrono::nanoseconds span) override;
 
   // A plain console line read with echo at the cursor: Backspace removes the last character, Enter
   // ends the line (and moves to the next row). At most 255 characters.
@@ -103,9 +103,7 @@ class Console {
   // Where file and printer operations hand device-level failures (the critical-error handler).
   DeviceErrors& deviceErrors() { return deviceErrors_; }
 
-  // Called right before the backend shows the screen in the middle of a computation, so that a
-  // run can first bring up to date what it writes only lazily (the PC in the command pane).
-  void SetPresentHook(std::function<void()> hook) { presentHook_ = std::move(hook); }
+  void SetPresentHook(std::function<void()> hook) final { presentHook_ = std::move(hook); }
 
  protected:
   Console() = default;

@@ -15,6 +15,7 @@
 //                    can arrive in the middle of a run, deterministically)
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,6 +52,12 @@ class ScriptedConsole final : public Console {
 
   void Beep() override { ++beepCount_; }
   void Present() override {}
+  // A clock of its own that stands still but for Pause, which moves it on at once: a run at a set
+  // pace takes no real time here, and the time it would have taken can be read.
+  std::chrono::nanoseconds Now() override { return clock_; }
+  void Pause(std::chrono::nanoseconds span) override {
+    if (span > std::chrono::nanoseconds::zero()) clock_ += span;
+  }
   // The child writes its standard output to standard error, so that the dumps stay clean.
   int RunChild(const std::string& program, const std::vector<std::string>& arguments) override;
 
@@ -87,6 +94,7 @@ class ScriptedConsole final : public Console {
   std::vector<ChildCall> childCalls_;
   int beepCount_ = 0;
   int quietPolls_ = 1;  // after a "no": the tests that are surely answered "no" too, this one included
+  std::chrono::nanoseconds clock_{};
 };
 
 }  // namespace zam::platform

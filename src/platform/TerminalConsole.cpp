@@ -132,6 +132,7 @@ int TerminalConsole::RunChildThenPrompt(const std::string& program, const std::v
 }
 
 bool TerminalConsole::WaitKey(KeyCode& key) {
+  pollInterval_ = kMinPollInterval;  // what runs after a key may make its key tests far more slowly
   for (;;) {
     if (decoder_.HasKey()) {
       key = decoder_.TakeKey();
@@ -152,6 +153,14 @@ bool TerminalConsole::WaitKey(KeyCode& key) {
 bool TerminalConsole::PollKey() {
   if (decoder_.HasKey() || inputEnded_) return true;
   const auto now = Clock::now();
+  // Aim at one look at the clock every 1/8 to 1/2 of the poll period: a free run makes millions of
+  // key tests a second, a run with the panes redrawn after every instruction only about one.
+  const auto sinceLook = now - lastClockLook_;
+  lastClockLook_ = now;
+  if (sinceLook < kPollPeriod / 8)
+    pollInterval_ = std::min(pollInterval_ * 2, kMaxPollInterval);
+  else if (sinceLook > kPollPeriod / 2)
+    pollInterval_ = std::max(pollInterval_ / 2, kMinPollInterval);
   if (now - lastPoll_ < kPollPeriod) return false;
   lastPoll_ = now;
   const bool flushDue = now - lastFlush_ >= kFlushPeriod;

@@ -40,11 +40,14 @@ class TerminalConsole final : public Console {
  protected:
   bool WaitKey(KeyCode& key) override;
   bool PollKey() override;
-  int PollInterval() const override { return kPollInterval; }
+  int PollInterval() const override { return pollInterval_; }
 
  private:
   using Clock = std::chrono::steady_clock;
-  static constexpr int kPollInterval = 128;
+  // The key tests between two looks at the clock adapt to how fast they come, so that the clock is
+  // read a few thousand times a second at most and the terminal still every millisecond.
+  static constexpr int kMinPollInterval = 128;
+  static constexpr int kMaxPollInterval = 1 << 16;
   static constexpr auto kPollPeriod = std::chrono::milliseconds(1);
   static constexpr auto kFlushPeriod = std::chrono::milliseconds(20);
   static constexpr auto kBeepPeriod = std::chrono::milliseconds(100);
@@ -73,6 +76,8 @@ class TerminalConsole final : public Console {
   std::uint64_t generationPresented_ = 0;
   Clock::time_point lastFlush_{};
   Clock::time_point lastPoll_{};
+  Clock::time_point lastClockLook_{};
+  int pollInterval_ = kMinPollInterval;
   Clock::time_point lastByte_{};
   Clock::time_point lastBeep_{};
 };

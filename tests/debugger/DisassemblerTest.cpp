@@ -1,78 +1,46 @@
-// The disassembler for all 256 opcodes against lines written out here, with the operand bytes
-// 5A C3 after every opcode; the described example lines with addresses; wrapping at FFFF.
+// The disassembler for all 256 opcodes against the lines that the published opcode map gives
+// (tests/support), with the operand bytes 5A C3 after every opcode; the described example lines
+// with addresses; wrapping at FFFF.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cpu/Machine.h"
 #include "debugger/Disassembler.h"
+#include "support/IntelOpcodeMap.h"
 
 using zam::debugger::AddressField;
 using zam::debugger::DisassembleInstruction;
+using zam::testing::kIntelOpcodeMap;
 
 namespace {
 
-// The line of each opcode followed by 5A C3: the mnemonic field is four characters and a blank.
-// clang-format off
-const char* const kLines[256] = {
-    // 0x
-    "NOP  ", "LXI  B,C35A", "STAX B", "INX  B", "INR  B", "DCR  B", "MVI  B,5A", "RLC  ",
-    "---- ", "DAD  B", "LDAX B", "DCX  B", "INR  C", "DCR  C", "MVI  C,5A", "RRC  ",
-    // 1x
-    "---- ", "LXI  D,C35A", "STAX D", "INX  D", "INR  D", "DCR  D", "MVI  D,5A", "RAL  ",
-    "---- ", "DAD  D", "LDAX D", "DCX  D", "INR  E", "DCR  E", "MVI  E,5A", "RAR  ",
-    // 2x
-    "RIM  ", "LXI  H,C35A", "SHLD C35A", "INX  H", "INR  H", "DCR  H", "MVI  H,5A", "DAA  ",
-    "---- ", "DAD  H", "LHLD C35A", "DCX  H", "INR  L", "DCR  L", "MVI  L,5A", "CMA  ",
-    // 3x
-    "SIM  ", "LXI  SP,C35A", "STA  C35A", "INX  SP", "INR  M", "DCR  M", "MVI  M,5A", "STC  ",
-    "---- ", "DAD  SP", "LDA  C35A", "DCX  SP", "INR  A", "DCR  A", "MVI  A,5A", "CMC  ",
-    // 4x
-    "MOV  B,B", "MOV  B,C", "MOV  B,D", "MOV  B,E", "MOV  B,H", "MOV  B,L", "MOV  B,M", "MOV  B,A",
-    "MOV  C,B", "MOV  C,C", "MOV  C,D", "MOV  C,E", "MOV  C,H", "MOV  C,L", "MOV  C,M", "MOV  C,A",
-    // 5x
-    "MOV  D,B", "MOV  D,C", "MOV  D,D", "MOV  D,E", "MOV  D,H", "MOV  D,L", "MOV  D,M", "MOV  D,A",
-    "MOV  E,B", "MOV  E,C", "MOV  E,D", "MOV  E,E", "MOV  E,H", "MOV  E,L", "MOV  E,M", "MOV  E,A",
-    // 6x
-    "MOV  H,B", "MOV  H,C", "MOV  H,D", "MOV  H,E", "MOV  H,H", "MOV  H,L", "MOV  H,M", "MOV  H,A",
-    "MOV  L,B", "MOV  L,C", "MOV  L,D", "MOV  L,E", "MOV  L,H", "MOV  L,L", "MOV  L,M", "MOV  L,A",
-    // 7x
-    "MOV  M,B", "MOV  M,C", "MOV  M,D", "MOV  M,E", "MOV  M,H", "MOV  M,L", "HLT  ", "MOV  M,A",
-    "MOV  A,B", "MOV  A,C", "MOV  A,D", "MOV  A,E", "MOV  A,H", "MOV  A,L", "MOV  A,M", "MOV  A,A",
-    // 8x
-    "ADD  B", "ADD  C", "ADD  D", "ADD  E", "ADD  H", "ADD  L", "ADD  M", "ADD  A",
-    "ADC  B", "ADC  C", "ADC  D", "ADC  E", "ADC  H", "ADC  L", "ADC  M", "ADC  A",
-    // 9x
-    "SUB  B", "SUB  C", "SUB  D", "SUB  E", "SUB  H", "SUB  L", "SUB  M", "SUB  A",
-    "SBB  B", "SBB  C", "SBB  D", "SBB  E", "SBB  H", "SBB  L", "SBB  M", "SBB  A",
-    // Ax
-    "ANA  B", "ANA  C", "ANA  D", "ANA  E", "ANA  H", "ANA  L", "ANA  M", "ANA  A",
-    "XRA  B", "XRA  C", "XRA  D", "XRA  E", "XRA  H", "XRA  L", "XRA  M", "XRA  A",
-    // Bx
-    "ORA  B", "ORA  C", "ORA  D", "ORA  E", "ORA  H", "ORA  L", "ORA  M", "ORA  A",
-    "CMP  B", "CMP  C", "CMP  D", "CMP  E", "CMP  H", "CMP  L", "CMP  M", "CMP  A",
-    // Cx
-    "RNZ  ", "POP  B", "JNZ  C35A", "JMP  C35A", "CNZ  C35A", "PUSH B", "ADI  5A", "RST0 ",
-    "RZ   ", "RET  ", "JZ   C35A", "---- ", "CZ   C35A", "CALL C35A", "ACI  5A", "RST1 ",
-    // Dx
-    "RNC  ", "POP  D", "JNC  C35A", "OUT  5A", "CNC  C35A", "PUSH D", "SUI  5A", "RST2 ",
-    "RC   ", "---- ", "JC   C35A", "IN   5A", "CC   C35A", "---- ", "SBI  5A", "RST3 ",
-    // Ex
-    "RPO  ", "POP  H", "JPO  C35A", "XTHL ", "CPO  C35A", "PUSH H", "ANI  5A", "RST4 ",
-    "RPE  ", "PCHL ", "JPE  C35A", "XCHG ", "CPE  C35A", "---- ", "XRI  5A", "RST5 ",
-    // Fx
-    "RP   ", "POP  PSW", "JP   C35A", "DI   ", "CP   C35A", "PUSH PSW", "ORI  5A", "RST6 ",
-    "RM   ", "SPHL ", "JM   C35A", "EI   ", "CM   C35A", "---- ", "CPI  5A", "RST7 ",
-};
-// clang-format on
+// The line that the published opcode map gives for an opcode followed by the bytes 5A C3: the
+// mnemonic padded to four characters and a blank ("----" for an undefined opcode, the restart
+// number joined to RST), then the operands as written there, a data byte as 5A and a word as C35A.
+std::string ExpectedLine(std::string_view published) {
+  if (published.empty()) return "---- ";
+  const std::size_t blank = published.find(' ');
+  std::string mnemonic(published.substr(0, blank));
+  std::string operands = blank == std::string_view::npos ? "" : std::string(published.substr(blank + 1));
+  if (mnemonic == "RST") {
+    mnemonic += operands;
+    operands.clear();
+  }
+  mnemonic.resize(4, ' ');
+  for (const auto& [name, bytes] : {std::pair{"d16", "C35A"}, std::pair{"d8", "5A"}})
+    if (const std::size_t at = operands.find(name); at != std::string::npos)
+      operands.replace(at, std::string_view(name).size(), bytes);
+  return mnemonic + " " + operands;
+}
 
-// The instruction's length as its line shows it: a data byte adds one, a word two.
-unsigned LengthShownBy(const std::string& line) {
-  if (line.size() >= 4 && line.compare(line.size() - 4, 4, "C35A") == 0) return 3;
-  if (line.size() >= 3 &&
-      (line.compare(line.size() - 3, 3, ",5A") == 0 || line.compare(line.size() - 3, 3, " 5A") == 0))
-    return 2;
+// The instruction's length by the map: a data byte adds one, a word two.
+unsigned PublishedLength(std::string_view published) {
+  if (published.find("d16") != std::string_view::npos) return 3;
+  if (published.find("d8") != std::string_view::npos) return 2;
   return 1;
 }
 
@@ -89,13 +57,13 @@ TEST(Disassembler, EveryOpcode) {
     memory.Write(address, static_cast<std::uint8_t>(opcode));
     memory.Write(address + 1, 0x5A);
     memory.Write(address + 2, 0xC3);
-    const std::string expected = kLines[opcode];
+    const std::string expected = ExpectedLine(kIntelOpcodeMap[opcode]);
     const auto line = DisassembleInstruction(memory, address, AddressField::Omitted);
     const auto shown = DisassembleInstruction(memory, address, AddressField::Shown);
     EXPECT_EQ(line.text, expected) << "opcode " << std::hex << opcode;
     EXPECT_EQ(shown.text, "4000: " + expected) << "opcode " << std::hex << opcode;
     EXPECT_LE(shown.text.size(), 18u) << "opcode " << std::hex << opcode;
-    EXPECT_EQ(line.nextAddress, address + LengthShownBy(expected)) << "opcode " << std::hex << opcode;
+    EXPECT_EQ(line.nextAddress, address + PublishedLength(kIntelOpcodeMap[opcode])) << "opcode " << std::hex << opcode;
   }
 }
 

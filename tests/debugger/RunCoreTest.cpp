@@ -8,6 +8,7 @@
 
 #include "cpu/CpuTestSupport.h"
 #include "debugger/RunControl.h"
+#include "platform/Console.h"
 #include "platform/ScriptedConsole.h"
 
 namespace {
@@ -114,6 +115,37 @@ TEST(RunCore, TraceStepsStopAtTheCountAHaltOrAKey) {
   EXPECT_EQ(zam::debugger::TraceSteps(machine, 100, none, recorder), zam::debugger::TraceStop::Halted);
   EXPECT_EQ(recorder.events.size(), 8u);
   EXPECT_FALSE(zam::debugger::StepOnce(machine));
+}
+
+}  // namespace
+
+namespace {
+
+// Keys whose input ends in the middle of a run: the key test says yes, the read finds nothing.
+class EndingKeys final : public zam::platform::KeySource {
+ public:
+  bool KeyPressed() override { return ++tests > 3; }
+  int QuietKeyTests() const override { return 0; }
+  void SkipKeyTests(int) override {}
+  zam::platform::KeyCode ReadKeyCode() override { throw zam::platform::InputExhausted{}; }
+  std::chrono::nanoseconds Now() override { return {}; }
+  void Pause(std::chrono::nanoseconds) override {}
+  void SetPresentHook(std::function<void()> newHook) override { hook = std::move(newHook); }
+  int tests = 0;
+  std::function<void()> hook;
+};
+
+TEST(RunCore, ThePresentHookDoesNotOutliveARunThatEndsByAnException) {
+  zam::cpu::Machine machine = Counter();
+  const std::array<zam::debugger::Breakpoint, 2> breakpoints{};
+  zam::debugger::DebugSwitches switches;
+  zam::debugger::WatchpointList watchpoints;
+  EndingKeys keys;
+  Recorder recorder;
+  EXPECT_THROW(zam::debugger::RunUntilStop(machine, {breakpoints, switches, watchpoints, keys, recorder, recorder}),
+               zam::platform::InputExhausted);
+  EXPECT_EQ(keys.tests, 4);
+  EXPECT_FALSE(keys.hook) << "the hook still refers to the run's locals";
 }
 
 }  // namespace
