@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "monitor/FileNames.h"
 #include "monitor/InputLine.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const monitor::CommandWords words = monitor::SplitCommandLine(line);
   for (const std::string& word : words.word) {
     for (const char c : word)
-      fuzz::Require(monitor::IsWordChar(c) && !(c >= 'a' && c <= 'z'), "a word character that is not one");
+      fuzz::Require(common::IsCommandWordChar(c) && !(c >= 'a' && c <= 'z'), "a word character that is not one");
     for (const bool hexOnly : {false, true}) common::ParseNumber(word, hexOnly);
     std::uint32_t value = 0;
     common::ReadInteger(word, value);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "cpu/Machine.h"
 #include "platform/Files.h"
 
@@ -11,13 +12,6 @@ namespace zam::check {
 namespace {
 
 using cpu::RegisterIndex;
-
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -164,7 +158,7 @@ class Parser {
 
   // Assignments "NAME=value", a memory range followed by its further bytes.
   bool Assignments(std::string_view text, std::vector<Assignment>& items) {
-    const std::vector<std::string> words = Words(Upper(JoinAssignments(text)));
+    const std::vector<std::string> words = Words(common::ToUpperAscii(JoinAssignments(text)));
     if (words.empty()) return Fail("assignments expected");
     for (const std::string& word : words) {
       const std::size_t equals = word.find('=');
@@ -202,10 +196,11 @@ class Parser {
   // bin FILE AT address
   bool BinaryImage(std::string_view rest, Statement& statement) {
     const std::vector<std::string> words = Words(rest);
-    if (words.size() < 3 || Upper(words[words.size() - 2]) != "AT") return Fail("'bin FILE AT address' expected");
-    const std::size_t at = Upper(rest).rfind(" AT ");
+    if (words.size() < 3 || common::ToUpperAscii(words[words.size() - 2]) != "AT")
+      return Fail("'bin FILE AT address' expected");
+    const std::size_t at = common::ToUpperAscii(rest).rfind(" AT ");
     if (at == std::string::npos) return Fail("'bin FILE AT address' expected");
-    if (!Address(Upper(words.back()), statement.address)) return false;
+    if (!Address(common::ToUpperAscii(words.back()), statement.address)) return false;
     return FileName(Trim(rest.substr(0, at)), statement);
   }
 
@@ -214,7 +209,7 @@ class Parser {
 
   // memory address = bytes
   bool MemoryBytes(std::string_view rest, Statement& statement) {
-    const std::vector<std::string> words = Words(Upper(JoinAssignments(rest)));
+    const std::vector<std::string> words = Words(common::ToUpperAscii(JoinAssignments(rest)));
     const std::size_t equals = words.empty() ? std::string::npos : words[0].find('=');
     if (equals == std::string::npos) return Fail("'memory address = bytes' expected");
     if (!Address(words[0].substr(0, equals), statement.address)) return false;
@@ -232,7 +227,7 @@ class Parser {
 
   // port number = value
   bool PortValue(std::string_view rest, Statement& statement) {
-    const std::vector<std::string> words = Words(Upper(JoinAssignments(rest)));
+    const std::vector<std::string> words = Words(common::ToUpperAscii(JoinAssignments(rest)));
     const std::size_t equals = words.size() == 1 ? words[0].find('=') : std::string::npos;
     if (equals == std::string::npos) return Fail("'port number = value' expected");
     Assignment item;
@@ -247,7 +242,7 @@ class Parser {
   // run [limit N]
   bool RunLimit(std::string_view rest, Statement& statement) {
     statement.count = kDefaultRunLimit;
-    const std::vector<std::string> words = Words(Upper(rest));
+    const std::vector<std::string> words = Words(common::ToUpperAscii(rest));
     if (words.empty()) return true;
     if (words.size() != 2 || words[0] != "LIMIT") return Fail("'run' or 'run limit N' expected");
     return Count(words[1], statement.count);
@@ -255,7 +250,7 @@ class Parser {
 
   // cycles [at most | at least] N
   bool CycleBound(std::string_view rest, Statement& statement) {
-    std::vector<std::string> words = Words(Upper(rest));
+    std::vector<std::string> words = Words(common::ToUpperAscii(rest));
     if (words.size() == 3 && words[0] == "AT" && (words[1] == "MOST" || words[1] == "LEAST")) {
       statement.bound = words[1] == "MOST" ? Bound::AtMost : Bound::AtLeast;
       words.erase(words.begin(), words.begin() + 2);
@@ -294,7 +289,7 @@ bool Parser::Line(std::string_view text, TestPlan& plan) {
   if (text.empty()) return true;
   std::size_t split = 0;
   while (split < text.size() && text[split] != ' ' && text[split] != '\t') ++split;
-  const std::string keyword = Upper(text.substr(0, split));
+  const std::string keyword = common::ToUpperAscii(text.substr(0, split));
   const std::string_view rest = Trim(text.substr(split));
 
   if (keyword == "CASE") {

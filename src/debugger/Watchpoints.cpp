@@ -4,6 +4,7 @@
 
 #include "common/Format.h"
 #include "common/Numbers.h"
+#include "common/Text.h"
 
 namespace zam::debugger {
 
@@ -77,7 +78,7 @@ WatchpointDeclaration ParseWatchpoint(std::string_view raw, bool hexOnlyMode) {
   std::string text;
   for (char c : raw) {
     if (c == ' ') continue;
-    text.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+    text.push_back(common::ToUpperAscii(c));
   }
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
+
 namespace zam::help {
 
 namespace {
@@ -103,18 +105,11 @@ HelpSection ReadSectionBody(Reader& reader) {
 }
 
 std::string HeadLineForm(std::string line) {
-  if (!line.empty() && line[0] == '#') line = UpperCase(line);
+  if (!line.empty() && line[0] == '#') line = common::ToUpperAscii(line);
   return line;
 }
 
 }  // namespace
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 std::optional<HelpSection> FindSection(std::string_view file, std::string_view headLine) {
   Reader reader(file);

@@ -36,9 +36,6 @@ struct HelpSection {
   std::vector<std::string> entries;  // the related topics, cut to 10 characters; the last is "zurück"
 };
 
-// ASCII letters to upper case; every other byte stays as it is.
-std::string UpperCase(std::string_view text);
-
 // Looks for the line that equals `headLine` ("#" and an upper-cased name) and reads the section
 // that follows it. Nothing when no line matches, or when the match is the file's last line.
 // A text without its closing '#' and a list without "helpend" end at the end of the file; a list

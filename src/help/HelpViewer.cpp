@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "common/Text.h"
 #include "platform/Files.h"
 
 namespace zam::help {
@@ -34,7 +35,7 @@ constexpr std::uint8_t kUp = 5, kDown = 24, kEnter = 13, kEsc = 27, kQuestion = 
 }  // namespace
 
 std::string HelpTitleFor(std::string_view word) {
-  const std::string upper = UpperCase(word);
+  const std::string upper = common::ToUpperAscii(word);
   for (const TitleRow& row : kTitles)
     if (upper == row.word) return std::string(row.title);
   if (upper == "WP") return "Watchpoint";
@@ -97,7 +98,7 @@ void HelpViewer::ShowHelp(std::string_view topic) {
   active_ = true;
   const std::uint8_t callersPopupAttribute = popups_.popupAttribute;
 
-  std::string name = UpperCase(topic);
+  std::string name = common::ToUpperAscii(topic);
   // "helpend" ends every list; as a topic it must find nothing, and no upper-cased head line can
   // equal a lower-case name.
   if (name == "HELPEND") name = "mrgl";
@@ -153,7 +154,8 @@ std::optional<std::string> HelpViewer::ShowSection(const HelpSection& section) {
                              : " Hilfen:");
     const int selection = ChooseFromList(1, 3, section.entries, 1);
     if (selection != 0 && selection != count)
-      next = ("#" + UpperCase(section.entries[static_cast<std::size_t>(selection - 1)])).substr(0, kMaxTopicLength);
+      next = ("#" + common::ToUpperAscii(section.entries[static_cast<std::size_t>(selection - 1)]))
+                 .substr(0, kMaxTopicLength);
     popups_.ClosePopup();
   } else {
     // The text box is too small for its list: the text stays until a key is pressed.
@@ -201,10 +203,10 @@ int HelpViewer::ChooseFromList(int column, int firstRow, const std::vector<std::
       case kUp: selection = selection == 1 ? count : selection - 1; break;
       case kDown: selection = selection == count ? 1 : selection + 1; break;
       default: {
-        const char upper = UpperCase(std::string(1, static_cast<char>(key)))[0];
+        const char upper = common::ToUpperAscii(static_cast<char>(key));
         int found = 0;
         for (int j = 1; j <= count; ++j)
-          if (!entry(j).empty() && UpperCase(entry(j).substr(0, 1))[0] == upper) found = j;
+          if (!entry(j).empty() && common::ToUpperAscii(entry(j)[0]) == upper) found = j;
         if (found != 0) {
           WriteEntry(column, firstRow + previous - 1, entry(previous), false);
           WriteEntry(column, firstRow + found - 1, entry(found), true);

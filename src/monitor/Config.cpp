@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "platform/Files.h"
 
 namespace zam::monitor {
@@ -88,9 +89,8 @@ HandedAttributes ConfiguredAttributes(const ColourScheme& colours) {
 void ApplyConfigLine(std::string line, Settings& settings) {
   std::string compact;
   for (char c : line) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c == '\t' || c == ' ') continue;
-    compact.push_back(c);
+    compact.push_back(common::ToUpperAscii(c));
   }
   line = compact;
   if (!line.empty() && line[0] == ';') return;
@@ -127,7 +127,7 @@ int ReadConfig(std::string_view fileName, Settings& settings) {
   if (const int error = reader.Open(fileName); error != 0) return error;
   std::string line;
   bool first = true;
-  while (reader.ReadLine(line, 255)) {
+  while (reader.ReadLine(line, common::kMaxLineLength)) {
     // Editors on other systems like to start a UTF-8 file with a byte order mark.
     if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     first = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "debugger/Disassembler.h"
 #include "debugger/Watchpoints.h"
 #include "monitor/InputLine.h"
@@ -19,7 +20,7 @@ void DeclareWatchpoint(Monitor& monitor) {
   // The declaration follows the two letters of the command word, wherever the word starts.
   const std::string_view raw = monitor.rawLine();
   std::size_t start = 0;
-  while (start < raw.size() && !IsWordChar(raw[start])) ++start;
+  while (start < raw.size() && !common::IsCommandWordChar(raw[start])) ++start;
   const std::string_view text = raw.substr(std::min(start + 2, raw.size()));
   if (const char* refused = debugger::AddWatchpoint(monitor.watchpoints(), monitor.state().debug.switches, text,
                                                     monitor.state().hexOnlyMode))

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/Text.h"
 #include "monitor/InputLine.h"
 #include "monitor/Monitor.h"
 
@@ -30,7 +31,7 @@ std::vector<Run> Runs(std::string_view line) {
     Run run{i, i};
     bool inWord = false;
     for (; run.end < line.size() && !IsPlainSeparator(line[run.end]); ++run.end) {
-      const bool wordChar = IsWordChar(line[run.end]);
+      const bool wordChar = common::IsCommandWordChar(line[run.end]);
       if (wordChar && !inWord) ++run.words;
       if (!wordChar) run.pure = false;
       inWord = wordChar;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
+
 namespace zam::monitor {
 
 using platform::CursorShape;
@@ -21,11 +23,6 @@ std::string CommandHistory::Browse(int& index, int step) const {
   } while (!entries_[static_cast<std::size_t>(index)].inUse && index != start);
   const Entry& entry = entries_[static_cast<std::size_t>(index)];
   return entry.inUse ? entry.line : std::string();
-}
-
-bool IsWordChar(char c) {
-  return c == '!' || c == '$' || c == '.' || c == '/' || (c >= '0' && c <= ':') || c == '=' || c == '?' ||
-         (c >= 'A' && c <= 'Z') || c == '\\' || c == '_' || (c >= 'a' && c <= 'z');
 }
 
 namespace {
@@ -128,11 +125,11 @@ class LineEditor {
   void TypeCharacter(char c) {
     const auto index = static_cast<std::size_t>(position_ - 1);
     if (Length() < position_) {
-      if (line_.size() >= kMaxLineLength) return;  // a full line takes nothing more at its end
+      if (line_.size() >= common::kMaxLineLength) return;  // a full line takes nothing more at its end
       line_.push_back(c);
     } else if (insert_) {
       line_.insert(index, 1, c);
-      if (line_.size() > kMaxLineLength) line_.pop_back();
+      if (line_.size() > common::kMaxLineLength) line_.pop_back();
     } else {
       line_[index] = c;
     }
@@ -225,12 +222,8 @@ CommandWords SplitCommandLine(std::string_view line) {
   CommandWords words;
   std::size_t i = 0;
   for (auto& word : words.word) {
-    while (i < line.size() && !IsWordChar(line[i])) ++i;
-    while (i < line.size() && IsWordChar(line[i])) {
-      char c = line[i++];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      word.push_back(c);
-    }
+    while (i < line.size() && !common::IsCommandWordChar(line[i])) ++i;
+    while (i < line.size() && common::IsCommandWordChar(line[i])) word.push_back(common::ToUpperAscii(line[i++]));
   }
   return words;
 }

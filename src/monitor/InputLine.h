@@ -11,8 +11,6 @@
 
 namespace zam::monitor {
 
-inline constexpr std::size_t kMaxLineLength = 255;
-
 class CommandHistory {
  public:
   static constexpr int kEntries = 32;
@@ -38,9 +36,6 @@ using HelpRequest = std::function<void(const std::string& commandWord)>;
 // Reads one line at the cursor of the current window. With a history, Up and Down browse it and a
 // finished non-empty line is stored.
 std::string ReadInputLine(platform::Console& console, CommandHistory* history, const HelpRequest& help);
-
-// True for the 71 characters that make up words.
-bool IsWordChar(char c);
 
 struct CommandWords {
   std::array<std::string, 4> word;  // word[0] is the command word, word[1..3] the arguments

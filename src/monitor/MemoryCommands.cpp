@@ -2,6 +2,7 @@
 
 #include "common/Format.h"
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "cpu/Machine.h"
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
@@ -17,7 +18,7 @@ std::uint16_t StoreValueLine(Monitor& monitor, const std::string& line, std::uin
   std::size_t i = 0;
   while (i < line.size()) {
     const std::size_t start = i;
-    while (i < line.size() && IsWordChar(line[i])) ++i;
+    while (i < line.size() && common::IsCommandWordChar(line[i])) ++i;
     std::uint32_t value = 0;
     if (!common::ReadHexadecimal(std::string_view(line).substr(start, i - start), value)) {
       monitor.ShowMessage(true, "numerischer Ausdruck erwartet");

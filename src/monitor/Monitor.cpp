@@ -4,6 +4,7 @@
 
 #include "common/Format.h"
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "debugger/Disassembler.h"
 #include "monitor/Dispatch.h"
 #include "monitor/EditorCommands.h"
@@ -51,11 +52,9 @@ void Monitor::InstallKeyHooks() {
 void Monitor::ShowHelpTopic(const std::string& topic) { help_.ShowHelp(topic); }
 
 bool Monitor::HasSwitch(char letter) const {
-  const char wanted = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const char wanted = common::ToUpperAscii(letter);
   for (const std::string& argument : arguments_) {
-    std::string upper = argument;
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = common::ToUpperAscii(argument);
     if (upper.empty() || upper[0] != state_.switchChar) continue;
     const std::size_t at = upper.find(wanted);
     if (at == std::string::npos) continue;
@@ -69,7 +68,7 @@ void Monitor::ShowMessage(bool beep, std::string_view text) {
   if (beep) Beep();
   platform::Screen& screen = console_.screen();
   screen.SetTextColour(state_.colours.error);
-  screen.Write(text.substr(0, 255));
+  screen.Write(text.substr(0, common::kMaxLineLength));
   screen.SetTextColour(state_.colours.label);
   screen.WriteLine();
 }

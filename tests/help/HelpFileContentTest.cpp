@@ -9,12 +9,13 @@
 #include <iterator>
 #include <set>
 
+#include "common/Text.h"
 #include "help/HelpFile.h"
 #include "help/HelpViewer.h"
 
+using zam::common::ToUpperAscii;
 using zam::help::FindSection;
 using zam::help::HelpSection;
-using zam::help::UpperCase;
 
 namespace {
 
@@ -30,7 +31,7 @@ const std::string& HelpFile() {
   return file;
 }
 
-std::optional<HelpSection> Section(std::string_view name) { return FindSection(HelpFile(), "#" + UpperCase(name)); }
+std::optional<HelpSection> Section(std::string_view name) { return FindSection(HelpFile(), "#" + ToUpperAscii(name)); }
 
 // What the program itself asks for: the context topics of the monitor and the editor.
 constexpr const char* kTopics[] = {"Hilfe", "A", "ASM", "E", "Editor", "Q", "EditSpeichern", "NoListing", "Suchen"};
@@ -60,7 +61,7 @@ TEST(HelpFileContent, SectionsLeadToSectionsAndFitTheScreen) {
   std::set<std::string> seen;
   for (const std::string& name : names) {
     SCOPED_TRACE("section " + name);
-    EXPECT_TRUE(seen.insert(UpperCase(name)).second) << "a second section of that name is never shown";
+    EXPECT_TRUE(seen.insert(ToUpperAscii(name)).second) << "a second section of that name is never shown";
     const std::optional<HelpSection> section = Section(name);
     ASSERT_TRUE(section);
 
@@ -70,7 +71,7 @@ TEST(HelpFileContent, SectionsLeadToSectionsAndFitTheScreen) {
       if (entry != section->entries.back()) {
         EXPECT_TRUE(Section(entry)) << "entry " << entry;
       }
-      EXPECT_TRUE(letters.insert(UpperCase(entry.substr(0, 1))[0]).second) << "letter of " << entry << " taken";
+      EXPECT_TRUE(letters.insert(ToUpperAscii(entry.substr(0, 1))[0]).second) << "letter of " << entry << " taken";
     }
 
     // Both boxes are rectangles the popup stack opens: on the screen, at least 4 x 4 cells.
