@@ -20,7 +20,9 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and its help files: the tests and benchmarks are built by `make test` and `make bench`.
+run: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target zam
 	./$(BUILD)/zam $(ARGS)
 
 test: build

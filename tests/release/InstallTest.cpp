@@ -67,8 +67,8 @@ class InstalledProgram : public ::testing::Test {
 TEST_F(InstalledProgram, LaysOutItsFilesUnderThePrefix) {
   const fs::path prefix = prefix_.path();
   for (const char* name :
-       {"bin/zam", "share/man/man1/zam.1", "share/doc/zam/examples/CONFIG.ZAM", "share/doc/zam/examples/ZAEHLER.ZAM",
-        "share/doc/zam/examples/MULT.ZAM", "share/doc/zam/examples/INTR75.ZAM"})
+       {"bin/zam", "share/man/man1/zam.1.gz", "share/doc/zam/copyright", "share/doc/zam/examples/CONFIG.ZAM",
+        "share/doc/zam/examples/ZAEHLER.ZAM", "share/doc/zam/examples/MULT.ZAM", "share/doc/zam/examples/INTR75.ZAM"})
     EXPECT_TRUE(fs::is_regular_file(prefix / name)) << name;
 }
 
@@ -119,37 +119,94 @@ TEST(ManualPage, RendersWithoutWarnings) {
     EXPECT_NE(text.find(heading), std::string::npos) << heading;
 }
 
-TEST(DebianPackage, HoldsTheProgramItsFilesTheManualPageAndTheExamples) {
-  if (!CommandAvailable("cpack") || !CommandAvailable("dpkg-deb")) GTEST_SKIP() << "cpack or dpkg-deb is missing";
+// `make run` builds the program and its help files only: the tests and benchmarks, which take most
+// of a build's time, are left to `make test` and `make bench`.
+TEST(MakeRun, BuildsOnlyTheProgram) {
+  if (!CommandAvailable("make")) GTEST_SKIP() << "make is not installed";
   TemporaryDirectory work;
-  const int built = Shell("cpack --config '" + (kBuildDirectory / "CPackConfig.cmake").string() + "' -G DEB -B '" +
-                              work.path().string() + "'",
-                          work.path() / "cpack.log");
-  ASSERT_EQ(built, 0) << ReadText(work.path() / "cpack.log");
-  fs::path package;
-  for (const auto& entry : fs::directory_iterator(work.path()))
-    if (entry.path().extension() == ".deb") package = entry.path();
-  ASSERT_FALSE(package.empty()) << ReadText(work.path() / "cpack.log");
-  EXPECT_EQ(package.filename().string().rfind("zam_", 0), 0u) << package;
-  Shell("dpkg-deb -c '" + package.string() + "'", work.path() / "contents.txt");
-  const std::string contents = ReadText(work.path() / "contents.txt");
+  // A dry run into a build directory that does not exist yet prints every command the target runs.
+  Shell("make -s -n -C '" + std::string(ZAM_SOURCE_DIR) + "' run BUILD='" + (work.path() / "build").string() + "'",
+        work.path() / "commands.txt");
+  std::istringstream commands(ReadText(work.path() / "commands.txt"));
+  int builds = 0;
+  for (std::string line; std::getline(commands, line);) {
+    if (line.find("cmake --build") == std::string::npos) continue;
+    ++builds;
+    EXPECT_NE(line.find("--target zam"), std::string::npos) << line;
+  }
+  EXPECT_EQ(builds, 1) << ReadText(work.path() / "commands.txt");
+}
+
+// The Debian package, built once by CPack from the test build's configuration for all the tests
+// below.
+class DebianPackage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!CommandAvailable("cpack") || !CommandAvailable("dpkg-deb")) {
+      skipReason_ = "cpack or dpkg-deb is missing";
+      return;
+    }
+    work_ = new TemporaryDirectory;
+    const int built = Shell("cpack --config '" + (kBuildDirectory / "CPackConfig.cmake").string() + "' -G DEB -B '" +
+                                work_->path().string() + "'",
+                            work_->path() / "cpack.log");
+    log_ = ReadText(work_->path() / "cpack.log");
+    if (built != 0) return;
+    for (const auto& entry : fs::directory_iterator(work_->path()))
+      if (entry.path().extension() == ".deb") package_ = entry.path();
+  }
+  static void TearDownTestSuite() {
+    delete work_;
+    work_ = nullptr;
+  }
+  void SetUp() override {
+    if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+    ASSERT_FALSE(package_.empty()) << log_;
+  }
+  static const fs::path& work() { return work_->path(); }
+
+  static inline TemporaryDirectory* work_ = nullptr;
+  static inline fs::path package_;
+  static inline std::string log_;
+  static inline std::string skipReason_;
+};
+
+TEST_F(DebianPackage, HoldsTheProgramItsFilesTheManualPageAndTheExamples) {
+  EXPECT_EQ(package_.filename().string().rfind("zam_", 0), 0u) << package_;
+  Shell("dpkg-deb -c '" + package_.string() + "'", work() / "contents.txt");
+  const std::string contents = ReadText(work() / "contents.txt");
   for (const char* name :
-       {"./usr/bin/zam", "./usr/share/zam/ZAM.HLP", "./usr/share/zam/ZAM.DOC", "./usr/share/man/man1/zam.1",
-        "./usr/share/doc/zam/examples/MULT.ZAM", "./usr/share/doc/zam/examples/CONFIG.ZAM"})
+       {"./usr/bin/zam", "./usr/share/zam/ZAM.HLP", "./usr/share/zam/ZAM.DOC", "./usr/share/man/man1/zam.1.gz",
+        "./usr/share/doc/zam/changelog.gz", "./usr/share/doc/zam/copyright", "./usr/share/doc/zam/examples/MULT.ZAM",
+        "./usr/share/doc/zam/examples/CONFIG.ZAM"})
     EXPECT_NE(contents.find(name), std::string::npos) << name << "\n" << contents;
-  Shell("dpkg-deb -f '" + package.string() + "' Depends", work.path() / "depends.txt");
-  EXPECT_NE(ReadText(work.path() / "depends.txt").find("libc6"), std::string::npos);
+  Shell("dpkg-deb -f '" + package_.string() + "' Depends", work() / "depends.txt");
+  EXPECT_NE(ReadText(work() / "depends.txt").find("libc6"), std::string::npos);
 
   // Unpacked as dpkg would lay it out, the program runs and finds its help in /usr/share/zam.
-  ASSERT_EQ(Shell("dpkg-deb -x '" + package.string() + "' '" + (work.path() / "root").string() + "'",
-                  work.path() / "unpack.log"),
-            0)
-      << ReadText(work.path() / "unpack.log");
-  std::ofstream(work.path() / "keys.txt") << "VER<Enter><Dump>H<Enter><Dump>";
-  Shell("cd '" + work.path().string() + "' && root/usr/bin/zam --script keys.txt", work.path() / "screen.txt");
-  const std::string screen = ReadText(work.path() / "screen.txt");
+  ASSERT_EQ(
+      Shell("dpkg-deb -x '" + package_.string() + "' '" + (work() / "root").string() + "'", work() / "unpack.log"), 0)
+      << ReadText(work() / "unpack.log");
+  std::ofstream(work() / "keys.txt") << "VER<Enter><Dump>H<Enter><Dump>";
+  Shell("cd '" + work().string() + "' && root/usr/bin/zam --script keys.txt", work() / "screen.txt");
+  const std::string screen = ReadText(work() / "screen.txt");
   EXPECT_NE(screen.find("ZAM - Version 1.60e"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("nicht gefunden"), std::string::npos) << screen;
+}
+
+// Debian's own package checker finds neither an error nor a warning: a maintainer address that mail
+// can reach, the changelog and copyright file, a compressed manual page, a stripped and hardened
+// program, a description that fits the screen.
+TEST_F(DebianPackage, PassesLintian) {
+  if (!CommandAvailable("lintian")) GTEST_SKIP() << "lintian is not installed (Debian package lintian)";
+  Shell("lintian --info '" + package_.string() + "'", work() / "lintian.txt");
+  std::istringstream report(ReadText(work() / "lintian.txt"));
+  for (std::string line; std::getline(report, line);)
+    EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+  // Bind-now and the fortified functions are reported as information only; they are asked for too.
+  Shell("lintian --display-info '" + package_.string() + "'", work() / "lintian-info.txt");
+  const std::string info = ReadText(work() / "lintian-info.txt");
+  EXPECT_EQ(info.find("hardening-no-"), std::string::npos) << info;
 }
 
 }  // namespace
