@@ -64,13 +64,34 @@ struct OrgSegment {
   std::uint16_t end = 0;
 };
 
+// What a name of an assembled program stands for.
+enum class SymbolKind : std::uint8_t {
+  Label,   // an address: a name defined as a label
+  Equate,  // a value: a name defined with EQU (or SET)
+};
+
+// One name of an assembled program and the value it has at the end of the assembly.
+struct AssembledSymbol {
+  std::string name;  // upper case, as the assembler compares names
+  std::uint16_t value = 0;
+  SymbolKind kind = SymbolKind::Label;
+  friend bool operator==(const AssembledSymbol&, const AssembledSymbol&) = default;
+};
+
 // What an assembly leaves for its caller.
 struct AssemblyResult {
   int errorCount = 0;
   bool lineHadError = false;     // the last line read (or the forward references) had an error
   std::uint16_t endAddress = 0;  // the location counter where the statement loop stopped
   bool filesWritten = true;      // a source file's listing and HEX file were both written whole
+  // Every label and EQU name of the program, once each with the value that the program's operands
+  // got for it, in ascending order of value and, for equal values, of name. The assembler's own
+  // table is emptied after every assembly; this copy is the caller's.
+  std::vector<AssembledSymbol> symbols;
 };
+
+// The symbol of that name (any letter case); nullptr when the program has none.
+const AssembledSymbol* FindAssembledSymbol(const AssemblyResult& result, std::string_view name);
 
 // Where an assembly writes its listing and its HEX records. Without a listing, error messages go
 // to the message sink's output lines; without a HEX output, no HEX records are made.
@@ -194,6 +215,7 @@ class Assembler {
   void ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text);
   void ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix);
   void WriteHexFile();
+  std::vector<AssembledSymbol> CollectSymbols() const;
 
   bool extended_ = false;  // the extended syntax is in force
 

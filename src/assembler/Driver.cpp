@@ -2,6 +2,7 @@
 // the clean-up that leaves only the bytes in memory, the outputs and the error count behind. For a
 // source file, the listing and the HEX file go to the current directory under the source's base
 // name, whatever directory the source is in.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -92,7 +93,7 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
     abortAssembly_ = true;
     ReportAsmError(AsmError::InputFileNotFound);
     locationCounter_ = 0;
-    return {errorCount_, lineHadError_, locationCounter_, false};
+    return {errorCount_, lineHadError_, locationCounter_, false, {}};
   }
   // A line is read whole up to a bound far beyond what the lexer keeps, so that it can tell
   // whether more than blanks was cut off; a file without line ends cannot fill the memory.
@@ -161,6 +162,7 @@ AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSou
 
   RunStatementLoop();
   WriteHexFile();
+  std::vector<AssembledSymbol> symbols = CollectSymbols();
   ClearSymbols(symbolTable_);
   ClearSymbols(fixupList_);
   fixupExpressions_.clear();
@@ -168,7 +170,29 @@ AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSou
   locationCounter_ = 0;
   source_ = nullptr;
   listing_ = hex_ = nullptr;
-  return {errorCount_, lineHadError_, endAddress_, true};
+  return {errorCount_, lineHadError_, endAddress_, true, std::move(symbols)};
+}
+
+std::vector<AssembledSymbol> Assembler::CollectSymbols() const {
+  std::vector<AssembledSymbol> symbols;
+  for (const SymbolRecord* record = symbolTable_.records().First(); record != nullptr;
+       record = SymbolRecordList::Next(record)) {
+    // A name entered more than once (EQU allows it) counts with the record a lookup finds.
+    if (FindSymbol(record->name, symbolTable_) != record) continue;
+    // Labels carry no width; EQU names carry 2.
+    symbols.push_back({record->name, record->value, record->width == 0 ? SymbolKind::Label : SymbolKind::Equate});
+  }
+  std::stable_sort(symbols.begin(), symbols.end(), [](const AssembledSymbol& a, const AssembledSymbol& b) {
+    return a.value != b.value ? a.value < b.value : a.name < b.name;
+  });
+  return symbols;
+}
+
+const AssembledSymbol* FindAssembledSymbol(const AssemblyResult& result, std::string_view name) {
+  const std::string upper = UpperCaseName(name);
+  for (const AssembledSymbol& symbol : result.symbols)
+    if (symbol.name == upper) return &symbol;
+  return nullptr;
 }
 
 void Assembler::ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text) {

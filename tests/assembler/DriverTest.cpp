@@ -172,4 +172,36 @@ TEST_F(DriverTest, CodeThatRunsPastFFFFIsInTheHexFileWithARecordStartingAtZero) 
   EXPECT_EQ(Hex(), (Lines{":02FFFE002134AC", ":020000001200EC"}));
 }
 
+// The names of a finished assembly go back to the caller (the checker and the monitor read them);
+// the assembler's own table starts empty at the next assembly.
+TEST_F(DriverTest, TheResultCarriesEveryLabelAndEquNameWithItsValue) {
+  using zam::assembler::AssembledSymbol;
+  using zam::assembler::SymbolKind;
+  WriteFile("PROG.ZAM",
+            SourceText({"COUNT EQU 10", "        ORG 1000H", "start:  MVI B,COUNT", "LOOP:   DCR B", "        JNZ LOOP",
+                        "        JMP LATER", "X       EQU 5", "X       EQU 3", "LATER:  HLT", "        END"}));
+  const zam::assembler::AssemblyResult result = AssembleFile("PROG.ZAM");
+  ASSERT_EQ(result.errorCount, 0);
+  // By hand: MVI 2 bytes at 1000, DCR at 1002, JNZ at 1003, JMP at 1006, HLT at 1009. X keeps the
+  // smaller of its two values, as its operands would.
+  EXPECT_EQ(result.symbols, (std::vector<AssembledSymbol>{{"X", 3, SymbolKind::Equate},
+                                                          {"COUNT", 10, SymbolKind::Equate},
+                                                          {"START", 0x1000, SymbolKind::Label},
+                                                          {"LOOP", 0x1002, SymbolKind::Label},
+                                                          {"LATER", 0x1009, SymbolKind::Label}}));
+  const AssembledSymbol* loop = FindAssembledSymbol(result, "loop");
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->value, 0x1002);
+  EXPECT_EQ(FindAssembledSymbol(result, "NOSUCH"), nullptr);
+
+  // The next assembly knows none of them, and its result holds only its own names.
+  Assemble({"ORG 2000H", "JMP LOOP", "HERE: NOP", "END"});
+  EXPECT_EQ(ErrorSummary(), (Lines{"4,4:Label nicht deklariert: LOOP (2000)"}));
+  const zam::assembler::AssemblyResult missing = AssembleFile("NOSUCH.ZAM");
+  EXPECT_TRUE(missing.symbols.empty());
+  zam::assembler::TextLineSource source("ORG 2000H\r\nHERE: NOP\r\nEND\r\n");
+  const auto second = assembler.AssembleSource(memory, source, {}, messages);
+  EXPECT_EQ(second.symbols, (std::vector<AssembledSymbol>{{"HERE", 0x2000, SymbolKind::Label}}));
+}
+
 }  // namespace
