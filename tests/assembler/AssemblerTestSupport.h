@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "assembler/ListingLines.h"
 #include "common/MessageSink.h"
 #include "cpu/Machine.h"
+#include "support/ScratchFolder.h"
 
 namespace zam::testing {
 
@@ -81,30 +81,17 @@ class TypedLines : public assembler::LineSource {
 class AssemblyFixture : public ::testing::Test {
  protected:
   AssemblyFixture() {
-    char pattern[] = "/tmp/zam-asm-XXXXXX";
-    directory_ = ::mkdtemp(pattern);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
     memory.Allocate(cpu::SimMemory::kFullSize);
     for (int address = 0; address < 0x10000; ++address) memory.Write(static_cast<std::uint16_t>(address), kUntouched);
   }
-  ~AssemblyFixture() override {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-
-  const std::filesystem::path& directory() const { return directory_; }
+  const std::filesystem::path& directory() const { return folder_.path(); }
 
   void WriteFile(const std::string& name, std::string_view bytes) const {
-    std::filesystem::create_directories((directory_ / name).parent_path());
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
+    std::filesystem::create_directories((folder_ / name).parent_path());
+    folder_.Write(name, bytes);
   }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(directory_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(directory_ / name); }
+  std::string ReadFile(const std::string& name) const { return folder_.Read(name); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(folder_ / name); }
 
   // Assembles the named source file as ASM does.
   assembler::AssemblyResult AssembleFile(std::string_view name) {
@@ -147,8 +134,7 @@ class AssemblyFixture : public ::testing::Test {
   CollectedLines messages;  // what the assembler reported outside the listing
 
  private:
-  std::filesystem::path directory_;
-  std::filesystem::path previous_;
+  ScratchFolder folder_{"zam-asm-", ScratchFolder::Cwd::Enter};
 };
 
 }  // namespace zam::testing

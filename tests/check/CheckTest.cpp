@@ -12,6 +12,7 @@
 #include <string>
 
 #include "check/Check.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -20,18 +21,8 @@ using zam::check::OutputFormat;
 
 class CheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ =
-        fs::temp_directory_path() / ("zam-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(directory_ / name, std::ios::binary) << text;
-  }
-  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
+  void Write(const std::string& name, const std::string& text) const { folder_.Write(name, text); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
   // Runs the check of a test file; the report goes to out_, the faults to err_.
   int Check(const std::string& name, OutputFormat format = OutputFormat::Plain) {
@@ -40,7 +31,7 @@ class CheckTest : public ::testing::Test {
     return zam::check::CheckFile(Path(name), format, out_, err_);
   }
 
-  fs::path directory_;
+  zam::testing::ScratchFolder folder_{"zam-check-"};
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -292,7 +283,7 @@ TEST_F(CheckTest, TheProgramTakesTheOption) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream file(directory_ / "out.txt");
+  std::ifstream file(folder_ / "out.txt");
   const std::string out((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(out, "TAP version 13\n1..1\nok 1 - example (31 instructions, 203 cycles)\n");
   Write("bad.zct", "expect A=1 B\n");

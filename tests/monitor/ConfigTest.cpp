@@ -11,10 +11,12 @@
 #include <thread>
 
 #include "monitor/Config.h"
+#include "support/ScratchFolder.h"
 
 using zam::monitor::ApplyConfigLine;
 using zam::monitor::ColourByName;
 using zam::monitor::Settings;
+using zam::testing::ScratchFolder;
 
 namespace {
 
@@ -82,8 +84,7 @@ TEST(Config, NumbersPortsPcAndTasm) {
 }
 
 TEST(Config, ReadsFileAndHandsAttributes) {
-  const auto dir = std::filesystem::temp_directory_path() / "zam-config-test";
-  std::filesystem::create_directories(dir);
+  const ScratchFolder dir("zam-config-");
   const auto file = dir / "CONFIG.ZAM";
   {
     std::ofstream out(file, std::ios::binary);
@@ -103,44 +104,33 @@ TEST(Config, ReadsFileAndHandsAttributes) {
   Settings untouched;
   EXPECT_NE(zam::monitor::ReadConfig((dir / "missing.zam").string(), untouched), 0);
   EXPECT_EQ(untouched.colours.background, 1);
-  std::filesystem::remove_all(dir);
 }
 
-// A scratch directory for files named CONFIG.ZAM, removed at the end.
-struct ConfigDirectory {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("zam-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ConfigDirectory() {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~ConfigDirectory() { std::filesystem::remove_all(path); }
-  std::filesystem::path File(const std::string& bytes) const {
-    const auto file = path / "CONFIG.ZAM";
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-};
+// CONFIG.ZAM in the folder, holding `bytes`.
+std::filesystem::path ConfigFile(const ScratchFolder& dir, const std::string& bytes) {
+  dir.Write("CONFIG.ZAM", bytes);
+  return dir / "CONFIG.ZAM";
+}
 
 TEST(Config, ByteOrderMarkBeforeTheFirstLineOnly) {
-  const ConfigDirectory dir;
+  const ScratchFolder dir("zam-config-");
   Settings s;
-  ASSERT_EQ(zam::monitor::ReadConfig(dir.File("\xEF\xBB\xBFHINTERGRUND:BLACK\r\nDATEN:WHITE\r\n").string(), s), 0);
+  ASSERT_EQ(zam::monitor::ReadConfig(ConfigFile(dir, "\xEF\xBB\xBFHINTERGRUND:BLACK\r\nDATEN:WHITE\r\n").string(), s),
+            0);
   EXPECT_EQ(s.colours.background, 0);
   EXPECT_EQ(s.colours.data, 15);
   // Anywhere else the three bytes are part of the line: MEM: then takes the bytes from the line's
   // start, and what is left is no number.
   Settings later;
-  ASSERT_EQ(zam::monitor::ReadConfig(dir.File("DATEN:WHITE\r\n\xEF\xBB\xBFMEM:2000H\r\n").string(), later), 0);
+  ASSERT_EQ(zam::monitor::ReadConfig(ConfigFile(dir, "DATEN:WHITE\r\n\xEF\xBB\xBFMEM:2000H\r\n").string(), later), 0);
   EXPECT_EQ(later.colours.data, 15);
   EXPECT_EQ(later.memoryPaneStart, 0x1800);
 }
 
 // A directory, a device or a FIFO named CONFIG.ZAM is passed over like a missing file, at once.
 TEST(Config, OnlyARegularFileIsRead) {
-  const ConfigDirectory dir;
-  const auto name = dir.path / "CONFIG.ZAM";
+  const ScratchFolder dir("zam-config-");
+  const auto name = dir / "CONFIG.ZAM";
   const std::function<void()> makers[] = {
       [&] { std::filesystem::create_directory(name); },
       [&] { std::filesystem::create_symlink("/dev/zero", name); },

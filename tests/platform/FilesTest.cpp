@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace zam::platform;
@@ -16,21 +17,9 @@ using namespace zam::platform;
 namespace {
 
 struct TempDir : ::testing::Test {
-  fs::path dir;
-  fs::path oldCwd;
-  void SetUp() override {
-    dir =
-        fs::temp_directory_path() / ("zam-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Src" / "sub");
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
+  const zam::testing::ScratchFolder folder{"zam-files-", zam::testing::ScratchFolder::Cwd::Enter};
+  const fs::path dir = folder.path();
+  void SetUp() override { fs::create_directories(dir / "Src" / "sub"); }
   static void Write(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   static std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

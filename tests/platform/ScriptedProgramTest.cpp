@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/ScratchFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,31 +25,15 @@ struct Result {
 
 class ScriptedProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zam-scripted-XXXXXX";
-    directory_ = ::mkdtemp(pattern);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-
-  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
-  void WriteFile(const std::string& name, const std::string& text) const {
-    std::ofstream(directory_ / name, std::ios::binary) << text;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream file(directory_ / name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  void WriteFile(const std::string& name, const std::string& text) const { folder_.Write(name, text); }
+  std::string ReadFile(const std::string& name) const { return folder_.Read(name); }
 
   // Runs the program in the test's directory with a shell command line after its name (options
   // and an input redirection) and standard output into `output`; a time limit turns a hang into a
   // failure.
   Result Run(const std::string& arguments, const std::string& output = "out.txt") const {
-    const std::string command = "cd '" + directory_.string() + "' && timeout 30 '" + ZAM_BINARY + "' " + arguments +
+    const std::string command = "cd '" + folder_.path().string() + "' && timeout 30 '" + ZAM_BINARY + "' " + arguments +
                                 " >" + output + " 2>err.txt";
     const int status = std::system(command.c_str());
     Result result;
@@ -57,7 +43,7 @@ class ScriptedProgram : public ::testing::Test {
     return result;
   }
 
-  fs::path directory_;
+  zam::testing::ScratchFolder folder_{"zam-scripted-"};
 };
 
 // A dump is 25 rows, each ended by a line end.
@@ -102,7 +88,7 @@ TEST_F(ScriptedProgram, DumpsThatCannotBeWrittenAreReported) {
 
 TEST_F(ScriptedProgram, ScriptThatIsNoRegularFileIsRefused) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-  fs::create_directory(directory_ / "folder");
+  fs::create_directory(folder_ / "folder");
   const struct {
     const char* arguments;
     const char* message;

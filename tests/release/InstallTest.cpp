@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/ScratchFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,17 +29,9 @@ bool CommandAvailable(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    char pattern[] = "/tmp/zaminstallXXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TemporaryDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+// A folder without a '-' in its name: paths below it are typed as one word at ZAM's prompt.
+struct TemporaryDirectory : zam::testing::ScratchFolder {
+  TemporaryDirectory() : ScratchFolder("zaminstall") {}
 };
 
 // Runs a shell command with its output in `output` (standard output and error together).

@@ -1,10 +1,5 @@
 #include "support/ProgramHarness.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "platform/Cp437.h"
 
 namespace zam::testing {
@@ -35,28 +30,6 @@ std::string ProgramRun::LastAnswer() const {
   for (std::size_t i = rows.size(); i-- > 1;)
     if (rows[i] == ">") return rows[i - 1];
   return "(no prompt in the command pane)";
-}
-
-ProgramHarness::ProgramHarness() {
-  char pattern[] = "/tmp/zam-run-XXXXXX";
-  directory_ = ::mkdtemp(pattern);
-  previous_ = std::filesystem::current_path();
-  std::filesystem::current_path(directory_);
-}
-
-ProgramHarness::~ProgramHarness() {
-  std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
-
-void ProgramHarness::WriteFile(const std::string& name, std::string_view bytes) const {
-  std::ofstream(directory_ / name, std::ios::binary) << bytes;
-}
-
-std::string ProgramHarness::ReadFile(const std::string& name) const {
-  std::ifstream in(directory_ / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 ProgramRun ProgramHarness::Run(std::string_view keys, std::vector<std::string> arguments, platform::Heap heap) {

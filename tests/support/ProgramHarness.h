@@ -12,6 +12,7 @@
 #include "monitor/Monitor.h"
 #include "platform/Environment.h"
 #include "platform/ScriptedConsole.h"
+#include "support/ScratchFolder.h"
 
 namespace zam::testing {
 
@@ -47,20 +48,14 @@ struct ProgramRun {
 
 class ProgramHarness {
  public:
-  ProgramHarness();
-  ~ProgramHarness();
-  ProgramHarness(const ProgramHarness&) = delete;
-  ProgramHarness& operator=(const ProgramHarness&) = delete;
-
-  const std::filesystem::path& directory() const { return directory_; }
-  void WriteFile(const std::string& name, std::string_view bytes) const;
-  std::string ReadFile(const std::string& name) const;
+  const std::filesystem::path& directory() const { return folder_.path(); }
+  void WriteFile(const std::string& name, std::string_view bytes) const { folder_.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) const { return folder_.Read(name); }
 
   ProgramRun Run(std::string_view keys, std::vector<std::string> arguments = {}, platform::Heap heap = {});
 
  private:
-  std::filesystem::path directory_;
-  std::filesystem::path previous_;
+  ScratchFolder folder_{"zam-run-", ScratchFolder::Cwd::Enter};
 };
 
 }  // namespace zam::testing

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/ChildProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace zam::platform {
 namespace {
@@ -20,19 +21,10 @@ namespace fs = std::filesystem;
 
 class ChildProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zam-child-XXXXXX";
-    directory_ = mkdtemp(pattern);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-  std::string Path(const std::string& name) const { return directory_ + "/" + name; }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(Path(name));
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
-  std::string directory_;
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  std::string Read(const std::string& name) const { return folder_.Read(name); }
+  const testing::ScratchFolder folder_{"zam-child-"};
+  const std::string directory_ = folder_.path().string();
 };
 
 TEST_F(ChildProcessTest, StartedProgramsGiveZeroWhateverTheirExitStatus) {

@@ -19,6 +19,7 @@
 
 #include "platform/Cp437.h"
 #include "support/ExpectedScreen.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -123,8 +124,6 @@ StyledScreen ParseStyled(const std::string& capture) {
 class TmuxSession {
  public:
   explicit TmuxSession(const std::string& environment = "unset NO_COLOR", const std::string& launcher = "") {
-    char pattern[] = "/tmp/zam-tmux-XXXXXX";
-    directory_ = mkdtemp(pattern);
     socket_ = "zam-test-" + std::to_string(getpid()) + "-" + fs::path(directory_).filename().string();
     std::ofstream(directory_ + "/tmux.conf") << "set -g status off\n";
     std::ofstream script(directory_ + "/run.sh");
@@ -140,11 +139,7 @@ class TmuxSession {
     Tmux("-f " + Quote(directory_ + "/tmux.conf") + " new-session -d -x 80 -y 25 -s zam -c " + Quote(directory_) + " " +
          Quote("sh run.sh"));
   }
-  ~TmuxSession() {
-    Tmux("kill-server");
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
+  ~TmuxSession() { Tmux("kill-server"); }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -166,16 +161,12 @@ class TmuxSession {
     return row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row - 1)] : std::u32string();
   }
   StyledScreen Styled() const { return ParseStyled(Tmux("capture-pane -p -e -t zam")); }
-  std::string File(const std::string& name) const {
-    std::ifstream file(directory_ + "/" + name);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
+  std::string File(const std::string& name) const { return folder_.Read(name); }
   bool Exited() const { return !File("zam.exit").empty(); }
 
  private:
-  std::string directory_;
+  const zam::testing::ScratchFolder folder_{"zam-tmux-"};
+  const std::string directory_ = folder_.path().string();
   std::string socket_;
 };
 
