@@ -100,8 +100,8 @@ void Monitor::ReportMemoryShortage() {
 
 bool Monitor::StartUp() {
   platform::Screen& screen = console_.screen();
-  // 1. Subsystems: the screen, popups, helpers, the key reader with its function-key routines and
-  //    the history are ready from construction; the machine needs its memory block.
+  // Subsystems: the screen, popups, helpers, the key reader with its function-key routines and
+  // the history are ready from construction; the machine needs its memory block.
   if (!cpu::InitMachine(machine_, arguments_, heap_.MaxAvail())) {
     ReportMemoryShortage();
     return false;
@@ -110,16 +110,16 @@ bool Monitor::StartUp() {
   // tables: what the machine's memory leaves of it.
   if (heap_.limit != platform::Heap{}.limit)
     assembler_.SetRecordLimit(heap_.limit - std::min(heap_.limit, machine_.memory.Size()));
-  // 2. Clear the whole screen.
+  // Clear the whole screen.
   screen.OpenWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
   screen.ClearWindow();
-  // 3.-4. Defaults: number mode, colours and their attributes, paths, pane addresses.
+  // Defaults: number mode, colours and their attributes, paths, pane addresses.
   static_cast<Settings&>(state_) = Settings{};
   state_.attributes = DefaultAttributes(state_.colours);
   help_.SetHelpColours(state_.attributes.help);
-  // 5. The program's own directory.
+  // The program's own directory.
   state_.homeDirectory = platform::ExecutableDirectory();
-  // 6. The configuration file in the current directory.
+  // The configuration file in the current directory.
   ReadConfig("CONFIG.ZAM", state_);
   help_.SetHelpColours(state_.attributes.help);
   assembler_.SetSyntax(state_.extendedSyntax ? assembler::Syntax::Extended : assembler::Syntax::Standard);
@@ -129,13 +129,13 @@ bool Monitor::StartUp() {
   } else {
     state_.listAddress = 0x1800;
   }
-  // 7.-8. Documentation path and the start switch /H.
+  // Documentation path and the start switch /H.
   state_.documentationPath = help::LocateProgramFile(state_.homeDirectory, "ZAM.DOC");
   if (HasSwitch('H')) {
     state_.protectedText = true;
     EditDocumentation(*this);
   }
-  // 9. No watchpoints, no quit request.
+  // No watchpoints, no quit request.
   watchpoints_.Clear();
   state_.debug.switches.watchpointsActive = false;
   state_.quitRequested = false;
@@ -146,7 +146,7 @@ bool Monitor::StartUp() {
 void Monitor::DrawMonitorScreen() {
   platform::Screen& screen = console_.screen();
   const ColourScheme& colours = state_.colours;
-  // 10.-11. Frame and title area.
+  // Frame and title area.
   panes_.DrawFrame(colours.Attribute(colours.label));
   screen.OpenWindow(2, 2, 79, 3);
   screen.SetTextBackground(colours.background);
@@ -156,25 +156,25 @@ void Monitor::DrawMonitorScreen() {
   screen.Write(kTitle);
   screen.GotoXY(77 - static_cast<int>(kVersionLine.size()) + 1, 2);
   screen.Write(kVersionLine);
-  // 12. The retrace wait has no meaning on this display and stays off.
+  // The retrace wait has no meaning on this display and stays off.
   state_.retraceWait = false;
-  // 13. Panes and register labels.
+  // Panes and register labels.
   panes_.DefineMonitorPanes(colours.background);
   panes_.SelectPane(pane::kRegisters);
   ShowRegisterLabels(*this);
-  // 14.-15. Debugger state and the RET bytes at the restart and interrupt entries.
+  // Debugger state and the RET bytes at the restart and interrupt entries.
   cpu::PrepareMachine(machine_);
   state_.debug = debugger::DebugState{};
-  // 16. Help file and topic.
+  // Help file and topic.
   state_.helpFilePath = help::LocateProgramFile(state_.homeDirectory, "ZAM.HLP");
   help_.SetHelpFile(state_.helpFilePath);
   state_.helpTopic = "Hilfe";
-  // 17. The instruction at PC in the trace pane.
+  // The instruction at PC in the trace pane.
   panes_.SelectPane(pane::kTrace);
   screen.SetTextColour(colours.label);
   screen.WriteLine(
       debugger::DisassembleInstruction(machine_.memory, machine_.registers.PC(), debugger::AddressField::Shown).text);
-  // 18. All status panes.
+  // All status panes.
   ShowPortLabels(*this);
   ShowPorts(*this);
   ShowRegisters(*this);
@@ -182,7 +182,7 @@ void Monitor::DrawMonitorScreen() {
   ShowMemory(*this);
   ShowStackLabels(*this);
   ShowStack(*this);
-  // 19. The hint line in the command pane.
+  // The hint line in the command pane.
   SelectCommandPane();
   screen.SetTextColour(colours.data);
   screen.WriteLine(kHintLine);
