@@ -14,21 +14,25 @@
 #include "platform/Cp437.h"
 #include "platform/Environment.h"
 #include "platform/ScriptedConsole.h"
+#include "platform/Signals.h"
 #include "platform/TerminalConsole.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitScriptEnded = 3;
-constexpr int kExitDumpLost = 4;
+constexpr int kExitOutputLost = 4;  // the screen dumps, or the --check report, could not be written
 // A key script is typed keys: this is far more than any script needs, and keeps a device or an
 // endless pipe given as the script from eating the memory.
 constexpr std::size_t kScriptLimit = 64u << 20;
 
+constexpr char kUsage[] =
+    "Usage: zam [/H] [/L] [--script FILE|-] [--dump FILE] [--attributes] [--heap-limit N] [--run-limit N]\n"
+    "       zam --check FILE [--format tap]\n";
+
 void PrintHelp() {
-  std::cout << "Usage: zam [/H] [/L] [--script FILE|-] [--dump FILE] [--attributes] [--heap-limit N]\n"
-               "       zam --check FILE [--format tap]\n"
-               "\n"
+  std::cout << kUsage
+            << "\n"
                "An 8085 development environment: editor, assembler, simulator and monitor.\n"
                "\n"
                "  /H              open the documentation in the editor first\n"
@@ -39,6 +43,9 @@ void PrintHelp() {
                "  --dump FILE     write the screen dumps to FILE instead of standard output\n"
                "  --attributes    add the attribute bytes to every screen dump\n"
                "  --heap-limit N  pretend that only N bytes of memory are free\n"
+               "  --run-limit N   with --script: once the script has no keys left, a run that does\n"
+               "                  not end by itself ends the program after N more instructions\n"
+               "                  (default 1000000000; exit code 3)\n"
                "  --check FILE    run the test cases of FILE without a terminal and report each\n"
                "                  (exit code 0: all passed, 1: one failed, 2: a bad test file)\n"
                "  --format tap    with --check: report in TAP form\n"
@@ -62,6 +69,7 @@ std::string ToUtf8(const std::string& text) {
 
 struct Options {
   std::vector<std::string> programArguments;
+  std::uint64_t runLimit = zam::platform::kDefaultRunLimit;
   std::string scriptFile;
   std::string dumpFile;
   bool attributes = false;
@@ -69,6 +77,21 @@ struct Options {
   std::string checkFile;
   std::string checkFormat;
 };
+
+// A plain decimal count: anything else would quietly become another number.
+bool ParseCount(const std::string& text, unsigned long long& count) {
+  char* end = nullptr;
+  errno = 0;
+  count = std::strtoull(text.c_str(), &end, 10);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && *end == '\0' && errno != ERANGE;
+}
+
+// The program's own words begin with the switch character (/H, /L, as the PC reads them); a word
+// with a second '/' is a host path. Anything else, such as a file name, is refused: ZAM opens its
+// files from its own command line (ED, ASM, L).
+bool IsProgramSwitch(const std::string& argument) {
+  return !argument.empty() && argument[0] == zam::platform::kSwitchChar && argument.find('/', 1) == std::string::npos;
+}
 
 bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
   for (int i = 1; i < argc; ++i) {
@@ -110,23 +133,33 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
     } else if (argument == "--heap-limit") {
       std::string limit;
       if (!value(limit)) return false;
-      // Only a plain decimal byte count: anything else would quietly become another limit.
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long long bytes = std::strtoull(limit.c_str(), &end, 10);
-      if (limit.empty() || limit.find_first_not_of("0123456789") != std::string::npos || *end != '\0' ||
-          errno == ERANGE) {
+      unsigned long long bytes = 0;
+      if (!ParseCount(limit, bytes)) {
         std::cerr << "zam: --heap-limit needs a number of bytes, not " << limit << "\n";
         exitCode = kExitUsage;
         return false;
       }
       options.heap.limit = static_cast<std::size_t>(bytes);
+    } else if (argument == "--run-limit") {
+      std::string limit;
+      if (!value(limit)) return false;
+      unsigned long long instructions = 0;
+      if (!ParseCount(limit, instructions)) {
+        std::cerr << "zam: --run-limit needs a number of instructions, not " << limit << "\n";
+        exitCode = kExitUsage;
+        return false;
+      }
+      options.runLimit = instructions;
     } else if (argument.rfind("--", 0) == 0) {
       std::cerr << "zam: unknown option " << argument << " (see --help)\n";
       exitCode = kExitUsage;
       return false;
-    } else {
+    } else if (IsProgramSwitch(argument)) {
       options.programArguments.push_back(argument);
+    } else {
+      std::cerr << "zam: " << argument << ": ZAM takes no file names here (ED, ASM and L open files)\n" << kUsage;
+      exitCode = kExitUsage;
+      return false;
     }
   }
   return true;
@@ -164,14 +197,19 @@ int RunScripted(const Options& options) {
   };
 
   zam::platform::ScriptedConsole console(std::move(items));
+  console.SetRunLimit(options.runLimit);
   console.SetDumpAttributes(options.attributes);
   console.SetDumpSink(writeDump);
   zam::monitor::Monitor monitor(console, options.programArguments, options.heap);
   int exitCode;
   try {
     exitCode = monitor.Run();
-  } catch (const zam::platform::InputExhausted&) {
-    std::cerr << "zam: the key script ended while the program waited for a key\n";
+  } catch (const zam::platform::InputExhausted& exhausted) {
+    if (exhausted.reason == zam::platform::InputExhausted::Reason::RunLimit)
+      std::cerr << "zam: the key script ended and the run did not stop within " << options.runLimit
+                << " instructions (--run-limit)\n";
+    else
+      std::cerr << "zam: the key script ended while the program waited for a key\n";
     exitCode = kExitScriptEnded;
   }
   writeDump(console.DumpScreen());
@@ -183,7 +221,7 @@ int RunScripted(const Options& options) {
   if (dumpLost) {
     std::cerr << "zam: the screen dumps could not be written to "
               << (options.dumpFile.empty() ? std::string("standard output") : options.dumpFile) << "\n";
-    return kExitDumpLost;
+    return kExitOutputLost;
   }
   return exitCode;
 }
@@ -213,6 +251,7 @@ int RunOnTerminal(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zam::platform::IgnoreFileSizeSignal();
   Options options;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
@@ -222,7 +261,13 @@ int main(int argc, char** argv) {
     zam::monitor::Settings settings;
     zam::monitor::ReadConfig("CONFIG.ZAM", settings);
     const auto syntax = settings.extendedSyntax ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
-    return zam::check::CheckFile(options.checkFile, format, std::cout, std::cerr, syntax);
+    const int checkResult = zam::check::CheckFile(options.checkFile, format, std::cout, std::cerr, syntax);
+    // A report that did not reach its file (a full disk, the file-size limit) is no result at all.
+    if (!std::cout.flush()) {
+      std::cerr << "zam: the report could not be written to standard output\n";
+      return kExitOutputLost;
+    }
+    return checkResult;
   }
   return options.scriptFile.empty() ? RunOnTerminal(options) : RunScripted(options);
 }

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include "platform/Signals.h"
+
 namespace zam::platform {
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 class IgnoreInteractiveSignals {
  public:
   IgnoreInteractiveSignals() {
-    struct sigaction ignore {};
+    struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &savedInterrupt_);
@@ -37,8 +39,8 @@ class IgnoreInteractiveSignals {
   }
 
  private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
+  struct sigaction savedInterrupt_ = {};
+  struct sigaction savedQuit_ = {};
 };
 
 void WriteAll(int fd, const void* data, std::size_t size) {
@@ -66,6 +68,7 @@ std::vector<char*> ArgumentVector(const std::string& program, const std::vector<
 [[noreturn]] void ExecChild(char* const* argv, const IgnoreInteractiveSignals& signals, int errorPipe,
                             ChildOutput output) {
   signals.Restore();
+  RestoreSignalsForChild();
   if (output == ChildOutput::ToStandardError && dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
     const int error = errno;
     WriteAll(errorPipe, &error, sizeof error);

@@ -33,6 +33,14 @@ std::uint8_t Console::ReadKey() {
   return key.byte;
 }
 
+bool Console::WaitForKey(int milliseconds) {
+  if (!pendingBytes_.empty()) return true;
+  Present();
+  const bool waiting = KeyWithin(milliseconds);
+  SetPollCountdown(1);  // the backend was asked; the next key test asks again
+  return waiting;
+}
+
 int Console::RunChildThenPrompt(const std::string& program, const std::vector<std::string>& arguments,
                                 std::string_view prompt) {
   const int result = RunChild(program, arguments);

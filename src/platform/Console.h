@@ -72,6 +72,12 @@ class Console : public KeySource {
   std::chrono::nanoseconds Now() override;
   void Pause(std::chrono::nanoseconds span) override;
 
+  // Waits at most `milliseconds` for a key and tells whether one is there, without taking it
+  // (ReadKeyCode takes it). The screen is brought up to date first. This is how a question that
+  // blinks while it waits for its answer waits: no caller outside platform/ holds a clock or
+  // sleeps. True also at the end of input, so that the read that follows reports it.
+  bool WaitForKey(int milliseconds);
+
   // A plain console line read with echo at the cursor: Backspace removes the last character, Enter
   // ends the line (and moves to the next row). At most 255 characters.
   std::string ReadConsoleLine();
@@ -113,6 +119,13 @@ class Console : public KeySource {
   virtual bool WaitKey(KeyCode& key) = 0;
   // Non-blocking: true when a key is waiting in the backend. Must not consume it.
   virtual bool PollKey() = 0;
+  // The backend's part of WaitForKey: true as soon as a key is waiting (not consumed) or no key
+  // will ever come, false when the time is up without one. A backend without a clock may answer
+  // true at once: the read that follows then waits as ReadKeyCode does.
+  virtual bool KeyWithin(int milliseconds) {
+    (void)milliseconds;
+    return true;
+  }
   // How many KeyPressed calls, counting the one that asked, are answered "no" before the backend is
   // asked again, after PollKey said no. A backend that knows when its answer can change next (the
   // scripted console) may give more than a fixed interval.
@@ -140,6 +153,10 @@ class Console : public KeySource {
 
 // Thrown by ReadKey when the input has ended for good (the scripted console's keys ran out, or the
 // terminal went away). The program's entry point catches it and ends with a non-zero exit code.
-struct InputExhausted {};
+// The scripted console also throws it from a key test, when a run went on too long after the
+// script's last key (RunLimit).
+struct InputExhausted {
+  enum class Reason { KeysRanOut, RunLimit } reason = Reason::KeysRanOut;
+};
 
 }  // namespace zam::platform

@@ -61,7 +61,7 @@ std::string ReadCommandLineInput(const std::string& name, std::size_t limit, std
   text.clear();
   int fd = STDIN_FILENO;
   if (name != "-") {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(name.c_str(), &info) != 0) return std::string("cannot read ") + name + ": " + std::strerror(errno);
     if (!S_ISREG(info.st_mode)) return name + " is not a regular file";
     fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -23,7 +23,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   return ::lstat(path.c_str(), &info) == 0;
 }
 
@@ -95,13 +95,13 @@ bool IsDeviceError(FileError error) {
 
 bool FileExists(std::string_view name) {
   const std::string path = ResolvePath(name);
-  struct stat info {};
+  struct stat info = {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   return ::access(path.c_str(), R_OK) == 0;
 }
 
 bool IsDirectory(std::string_view name) {
-  struct stat info {};
+  struct stat info = {};
   return ::stat(ResolvePath(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -114,7 +114,7 @@ FileError RenameFile(std::string_view from, std::string_view to) {
 FileError OpenRegularFile(std::string_view name, std::FILE*& file) {
   file = nullptr;
   const std::string path = ResolvePath(name);
-  struct stat info {};
+  struct stat info = {};
   // Looked at before the open, so that a device is never opened at all, and again through the
   // descriptor, in case the name was pointed elsewhere in between.
   if (::stat(path.c_str(), &info) != 0) return errno;
@@ -144,7 +144,7 @@ std::string BackupName(std::string_view name) {
 
 FileError MakeBackup(std::string_view name) {
   const std::string path = ResolvePath(name);
-  struct stat info {};
+  struct stat info = {};
   if (::lstat(path.c_str(), &info) != 0) return 0;
   // rename() replaces an older backup in the same step, so there is no moment without one; a
   // directory of the backup's name makes it fail, and then nothing has moved.
@@ -165,7 +165,7 @@ FileError FileReplacement::Open(std::string_view name, Backup backup) {
   if (target_.empty()) return error_ = ENOENT;
   // A name that is a symbolic link stands for the file it leads to: that file is replaced (and
   // backed up beside itself), and the link stays, so the edit reaches the file the user meant.
-  struct stat link {};
+  struct stat link = {};
   if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     if (char* real = ::realpath(target_.c_str(), nullptr); real != nullptr) {
       target_ = real;
@@ -173,7 +173,7 @@ FileError FileReplacement::Open(std::string_view name, Backup backup) {
       if (backup == Backup::Keep) backup_ = ResolvePath(BackupName(target_));
     }
   }
-  struct stat info {};
+  struct stat info = {};
   const bool exists = ::stat(target_.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) return error_ = EISDIR;
@@ -237,7 +237,7 @@ FileError FileReplacement::Commit() {
     Discard();
     return error_;
   }
-  struct stat info {};
+  struct stat info = {};
   const bool hadOld = ::lstat(target_.c_str(), &info) == 0;
   const bool backedUp = hadOld && backupMode_ == Backup::Keep;
   if (backedUp && std::rename(target_.c_str(), backup_.c_str()) != 0) {

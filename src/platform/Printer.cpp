@@ -11,19 +11,21 @@
 #include <cerrno>
 
 #include "platform/Environment.h"
+#include "platform/Signals.h"
 
 namespace zam::platform {
 
 namespace {
 
 bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // In the child: the pipe becomes standard input, /dev/null the two outputs. Only calls that are
 // safe between fork and exec. Never returns.
 [[noreturn]] void ExecSpooler(const char* path, int input) {
+  RestoreSignalsForChild();
   ::dup2(input, STDIN_FILENO);
   const int null = ::open("/dev/null", O_WRONLY);
   if (null >= 0) {
@@ -73,7 +75,7 @@ FileError Printer::Open() {
   ::close(ends[0]);
   pipe_ = ends[1];
   spooler_ = child;
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, &savedBrokenPipe_);

@@ -38,7 +38,7 @@ class Printer {
   int pipe_ = -1;
   pid_t spooler_ = -1;
   FileError error_ = 0;
-  struct sigaction savedBrokenPipe_ {};  // SIGPIPE is ignored while the job is open
+  struct sigaction savedBrokenPipe_ = {};  // SIGPIPE is ignored while the job is open
 };
 
 }  // namespace zam::platform

@@ -219,20 +219,33 @@ bool ScriptedConsole::WaitKey(KeyCode& key) {
   return true;
 }
 
+bool ScriptedConsole::KeyWithin(int) {
+  // There is no time here: a timed wait is a wait, and takes the script's next key at once, as a
+  // blocking read does (whatever <Poll N> stands before it).
+  RunDirectives();
+  return true;
+}
+
 bool ScriptedConsole::PollKey() {
   // Until the script's next key is due, nothing can change the answer: the console skips the
   // tests in between in one go (they still count towards <Poll N>), which makes a free run as
-  // fast here as on the terminal while every key still arrives at its exact test.
-  constexpr long kLongestStretch = 1L << 30;
-  RunDirectives();
-  if (items_.empty()) {
-    quietPolls_ = static_cast<int>(kLongestStretch);
+  // fast here as on the terminal while every key still arrives at its exact test. A <Dump> before
+  // the key waits for the program to wait for a key: a run that tests for keys is not waiting.
+  constexpr std::uint64_t kLongestStretch = 1U << 30;
+  const auto next = std::find_if(items_.begin(), items_.end(),
+                                 [](const ScriptItem& item) { return item.kind == ScriptItem::Kind::Key; });
+  if (next == items_.end()) {
+    // The keys have run out: nothing will ever stop this run. It may go on for runLimit_ more
+    // tests (it may be heading for its HLT), then the program ends as when it waits for a key.
+    if (runBudget_ == 0) throw InputExhausted{InputExhausted::Reason::RunLimit};
+    const std::uint64_t stretch = std::min(runBudget_, kLongestStretch);
+    runBudget_ -= stretch;
+    quietPolls_ = static_cast<int>(stretch);
     return false;
   }
-  ScriptItem& next = items_.front();
-  if (next.pollsBefore > 0) {
-    const long stretch = std::min(next.pollsBefore, kLongestStretch);
-    next.pollsBefore -= stretch;
+  if (next->pollsBefore > 0) {
+    const long stretch = std::min(next->pollsBefore, static_cast<long>(kLongestStretch));
+    next->pollsBefore -= stretch;
     quietPolls_ = static_cast<int>(stretch);
     return false;
   }

@@ -10,7 +10,8 @@
 //   <C-A> ... <C-Z>  (control letters 1..26)   <A-A> ... <A-Z> (Alt letters)
 //   <xHH>            one byte given in hexadecimal (code page 437)
 // and two directives:
-//   <Dump>           write the screen out at this point of the script
+//   <Dump>           write the screen out when the program next waits for a key (the key tests of
+//                    a run do not count)
 //   <Poll N>         the next key becomes visible only after N more "key waiting?" tests (so a key
 //                    can arrive in the middle of a run, deterministically)
 #pragma once
@@ -27,6 +28,10 @@
 #include "platform/Console.h"
 
 namespace zam::platform {
+
+// Once a script has no keys left, a run (G, T n) that does not end by itself ends the program after
+// this many further key tests, one per instruction: a few seconds of a free run.
+inline constexpr std::uint64_t kDefaultRunLimit = 1'000'000'000;
 
 struct ScriptItem {
   enum class Kind { Key, Dump } kind = Kind::Key;
@@ -61,6 +66,10 @@ class ScriptedConsole final : public Console {
   // The child writes its standard output to standard error, so that the dumps stay clean.
   int RunChild(const std::string& program, const std::vector<std::string>& arguments) override;
 
+  // How many more "is a key waiting?" tests a run may make once the script has no keys left, before
+  // the program ends as it does when it waits for a key then (InputExhausted, reason RunLimit).
+  void SetRunLimit(std::uint64_t keyTests) { runBudget_ = keyTests; }
+
   // Where <Dump> and the final dump go; by default they are collected in dumps().
   void SetDumpSink(std::function<void(const std::string&)> sink) { dumpSink_ = std::move(sink); }
   void SetDumpAttributes(bool on) { dumpAttributes_ = on; }
@@ -82,6 +91,7 @@ class ScriptedConsole final : public Console {
  protected:
   bool WaitKey(KeyCode& key) override;
   bool PollKey() override;
+  bool KeyWithin(int milliseconds) override;
   int PollInterval() const override { return quietPolls_; }
 
  private:
@@ -95,6 +105,7 @@ class ScriptedConsole final : public Console {
   int beepCount_ = 0;
   int quietPolls_ = 1;  // after a "no": the tests that are surely answered "no" too, this one included
   std::chrono::nanoseconds clock_{};
+  std::uint64_t runBudget_ = kDefaultRunLimit;  // tests left to a run once the keys have run out
 };
 
 }  // namespace zam::platform

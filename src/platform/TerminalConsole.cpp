@@ -131,10 +131,22 @@ int TerminalConsole::RunChildThenPrompt(const std::string& program, const std::v
   return result;
 }
 
+bool TerminalConsole::TooSmall() const { return columns_ < kScreenColumns || rows_ < kScreenRows; }
+
+bool TerminalConsole::KeyReady() {
+  // Behind the too-small notice the user cannot see what a key would do: it is dropped, with the
+  // bell, and nothing runs blind. (On the normal screen, under a child's output, keys count.)
+  if (guard_->ScreenTaken() && TooSmall() && decoder_.HasKey()) {
+    while (decoder_.HasKey()) decoder_.TakeKey();
+    Beep();
+  }
+  return decoder_.HasKey();
+}
+
 bool TerminalConsole::WaitKey(KeyCode& key) {
   pollInterval_ = kMinPollInterval;  // what runs after a key may make its key tests far more slowly
   for (;;) {
-    if (decoder_.HasKey()) {
+    if (KeyReady()) {
       key = decoder_.TakeKey();
       return true;
     }
@@ -150,8 +162,23 @@ bool TerminalConsole::WaitKey(KeyCode& key) {
   }
 }
 
+bool TerminalConsole::KeyWithin(int milliseconds) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  for (;;) {
+    if (KeyReady() || inputEnded_) return true;
+    const auto now = Clock::now();
+    ExpireEscape(now);
+    if (KeyReady()) return true;
+    if (now >= deadline) return false;
+    // Rounded up, so that the wait never ends a little before the deadline and spins.
+    int wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+    if (decoder_.Pending()) wait = std::min(wait, EscapeWaitMilliseconds(now));
+    ReadInput(wait);
+  }
+}
+
 bool TerminalConsole::PollKey() {
-  if (decoder_.HasKey() || inputEnded_) return true;
+  if (KeyReady() || inputEnded_) return true;
   const auto now = Clock::now();
   // Aim at one look at the clock every 1/8 to 1/2 of the poll period: a free run makes millions of
   // key tests a second, a run with the panes redrawn after every instruction only about one.
@@ -169,7 +196,7 @@ bool TerminalConsole::PollKey() {
   ReadInput(0);
   ExpireEscape(Clock::now());
   // At the end of input a key read reports it (InputExhausted) instead of the run going on blind.
-  return decoder_.HasKey() || inputEnded_;
+  return KeyReady() || inputEnded_;
 }
 
 void TerminalConsole::ExpireEscape(Clock::time_point now) {

@@ -40,6 +40,7 @@ class TerminalConsole final : public Console {
  protected:
   bool WaitKey(KeyCode& key) override;
   bool PollKey() override;
+  bool KeyWithin(int milliseconds) override;
   int PollInterval() const override { return pollInterval_; }
 
  private:
@@ -61,6 +62,10 @@ class TerminalConsole final : public Console {
   void ExpireEscape(Clock::time_point now);
   int EscapeWaitMilliseconds(Clock::time_point now) const;
   void HandleResize();
+  bool TooSmall() const;
+  // Whether the decoder holds a key; drops them all, with the bell, while the too-small notice
+  // stands.
+  bool KeyReady();
   void QuerySize();
   void WriteOutput();
 

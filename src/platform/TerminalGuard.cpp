@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Signals.h"
+
 namespace zam::platform {
 
 namespace {
@@ -61,8 +63,8 @@ extern "C" void NoteResizeSignal(int) {
 // is continued, or at once where the system does not stop it (an orphaned process group, which
 // nobody could continue).
 void StopThisProcess() {
-  struct sigaction byDefault {};
-  struct sigaction ours {};
+  struct sigaction byDefault = {};
+  struct sigaction ours = {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &ours);
@@ -114,6 +116,17 @@ std::unique_ptr<TerminalGuard> TerminalGuard::Create(std::string& error) {
     error = "ZAM braucht ein Terminal: Standardeingabe und -ausgabe sind keines";
     return nullptr;
   }
+  // Without a TERM, or with TERM=dumb, the terminal says it cannot take the sequences that draw
+  // the screen (the alternate screen, cursor addressing, colours): nothing is sent to it.
+  const char* terminalType = std::getenv("TERM");
+  if (terminalType == nullptr || terminalType[0] == '\0') {
+    error = "ZAM braucht ein Terminal mit Bildschirmsteuerung: TERM ist nicht gesetzt";
+    return nullptr;
+  }
+  if (std::strcmp(terminalType, "dumb") == 0) {
+    error = "ZAM braucht ein Terminal mit Bildschirmsteuerung: TERM=dumb hat keine";
+    return nullptr;
+  }
   if (activeGuard.load() != nullptr) {
     error = "das Terminal ist schon in Gebrauch";
     return nullptr;
@@ -148,28 +161,39 @@ TerminalGuard::~TerminalGuard() {
 }
 
 void TerminalGuard::InstallHandlers() {
-  struct sigaction ending {};
+  struct sigaction ending = {};
   ending.sa_handler = GiveBackAndReraise;
   ending.sa_flags = SA_RESETHAND;
   sigemptyset(&ending.sa_mask);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &ending, &savedEnding_[i]);
+  for (int number = 1; number < NSIG; ++number) {
+    if (!EndsProcessByDefault(number) || number == SIGKILL) continue;
+    struct sigaction found = {};
+    // Some numbers are the C library's own (the threads' real-time signals): those calls fail.
+    if (sigaction(number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) continue;
+    const auto index = static_cast<std::size_t>(number);
+    endingInstalled_[index] = sigaction(number, &ending, &savedEnding_[index]) == 0;
+  }
   // No SA_RESTART, so that a poll() waiting for a key also returns at once.
-  struct sigaction resize {};
+  struct sigaction resize = {};
   resize.sa_handler = NoteResizeSignal;
   sigemptyset(&resize.sa_mask);
   sigaction(SIGWINCH, &resize, &savedResize_);
-  struct sigaction stop {};
+  struct sigaction stop = {};
   stop.sa_handler = SuspendSignal;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, &savedStop_);
-  struct sigaction resume {};
+  struct sigaction resume = {};
   resume.sa_handler = ResumeSignal;
   sigemptyset(&resume.sa_mask);
   sigaction(SIGCONT, &resume, &savedContinue_);
 }
 
 void TerminalGuard::RestoreHandlers() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &savedEnding_[i], nullptr);
+  for (int number = 1; number < NSIG; ++number) {
+    const auto index = static_cast<std::size_t>(number);
+    if (endingInstalled_[index]) sigaction(number, &savedEnding_[index], nullptr);
+    endingInstalled_[index] = false;
+  }
   sigaction(SIGWINCH, &savedResize_, nullptr);
   sigaction(SIGTSTP, &savedStop_, nullptr);
   sigaction(SIGCONT, &savedContinue_, nullptr);

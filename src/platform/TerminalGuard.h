@@ -16,11 +16,6 @@
 
 namespace zam::platform {
 
-// Signals after which the program ends: the terminal is given back first, then the signal takes
-// its default course.
-inline constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                                      SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-
 // Writes all of data to fd, waiting while a non-blocking terminal is full; gives up quietly when
 // the terminal is gone. Safe in a signal handler.
 void WriteFully(int fd, const char* data, std::size_t size);
@@ -76,10 +71,14 @@ class TerminalGuard {
   volatile std::sig_atomic_t suspendedInputOnly_ = 0;
   int wakeRead_ = -1;  // the SIGWINCH handler writes a byte here to wake a waiting poll()
   int wakeWrite_ = -1;
-  std::array<struct sigaction, kEndingSignals.size()> savedEnding_{};
-  struct sigaction savedResize_ {};
-  struct sigaction savedStop_ {};
-  struct sigaction savedContinue_ {};
+  // Every signal whose default action ends the process (Signals.h), but those that the program
+  // found ignored (nohup, a shell's background job), which stay ignored: the terminal is given
+  // back first, then the signal takes its default course. The handlers found, by signal number.
+  std::array<struct sigaction, NSIG> savedEnding_{};
+  std::array<bool, NSIG> endingInstalled_{};
+  struct sigaction savedResize_ = {};
+  struct sigaction savedStop_ = {};
+  struct sigaction savedContinue_ = {};
 };
 
 }  // namespace zam::platform

@@ -2,6 +2,7 @@
 #include "platform/TerminalRenderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Cp437.h"
 
@@ -131,13 +132,33 @@ void TerminalRenderer::AppendCursor(const Screen& screen, bool cellsSent, std::s
   visibleSent_ = 1;
 }
 
+std::vector<std::string> NoticeLines(int columns, int rows) {
+  // Broken at blanks into lines of the terminal's width, as many as it has rows; "80 x 25" and
+  // the size in parentheses stay whole, and a piece wider than the terminal is cut.
+  const std::vector<std::string> pieces = {
+      "Terminal", "zu",      "klein:",  "ZAM",
+      "braucht",  "80 x 25", "Zeichen", "(jetzt " + std::to_string(columns) + " x " + std::to_string(rows) + ")"};
+  const auto width = static_cast<std::size_t>(std::max(columns, 1));
+  const auto height = static_cast<std::size_t>(std::max(rows, 1));
+  std::vector<std::string> lines;
+  for (const std::string& piece : pieces) {
+    if (!lines.empty() && lines.back().size() + 1 + piece.size() <= width) {
+      lines.back() += ' ' + piece;
+      continue;
+    }
+    if (lines.size() == height) break;
+    lines.push_back(piece.substr(0, width));
+  }
+  return lines;
+}
+
 void TerminalRenderer::RenderNotice(int columns, int rows, std::string& output) {
-  std::string notice = kTerminalTooSmallNotice;
-  notice += " (jetzt " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
-  if (columns > 0 && notice.size() > static_cast<std::size_t>(columns))
-    notice.resize(static_cast<std::size_t>(columns));
   output += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  output += notice;
+  int row = 1;
+  for (const std::string& line : NoticeLines(columns, rows)) {
+    AppendCursorPosition(output, 1, row++);
+    output += line;
+  }
   Invalidate();
   visibleSent_ = 0;
 }

@@ -6,12 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Screen.h"
 
 namespace zam::platform {
 
-inline constexpr char kTerminalTooSmallNotice[] = "Terminal zu klein: ZAM braucht 80 x 25 Zeichen";
+// The notice on a terminal of columns x rows that is too small for the screen, "Terminal zu klein:
+// ZAM braucht 80 x 25 Zeichen (jetzt 79 x 25)", in lines that fit it.
+std::vector<std::string> NoticeLines(int columns, int rows);
 
 class TerminalRenderer {
  public:
@@ -22,7 +25,8 @@ class TerminalRenderer {
   // Appends the escape sequences and UTF-8 text that turn what was sent last into the screen's
   // cells, cursor position and cursor shape. Appends nothing when nothing changed.
   void Render(const Screen& screen, std::string& output);
-  // Appends a cleared terminal with one line saying that it is smaller than 80 x 25.
+  // Appends a cleared terminal with the notice that it is smaller than 80 x 25, on as many of its
+  // rows as the notice needs at its width (NoticeLines).
   void RenderNotice(int columns, int rows, std::string& output);
   // The next Render clears the terminal and sends every cell (after a resize, a child program).
   void Invalidate();

@@ -125,4 +125,48 @@ TEST(ScriptedConsole, DumpsAtTheirPlaceInTheScript) {
   EXPECT_NE(dump.find(std::string("07070707")), std::string::npos);
 }
 
+TEST(ScriptedConsole, ADumpWaitsForAKeyWaitNotForAKeyTest) {
+  // A run tests for keys before every instruction; the dump shows the screen once the program
+  // waits for a key again, after the run.
+  ScriptedConsole console(ScriptedConsole::Parse("a<Dump><Poll 2>b<Dump>"));
+  EXPECT_EQ(console.ReadKey(), 'a');
+  console.screen().Write("run");
+  EXPECT_FALSE(console.KeyPressed());
+  EXPECT_FALSE(console.KeyPressed());
+  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_TRUE(console.dumps().empty());
+  console.screen().Write(" ended");
+  EXPECT_EQ(console.ReadKey(), 'b');
+  ASSERT_EQ(console.dumps().size(), 1u);
+  EXPECT_EQ(console.dumps()[0].substr(0, console.dumps()[0].find('\n')), "run ended");
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(console.KeyPressed());
+  EXPECT_EQ(console.dumps().size(), 1u);
+  EXPECT_THROW(console.ReadKey(), InputExhausted);
+  EXPECT_EQ(console.dumps().size(), 2u);
+}
+
+TEST(ScriptedConsole, ATimedWaitTakesTheNextKeyAtOnce) {
+  ScriptedConsole console(ScriptedConsole::Parse("<Dump><Poll 5>x"));
+  EXPECT_TRUE(console.WaitForKey(250));  // a wait, not a key test: the poll count does not hold it
+  EXPECT_EQ(console.dumps().size(), 1u);
+  EXPECT_EQ(console.ReadKey(), 'x');
+  EXPECT_TRUE(console.WaitForKey(250));  // no key will come: the read that follows says so
+  EXPECT_THROW(console.ReadKey(), InputExhausted);
+}
+
+TEST(ScriptedConsole, ARunEndsAfterItsLimitOnceTheKeysHaveRunOut) {
+  ScriptedConsole console(ScriptedConsole::Parse("<Poll 5>x"));
+  console.SetRunLimit(10);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(console.KeyPressed());  // polls before a key: no limit
+  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_EQ(console.ReadKey(), 'x');
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(console.KeyPressed()) << i;
+  try {
+    console.KeyPressed();
+    ADD_FAILURE() << "the run went on past its limit";
+  } catch (const InputExhausted& exhausted) {
+    EXPECT_EQ(exhausted.reason, InputExhausted::Reason::RunLimit);
+  }
+}
+
 }  // namespace

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -142,8 +144,92 @@ TEST_F(ScriptedProgram, UsageLineNamesEveryOption) {
   const Result result = Run("--help");
   EXPECT_EQ(result.exitCode, 0);
   const std::string usage = result.out.substr(0, result.out.find('\n'));
-  for (const char* option : {"/H", "/L", "--script", "--dump", "--attributes", "--heap-limit"})
+  for (const char* option : {"/H", "/L", "--script", "--dump", "--attributes", "--heap-limit", "--run-limit"})
     EXPECT_NE(usage.find(option), std::string::npos) << option << " missing in: " << usage;
+}
+
+TEST_F(ScriptedProgram, ARunThatNeverEndsAfterTheLastKeyEndsAtTheRunLimit) {
+  // JMP 1000H at 1000H: nothing but a key could stop it, and the script has none left.
+  WriteFile("keys.txt", "E 1000H<Enter>C3 00 10<Enter><Enter>G 1000H<Enter>");
+  const Result endless = Run("--script keys.txt --run-limit 2000000");
+  EXPECT_EQ(endless.exitCode, 3);
+  EXPECT_NE(endless.err.find("the run did not stop within 2000000 instructions"), std::string::npos) << endless.err;
+  EXPECT_NE(endless.out.find("\f\n"), std::string::npos) << "the final dump is written";
+  // A run that ends by itself within the limit ends as before: the keys ran out at the prompt.
+  WriteFile("keys.txt", "E 1000H<Enter>00 00 76<Enter><Enter>G 1000H<Enter>");
+  const Result halted = Run("--script keys.txt --run-limit 10");
+  EXPECT_EQ(halted.exitCode, 3);
+  EXPECT_NE(halted.err.find("ended while the program waited for a key"), std::string::npos) << halted.err;
+  for (const char* value : {"x", "-1", "1e9"}) {
+    const Result bad = Run(std::string("--script keys.txt --run-limit ") + value);
+    EXPECT_EQ(bad.exitCode, 2) << value;
+    EXPECT_NE(bad.err.find("--run-limit needs a number of instructions"), std::string::npos) << bad.err;
+  }
+}
+
+// The key-script examples of the manual page and the README, run as they are printed there, in a
+// folder that holds the shipped example programs. Each must show what it was written to show.
+TEST_F(ScriptedProgram, TheDocumentedScriptExamplesRunAsWritten) {
+  const struct {
+    std::string script;
+    std::vector<std::string> shown;  // texts that the first dump must contain
+  } expectations[] = {
+      // MULT.ZAM multiplies 7 by 6: after the run HL holds 002A (the dump is taken after the run).
+      {"ASM MULT.ZAM<Enter>G 1000H<Enter><Poll 100000><Dump>", {"RegH:  00    RegL:   2A", "CPU im Halt-Zustand"}},
+      {"E 1000H<Enter>3E 05 76<Enter><Enter>U 1000H<Enter><Dump>Q<Enter>J<Enter>", {"1000: MVI  A,05", "1002: HLT"}},
+  };
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(ZAM_SOURCE_DIR) / "examples"))
+    fs::copy_file(entry.path(), directory_ / entry.path().filename());
+  const std::regex example(R"(printf '([^']*)'\s*\|\s*zam --script -)");
+  int found = 0;
+  for (const char* document : {"doc/zam.1", "README.md"}) {
+    std::ifstream file(fs::path(ZAM_SOURCE_DIR) / document);
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string text = std::regex_replace(content.str(), std::regex(R"(\\-)"), "-");  // troff's minus
+    for (std::sregex_iterator it(text.begin(), text.end(), example), end; it != end; ++it) {
+      ++found;
+      const std::string script = (*it)[1];
+      const auto expected = std::find_if(std::begin(expectations), std::end(expectations),
+                                         [&](const auto& e) { return e.script == script; });
+      if (expected == std::end(expectations)) {
+        ADD_FAILURE() << document << ": an example this test does not know yet: " << script;
+        continue;
+      }
+      WriteFile("keys.txt", script);
+      const Result result = Run("--script - <keys.txt");
+      EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 3) << script << ": " << result.err;
+      const std::string firstDump = result.out.substr(0, result.out.find("\f\n"));
+      for (const std::string& shown : expected->shown)
+        EXPECT_NE(firstDump.find(shown), std::string::npos) << document << ": " << script << "\n" << firstDump;
+    }
+  }
+  EXPECT_GE(found, 2) << "the examples were not found in the manual page and the README";
+}
+
+TEST_F(ScriptedProgram, WordsThatAreNoSwitchAreRefusedWithTheUsage) {
+  WriteFile("keys.txt", "Q<Enter>J<Enter>");
+  WriteFile("PROG.ZAM", "        END\r\n");
+  for (const char* word : {"PROG.ZAM", "-h", "/tmp/PROG.ZAM"}) {
+    const Result result = Run(std::string("--script keys.txt ") + word);
+    EXPECT_EQ(result.exitCode, 2) << word;
+    EXPECT_NE(result.err.find(word), std::string::npos) << word << ": " << result.err;
+    EXPECT_NE(result.err.find("Usage: zam"), std::string::npos) << word << ": " << result.err;
+    EXPECT_EQ(result.out, "") << word << ": nothing ran";
+  }
+  // The switches stay as they were: /L, /H in any case, a switch word that is none of them.
+  for (const char* word : {"/L", "/l", "/X"})
+    EXPECT_EQ(Run(std::string("--script keys.txt ") + word).exitCode, 0) << word;
+}
+
+TEST_F(ScriptedProgram, ACheckReportThatCannotBeWrittenIsNoResult) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  WriteFile("p.zam", "        ORG 1000H\r\n        MVI A,5\r\n        HLT\r\n        END\r\n");
+  WriteFile("p.zct", "source p.zam\nset PC=1000H\nrun\nexpect A=05\n");
+  EXPECT_EQ(Run("--check p.zct").exitCode, 0);
+  const Result lost = Run("--check p.zct", "/dev/full");
+  EXPECT_EQ(lost.exitCode, 4);
+  EXPECT_NE(lost.err.find("the report could not be written"), std::string::npos) << lost.err;
 }
 
 }  // namespace

@@ -53,11 +53,11 @@ TEST_F(ChildProcessTest, StartErrorsComeFromExec) {
 // A Ctrl-C on the terminal reaches the whole foreground group; while the child runs, it must not
 // end this process, and the old handling is back afterwards.
 TEST_F(ChildProcessTest, InterruptDuringTheChildIsIgnoredHere) {
-  struct sigaction before {};
+  struct sigaction before = {};
   sigaction(SIGINT, nullptr, &before);
   EXPECT_EQ(SpawnAndWait("sh", {"-c", "kill -INT $PPID; echo survived > \"$1\"", "sh", Path("flag")}), 0);
   EXPECT_EQ(Read("flag"), "survived\n");
-  struct sigaction after {};
+  struct sigaction after = {};
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }

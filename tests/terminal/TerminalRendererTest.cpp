@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/Screen.h"
 #include "platform/TerminalRenderer.h"
@@ -229,9 +230,27 @@ TEST(TerminalRenderer, NoticeForATerminalThatIsTooSmall) {
   EXPECT_FALSE(terminal.cursorVisible);
   EXPECT_EQ(terminal.RowText(1).rfind("Terminal zu klein: ZAM braucht 80 x 25 Zeichen (jetzt 70 x 20)", 0), 0u);
 
-  output.clear();
-  renderer.RenderNotice(12, 5, output);
-  EXPECT_EQ(output.substr(output.size() - 12), "Terminal zu ") << "cut to the terminal's width";
+  // On a narrow terminal the notice is broken into lines that fit, as far as its rows go.
+  const struct {
+    int columns, rows;
+    std::vector<std::string> lines;
+  } narrow[] = {
+      {20, 10, {"Terminal zu klein:", "ZAM braucht 80 x 25", "Zeichen", "(jetzt 20 x 10)"}},
+      {12, 4, {"Terminal zu", "klein: ZAM", "braucht", "80 x 25"}},
+      {5, 2, {"Termi", "zu"}},
+  };
+  for (const auto& c : narrow) {
+    EXPECT_EQ(NoticeLines(c.columns, c.rows), c.lines) << c.columns << " x " << c.rows;
+    output.clear();
+    renderer.RenderNotice(c.columns, c.rows, output);
+    ModelTerminal small;
+    small.Apply(output);
+    for (int row = 1; row <= static_cast<int>(c.lines.size()); ++row) {
+      const std::string text = small.RowText(row);
+      EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), c.lines[static_cast<std::size_t>(row - 1)]);
+    }
+    EXPECT_EQ(small.RowText(static_cast<int>(c.lines.size()) + 1), std::string(80, ' '));
+  }
 
   // After the notice the next frame repaints everything.
   Screen screen;
