@@ -1,6 +1,7 @@
 #include "help/HelpFile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/Text.h"
 
@@ -15,9 +16,11 @@ constexpr int kLargestCoordinate = 9999;  // far off the screen, and no overflow
 // Walks through the file's bytes: whole lines, single characters and the box numbers.
 class Reader {
  public:
-  explicit Reader(std::string_view file) : file_(file.substr(0, file.find(kEndOfText))) {}
+  explicit Reader(std::string_view file, std::size_t position = 0)
+      : file_(file.substr(0, file.find(kEndOfText))), position_(position) {}
 
   bool AtEnd() const { return position_ >= file_.size(); }
+  std::size_t Position() const { return position_; }
 
   // The next line without its line end.
   std::string ReadLine() {
@@ -104,21 +107,56 @@ HelpSection ReadSectionBody(Reader& reader) {
   return section;
 }
 
-std::string HeadLineForm(std::string line) {
-  if (!line.empty() && line[0] == '#') line = common::ToUpperAscii(line);
-  return line;
-}
-
 }  // namespace
 
 std::optional<HelpSection> FindSection(std::string_view file, std::string_view headLine) {
-  Reader reader(file);
+  return SectionIndex(std::string(file)).Find(headLine);
+}
+
+SectionIndex::SectionIndex(std::string file) : file_(std::move(file)) {
+  file_.resize(std::min(file_.size(), file_.find(kEndOfText)));
+  Reader reader(file_);
   while (!reader.AtEnd()) {
-    if (HeadLineForm(reader.ReadLine()) != headLine) continue;
-    if (reader.AtEnd()) return std::nullopt;
-    return ReadSectionBody(reader);
+    const std::string line = reader.ReadLine();
+    if (line.empty() || line[0] != '#') continue;
+    // The first line of a form wins, as in a search from the top.
+    bodies_.try_emplace(common::ToUpperAscii(line), reader.Position());
   }
-  return std::nullopt;
+}
+
+std::optional<HelpSection> SectionIndex::Find(std::string_view headLine) const {
+  const auto found = bodies_.find(std::string(headLine));
+  // A head line that is the text's last line has no section after it.
+  if (found == bodies_.end() || found->second >= file_.size()) return std::nullopt;
+  Reader reader(file_, found->second);
+  return ReadSectionBody(reader);
+}
+
+void HelpFile::SetPath(std::string path) {
+  if (path == path_) return;
+  path_ = std::move(path);
+  stamp_.reset();
+  sections_.reset();
+}
+
+const SectionIndex* HelpFile::Sections() {
+  const std::optional<platform::FileStamp> stamp = platform::StampOfFile(path_);
+  if (stamp && stamp == stamp_) return &*sections_;
+  stamp_.reset();
+  sections_.reset();
+  if (!stamp || stamp->size > kMaxHelpFileSize) return nullptr;
+  platform::ByteReader reader;
+  if (reader.Open(path_) != 0) return nullptr;
+  std::string text;
+  std::uint8_t buffer[65536];
+  while (const std::size_t count = reader.Read(buffer, sizeof buffer)) {
+    text.append(reinterpret_cast<const char*>(buffer), count);
+    if (text.size() > kMaxHelpFileSize) return nullptr;  // it grew since its stamp was taken
+  }
+  if (reader.Error() != 0) return nullptr;
+  sections_.emplace(std::move(text));
+  stamp_ = stamp;
+  return &*sections_;
 }
 
 std::vector<std::string> SectionNames(std::string_view file) {

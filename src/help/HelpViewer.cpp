@@ -66,15 +66,6 @@ void HelpViewer::UseHelpColours() {
   screen_.SetTextBackground(colours_.background);
 }
 
-bool HelpViewer::ReadHelpFile(std::string& contents) const {
-  // Only a regular file is read, so that a help path naming a device or a pipe cannot hang here.
-  if (!platform::FileExists(helpFile_)) return false;
-  std::vector<std::uint8_t> bytes;
-  if (platform::ReadByteFile(helpFile_, bytes) != 0) return false;
-  contents.assign(bytes.begin(), bytes.end());
-  return true;
-}
-
 bool HelpViewer::Open(const HelpBox& box) {
   const int before = popups_.OpenLevels();
   popups_.OpenPopup(box.left, box.top, box.right, box.bottom);
@@ -105,12 +96,14 @@ void HelpViewer::ShowHelp(std::string_view topic) {
   std::string headLine = ("#" + name).substr(0, kMaxTopicLength);
 
   for (;;) {
-    std::string file;
-    if (!ReadHelpFile(file)) {
+    // Looked at again for every section shown, so that a help file changed meanwhile is read anew.
+    // Only a regular file is read, so that a help path naming a device or a pipe cannot hang here.
+    const SectionIndex* sections = helpFile_.Sections();
+    if (sections == nullptr) {
       ShowMissingFile();
       break;
     }
-    const std::optional<HelpSection> section = FindSection(file, headLine);
+    const std::optional<HelpSection> section = sections->Find(headLine);
     if (!section) {
       // A file without its NOTFOUND section has nothing to show for the topic either.
       if (headLine == kNotFoundHead) {

@@ -35,8 +35,8 @@ class HelpViewer {
  public:
   HelpViewer(keys::KeyReader& keys, platform::Screen& screen, screen::PopupStack& popups);
 
-  void SetHelpFile(std::string path) { helpFile_ = std::move(path); }
-  const std::string& helpFile() const { return helpFile_; }
+  void SetHelpFile(std::string path) { helpFile_.SetPath(std::move(path)); }
+  const std::string& helpFile() const { return helpFile_.path(); }
 
   // Text colour = attribute mod 16, background = attribute div 16 mod 16.
   void SetHelpColours(std::uint8_t attribute);
@@ -60,7 +60,6 @@ class HelpViewer {
   // leaves.
   std::optional<std::string> ShowSection(const HelpSection& section);
   void ShowMissingFile();
-  bool ReadHelpFile(std::string& contents) const;
   void UseHelpColours();
   bool Open(const HelpBox& box);
   void WriteEntry(int column, int row, const std::string& entry, bool highlighted);
@@ -68,7 +67,7 @@ class HelpViewer {
   keys::KeyReader& keys_;
   platform::Screen& screen_;
   screen::PopupStack& popups_;
-  std::string helpFile_;
+  HelpFile helpFile_;  // read again only when it changed
   HelpColours colours_;
   bool active_ = false;
 };

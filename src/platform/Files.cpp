@@ -384,4 +384,16 @@ FileError WriteByteFile(std::string_view name, const std::uint8_t* bytes, std::s
   return error;
 }
 
+std::optional<FileStamp> StampOfFile(std::string_view name) {
+  struct stat info;
+  if (::stat(ResolvePath(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
 }  // namespace zam::platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,5 +161,20 @@ class ByteReader {
 // Whole byte files.
 FileError ReadByteFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 FileError WriteByteFile(std::string_view name, const std::uint8_t* bytes, std::size_t count);
+
+// What tells one state of a file from another: the file (device and inode), its size and its
+// modification time to the nanosecond. A file that was written, cut or replaced has another stamp.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of a regular file; nothing when the name is missing or is a directory, a device or a
+// FIFO.
+std::optional<FileStamp> StampOfFile(std::string_view name);
 
 }  // namespace zam::platform

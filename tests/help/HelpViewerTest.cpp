@@ -3,6 +3,8 @@
 // and the screen beneath as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -127,6 +129,23 @@ TEST(HelpFile, UnfinishedSectionsEndAtTheEndOfTheFile) {
   const auto badBox = FindSection("#X\nlinks 1 40 10\nt\n#\nhelpend\n", "#X");
   ASSERT_TRUE(badBox);
   EXPECT_EQ(badBox->box, HelpBox{});
+}
+
+// A lookup finds the section after the first line of the head line's form, wherever that line
+// stands: in another section's topic list, or written in another letter case.
+TEST(HelpFile, TheFirstLineOfAHeadLineFormWins) {
+  const std::string file =
+      "#A\n1 1 40 10\n Text A\n#\n#B\nhelpend\n"
+      "#B\n2 2 40 10\n Text B\n#\nhelpend\n"
+      "#c\n3 3 40 10\n erstes C\n#\nhelpend\n"
+      "#C\n4 4 40 10\n zweites C\n#\nhelpend\n";
+  const auto b = FindSection(file, "#B");  // the topic line "#B" of A: what follows it is no box
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->box, HelpBox{});
+  const auto c = FindSection(file, "#C");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->text, " erstes C\n");
+  EXPECT_EQ(c->box, (HelpBox{3, 3, 40, 10}));
 }
 
 // One viewer on a scripted console, with a help file in a temporary directory. F5 (a function key
@@ -307,6 +326,42 @@ TEST_F(ViewerTest, MissingHelpFile) {
     EXPECT_EQ(Attribute(pictures[0], 24, 10), 0x0F);  // the frame in the caller's popup colours
     EXPECT_EQ(Attribute(pictures[0], 26, 11), 0x30);  // the text in the help colours
     ExpectEverythingBack(before);
+    EXPECT_FALSE(console->KeysLeft());
+  }
+}
+
+// The help file is read once and then again only when it has changed: a file rewritten with the
+// same size and modification time is not read again, one with a new time is.
+TEST_F(ViewerTest, TheHelpFileIsReadAgainOnlyWhenItChanged) {
+  Start(kFile, "<Dump><Esc><Dump><Esc><Dump><Esc>");
+  const auto path = directory.directory() / "TEST.HLP";
+  viewer->ShowHelp("eins");
+  const auto written = std::filesystem::last_write_time(path);
+  std::string changed = kFile;
+  changed.replace(changed.find("Erster"), 6, "Ersatz");
+  directory.WriteFile("TEST.HLP", changed);
+  std::filesystem::last_write_time(path, written);
+  viewer->ShowHelp("eins");
+  std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+  viewer->ShowHelp("eins");
+  ASSERT_EQ(console->dumps().size(), 3u);
+  EXPECT_NE(console->dumps()[0].find(" Erster Text"), std::string::npos) << console->dumps()[0];
+  EXPECT_NE(console->dumps()[1].find(" Erster Text"), std::string::npos) << console->dumps()[1];
+  EXPECT_NE(console->dumps()[2].find(" Ersatz Text"), std::string::npos) << console->dumps()[2];
+  EXPECT_FALSE(console->KeysLeft());
+}
+
+// A help file larger than the bound is refused as a missing one, without being read; one of
+// exactly the bound is shown.
+TEST_F(ViewerTest, AHelpFileOverTheBoundIsTakenAsMissing) {
+  for (const std::uintmax_t size : {zam::help::kMaxHelpFileSize, zam::help::kMaxHelpFileSize + 1}) {
+    Start(kFile, "<Dump><Esc>");
+    std::filesystem::resize_file(directory.directory() / "TEST.HLP", size);  // zero bytes after the sections
+    viewer->ShowHelp("eins");
+    ASSERT_EQ(console->dumps().size(), 1u) << size;
+    const bool shown = size <= zam::help::kMaxHelpFileSize;
+    EXPECT_EQ(console->dumps()[0].find(" Erster Text") != std::string::npos, shown) << size;
+    EXPECT_EQ(console->dumps()[0].find("Hilfstext nicht gefunden!") != std::string::npos, !shown) << size;
     EXPECT_FALSE(console->KeysLeft());
   }
 }
