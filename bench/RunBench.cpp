@@ -1,7 +1,7 @@
 // Instructions per second of G through the whole program: the monitor reads "G 0100H" from its
 // prompt and runs the mixed loop (memory, arithmetic, stack, call/return, jumps) until a key stops
-// it; the run loop writes the PC into the command pane and asks for a key before every
-// instruction. Measured with trace listing and live update off, with trace listing on, with live
+// it; the run loop makes a key test after every instruction and shows the PC in the command pane
+// whenever the screen is shown. Measured with trace listing and live update off, with trace listing on, with live
 // update on, and once on the scripted console as the tests use it.
 #include <benchmark/benchmark.h>
 
@@ -19,16 +19,17 @@ const std::string kEnterProgram =
     "E 100H\r31 00 F0 21 00 20 0E 00 7E 81 77 23 E5 D1 AB CD 20 01 0D C2 08 01 C3 03 01\r\r"
     "E 120H\rC6 03 07 12 C9\r\r";
 
-// A console without a terminal that polls like the terminal backend (every 128 key tests) and
-// answers "a key is waiting" once a given number of instructions has run.
+// A console without a terminal that polls as the terminal backend does in a free run (the backend
+// is asked every 65,536 key tests, the most the terminal lets pass between two looks at its clock)
+// and shows the screen at every poll (the terminal does so at most every 20 ms), and that answers
+// "a key is waiting" once a given number of key tests, one per instruction, has been made.
 class BenchConsole final : public zam::platform::Console {
  public:
   BenchConsole(const std::string& keys, std::uint64_t instructions)
-      : keys_(keys.begin(), keys.end()), pollsLeft_(instructions / kInterval) {}
+      : keys_(keys.begin(), keys.end()), target_(instructions) {}
   void Beep() override {}
   void Present() override {}
   int RunChild(const std::string&, const std::vector<std::string>&) override { return 1; }
-  std::uint64_t polls() const { return polls_; }
 
  protected:
   bool WaitKey(zam::platform::KeyCode& key) override {
@@ -38,21 +39,17 @@ class BenchConsole final : public zam::platform::Console {
     return true;
   }
   bool PollKey() override {
-    ++polls_;
-    if (pollsLeft_ > 0) {
-      --pollsLeft_;
-      return false;
-    }
+    RunPresentHook();
+    if (KeyTestCount() < target_) return false;
     if (keys_.empty()) keys_.push_back('x');  // the key that stops the run
     return true;
   }
   int PollInterval() const override { return kInterval; }
 
  private:
-  static constexpr int kInterval = 128;
+  static constexpr int kInterval = 1 << 16;
   std::deque<char> keys_;
-  std::uint64_t pollsLeft_;
-  std::uint64_t polls_ = 0;
+  std::uint64_t target_;
 };
 
 void RunThroughTheMonitor(benchmark::State& state, const std::string& switches, std::uint64_t instructions) {
@@ -64,7 +61,7 @@ void RunThroughTheMonitor(benchmark::State& state, const std::string& switches, 
       monitor.Run();
     } catch (const zam::platform::InputExhausted&) {
     }
-    executed += console.polls() * 128;
+    executed += console.KeyTestCount();
   }
   state.counters["instructions_per_second"] =
       benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
@@ -72,7 +69,7 @@ void RunThroughTheMonitor(benchmark::State& state, const std::string& switches, 
 
 void BM_GoPlain(benchmark::State& state) { RunThroughTheMonitor(state, "", 200'000'000); }
 void BM_GoTraceListing(benchmark::State& state) { RunThroughTheMonitor(state, "DIS ON\r", 20'000'000); }
-void BM_GoLiveUpdate(benchmark::State& state) { RunThroughTheMonitor(state, "REG ON\r", 5'000'000); }
+void BM_GoLiveUpdate(benchmark::State& state) { RunThroughTheMonitor(state, "REG ON\r", 200'000'000); }
 
 // The same plain run on the scripted console, with the key that stops it due after a fixed number
 // of key tests (<Poll N>), as a test or a CI job's script stops a run.

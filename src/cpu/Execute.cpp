@@ -1,313 +1,592 @@
-// The dispatch table: one handler per opcode byte, each row with its opcode and mnemonic, and the
-// counted run used by the benchmark and by runs that need nothing between the instructions. The
-// handlers themselves are in TransferHandlers.h, ArithmeticHandlers.h and ControlHandlers.h; every
-// one of them is instantiated here for its opcode, so operands are fixed at compile time and the
-// dispatch is one table look-up and one indirect call.
+// The CPU core: one function that runs a block of instructions with the machine's registers and
+// flags in locals, dispatching with one switch over the opcode. Every opcode is one line below with
+// its mnemonic; its clock cycles and its length come from its row of the opcode table. The block
+// ends after a given number of instructions, when PC reaches one of two stop addresses after an
+// instruction, after HLT, and after EI (so that the caller puts the enable in force before the next
+// instruction); a free run pays for these checks once per block, the halt and the EI not at all.
+//
+// Every other way of executing instructions is made of blocks: one instruction (the single step,
+// the interrupt commands), a counted run (zam --check), the debugger's run loop.
 #include "cpu/Execute.h"
 
-#include "cpu/ArithmeticHandlers.h"
-#include "cpu/ControlHandlers.h"
-#include "cpu/TransferHandlers.h"
+#include <utility>
+
+#include "cpu/Flags.h"
 
 namespace zam::cpu {
 
 namespace {
 
-using namespace handlers;
-constexpr Kind D8 = Kind::Immediate8;
-constexpr Kind A = Kind::A;
-constexpr Kind B = Kind::B;
-constexpr Kind C = Kind::C;
-constexpr Kind D = Kind::D;
-constexpr Kind E = Kind::E;
-constexpr Kind H = Kind::H;
-constexpr Kind L = Kind::L;
-constexpr Kind M = Kind::M;
-constexpr Kind SP = Kind::SP;
-constexpr Kind PSW = Kind::PSW;
+// RIM: the three mask bits and IE in bit 3; nothing is ever pending and there is no serial input.
+unsigned ReadInterruptMask(const CpuControl& control) {
+  return (control.interruptMask & 0x07u) | (control.interruptsEnabled != 0 ? 0x08u : 0u);
+}
+
+// SIM: the mask is taken from bits 0..2 only when bit 3 (mask set enable) is set; the RST 7.5 reset
+// and the serial output bits have nothing to act on.
+void SetInterruptMask(CpuControl& control, unsigned a) {
+  if ((a & 0x08u) != 0) control.interruptMask = static_cast<std::uint8_t>(a & 0x07u);
+}
+
+// DAA. Both corrections are decided from A and the flags as they are before the instruction, as the
+// 8085's adjust logic does: 06 when the low digit is above 9 or AC is set, 60 when A is above 99 or
+// CY is set. A above 99 covers a low digit above 9 under a high digit of 9 or more, whose low
+// correction overflows into the high digit, and a high digit above 9. CY stays set once set.
+inline void DecimalAdjust(unsigned& a, unsigned& f) {
+  unsigned correction = 0;
+  unsigned carry = f & flag::kCarry;
+  if ((a & 0x0Fu) > 9 || (f & flag::kAuxCarry) != 0) correction = 0x06;
+  if (a > 0x99 || carry != 0) {
+    correction |= 0x60;
+    carry = flag::kCarry;
+  }
+  const unsigned result = (a + correction) & 0xFFu;
+  f = kSignZeroParity[result] | carry | ((a & 0x0Fu) + (correction & 0x0Fu) > 0x0Fu ? flag::kAuxCarry : 0u);
+  a = result;
+}
+
+// The helpers of the switch work on the locals of RunBlockWith. They are macros, so that every
+// register stays a local that the compiler can keep in a host register.
+//
+// The registers are held as A, the flag byte, the pairs BC, DE and HL (each 0..FFFF), SP and PC.
+// Every memory address goes through the mask of the block that was obtained (64 KiB or 4 KiB), so
+// it wraps and no access leaves the block; SP and PC may therefore run past FFFF in between and are
+// cut to 16 bits wherever their value is used as a number.
+#define READ(address) \
+  unsigned { bytes[(address)&mask] }
+#define WRITE(address, value) bytes[(address)&mask] = static_cast<std::uint8_t>(value)
+#define REG_B (bc >> 8)
+#define REG_C (bc & 0xFFu)
+#define REG_D (de >> 8)
+#define REG_E (de & 0xFFu)
+#define REG_H (hl >> 8)
+#define REG_L (hl & 0xFFu)
+#define REG_M READ(hl)
+#define REG_A a
+#define SET_B(value) bc = (bc & 0x00FFu) | ((value) << 8)
+#define SET_C(value) bc = (bc & 0xFF00u) | (value)
+#define SET_D(value) de = (de & 0x00FFu) | ((value) << 8)
+#define SET_E(value) de = (de & 0xFF00u) | (value)
+#define SET_H(value) hl = (hl & 0x00FFu) | ((value) << 8)
+#define SET_L(value) hl = (hl & 0xFF00u) | (value)
+#define SET_M(value) WRITE(hl, value)
+#define SET_A(value) a = (value)
+// The operand bytes after the opcode, fetched through the mask whatever the instruction's length.
+#define BYTE1 READ(pc + 1u)
+#define BYTE2 READ(pc + 2u)
+#define WORD1 (BYTE1 | (BYTE2 << 8))
+// PC past the instruction, by the length in its row.
+#define NEXT pc += kRow.instrLength
+// The stack grows down; the high byte goes first, to SP - 1.
+#define PUSH(value)                  \
+  do {                               \
+    const unsigned pushed = (value); \
+    WRITE(sp - 1u, pushed >> 8);     \
+    WRITE(sp - 2u, pushed);          \
+    sp -= 2u;                        \
+  } while (false)
+#define POP(target)                           \
+  do {                                        \
+    target = READ(sp) | (READ(sp + 1u) << 8); \
+    sp += 2u;                                 \
+  } while (false)
+// A taken conditional adds the cycles of its row's taken figure beyond the not-taken one.
+#define TAKEN cycles += kRow.cyclesTaken - kRow.cycles
+#define JUMP_IF(condition) \
+  do {                     \
+    if (condition) {       \
+      TAKEN;               \
+      pc = WORD1;          \
+    } else {               \
+      NEXT;                \
+    }                      \
+  } while (false)
+// The target is read before the return address is pushed, which may overwrite it.
+#define CALL_IF(condition)           \
+  do {                               \
+    if (condition) {                 \
+      TAKEN;                         \
+      const unsigned target = WORD1; \
+      PUSH(pc + 3u);                 \
+      pc = target;                   \
+    } else {                         \
+      NEXT;                          \
+    }                                \
+  } while (false)
+#define RETURN_IF(condition) \
+  do {                       \
+    if (condition) {         \
+      TAKEN;                 \
+      POP(pc);               \
+    } else {                 \
+      NEXT;                  \
+    }                        \
+  } while (false)
+
+// The accumulator operations. Addition: CY from bit 8 of the sum, AC the carry into bit 4.
+// Subtraction and compare: CY is the borrow; AC is 1 when the low digits subtract without a borrow
+// (the carry out of bit 3 when the ALU adds the complement). AND sets AC, XOR and OR clear it; the
+// three clear CY. Every one of them leaves bits 5, 3 and 1 of the flag byte at 0.
+#define ADD_WITH(operand, carryIn)                                                                           \
+  do {                                                                                                       \
+    const unsigned addend = (operand);                                                                       \
+    const unsigned sum = a + addend + (carryIn);                                                             \
+    f = kSignZeroParity[sum & 0xFFu] | ((sum >> 8) & flag::kCarry) | ((a ^ addend ^ sum) & flag::kAuxCarry); \
+    a = sum & 0xFFu;                                                                                         \
+  } while (false)
+#define SUBTRACT_FLAGS(operand, borrowIn)                                        \
+  const unsigned subtrahend = (operand);                                         \
+  const unsigned difference = a - subtrahend - (borrowIn);                       \
+  f = kSignZeroParity[difference & 0xFFu] | ((difference >> 8) & flag::kCarry) | \
+      (~(a ^ subtrahend ^ difference) & flag::kAuxCarry)
+#define ADD(operand) ADD_WITH(operand, 0u)
+#define ADC(operand) ADD_WITH(operand, f& flag::kCarry)
+#define SUB(operand)             \
+  do {                           \
+    SUBTRACT_FLAGS(operand, 0u); \
+    a = difference & 0xFFu;      \
+  } while (false)
+#define SBB(operand)                          \
+  do {                                        \
+    SUBTRACT_FLAGS(operand, f& flag::kCarry); \
+    a = difference & 0xFFu;                   \
+  } while (false)
+#define CMP(operand)             \
+  do {                           \
+    SUBTRACT_FLAGS(operand, 0u); \
+  } while (false)
+#define ANA(operand)                          \
+  do {                                        \
+    a &= (operand);                           \
+    f = kSignZeroParity[a] | flag::kAuxCarry; \
+  } while (false)
+#define XRA(operand)        \
+  do {                      \
+    a ^= (operand);         \
+    f = kSignZeroParity[a]; \
+  } while (false)
+#define ORA(operand)        \
+  do {                      \
+    a |= (operand);         \
+    f = kSignZeroParity[a]; \
+  } while (false)
+// INR and DCR keep CY. AC after INR: the new low digit is 0; after DCR: it is not F.
+#define INR(target)                                                                                    \
+  do {                                                                                                 \
+    target = (target + 1u) & 0xFFu;                                                                    \
+    f = kSignZeroParity[target] | (f & flag::kCarry) | ((target & 0x0Fu) == 0 ? flag::kAuxCarry : 0u); \
+  } while (false)
+#define DCR(target)                                                                                        \
+  do {                                                                                                     \
+    target = (target - 1u) & 0xFFu;                                                                        \
+    f = kSignZeroParity[target] | (f & flag::kCarry) | ((target & 0x0Fu) != 0x0Fu ? flag::kAuxCarry : 0u); \
+  } while (false)
+// INR and DCR of register r (B..L, or M).
+#define ON_BYTE(r, operation) \
+  do {                        \
+    unsigned value = REG_##r; \
+    operation(value);         \
+    SET_##r(value);           \
+  } while (false)
+// DAD: only CY changes.
+#define DAD(pair)                          \
+  do {                                     \
+    const unsigned sum = hl + (pair);      \
+    hl = sum & 0xFFFFu;                    \
+    f = (f & ~flag::kCarry) | (sum >> 16); \
+  } while (false)
+
+// One opcode: its row, its cycles, its effect.
+#define OPCODE(code, ...)                                  \
+  case code: {                                             \
+    constexpr const OpcodeEntry& kRow = OpcodeTable[code]; \
+    cycles += kRow.cycles;                                 \
+    __VA_ARGS__                                            \
+  } break;
+// HLT and EI end the block after themselves; both are one byte long.
+#define END_BLOCK \
+  --left;         \
+  last = pc - 1u; \
+  ended = true;   \
+  goto blockEnd
+
+// kStopAddresses: the block also ends when PC reaches stop1 or stop2, and keeps the address of the
+// instruction it ran last; without them that address is known only after HLT and EI. kFullMemory:
+// the 64 KiB block, whose mask is known and costs no host register.
+// A block as RunBlockWith ends it; `ended`: by HLT or EI.
+struct InnerResult {
+  BlockResult block;
+  bool ended = false;
+};
+
+template <bool kStopAddresses, bool kFullMemory>
+InnerResult RunBlockWith(Machine& machine, std::uint64_t count, int stop1, int stop2) {
+  std::uint8_t* const bytes = machine.memory.Data();
+  const unsigned mask = kFullMemory ? 0xFFFFu : machine.memory.Mask();
+  RegisterFile& registers = machine.registers;
+  unsigned a = registers.slot[3] & 0xFFu, f = registers.flags;
+  unsigned bc = registers.Pair(RegisterIndex::B), de = registers.Pair(RegisterIndex::D);
+  unsigned hl = registers.Pair(RegisterIndex::H);
+  unsigned pc = registers.PC(), sp = registers.SP();
+  unsigned last = pc;
+  std::uint64_t cycles = 0;
+  std::uint64_t left = count;
+  bool ended = false;
+
+  while (left != 0) {
+    if constexpr (kStopAddresses) last = pc;
+    switch (READ(pc)) {
+      // clang-format off
+      OPCODE(0x00, NEXT;)  // NOP
+      OPCODE(0x01, bc = WORD1; NEXT;)  // LXI B,d16
+      OPCODE(0x02, WRITE(bc, a); NEXT;)  // STAX B
+      OPCODE(0x03, bc = (bc + 1u) & 0xFFFFu; NEXT;)  // INX B
+      OPCODE(0x04, ON_BYTE(B, INR); NEXT;)  // INR B
+      OPCODE(0x05, ON_BYTE(B, DCR); NEXT;)  // DCR B
+      OPCODE(0x06, SET_B(BYTE1); NEXT;)  // MVI B,d8
+      OPCODE(0x07, f = (f & ~flag::kCarry) | (a >> 7); a = ((a << 1) | (a >> 7)) & 0xFFu; NEXT;)  // RLC
+      OPCODE(0x08, NEXT;)  // ----
+      OPCODE(0x09, DAD(bc); NEXT;)  // DAD B
+      OPCODE(0x0A, a = READ(bc); NEXT;)  // LDAX B
+      OPCODE(0x0B, bc = (bc - 1u) & 0xFFFFu; NEXT;)  // DCX B
+      OPCODE(0x0C, ON_BYTE(C, INR); NEXT;)  // INR C
+      OPCODE(0x0D, ON_BYTE(C, DCR); NEXT;)  // DCR C
+      OPCODE(0x0E, SET_C(BYTE1); NEXT;)  // MVI C,d8
+      OPCODE(0x0F, f = (f & ~flag::kCarry) | (a & 1u); a = (a >> 1) | ((a & 1u) << 7); NEXT;)  // RRC
+      OPCODE(0x10, NEXT;)  // ----
+      OPCODE(0x11, de = WORD1; NEXT;)  // LXI D,d16
+      OPCODE(0x12, WRITE(de, a); NEXT;)  // STAX D
+      OPCODE(0x13, de = (de + 1u) & 0xFFFFu; NEXT;)  // INX D
+      OPCODE(0x14, ON_BYTE(D, INR); NEXT;)  // INR D
+      OPCODE(0x15, ON_BYTE(D, DCR); NEXT;)  // DCR D
+      OPCODE(0x16, SET_D(BYTE1); NEXT;)  // MVI D,d8
+      OPCODE(0x17, { const unsigned out = a >> 7; a = ((a << 1) | (f & flag::kCarry)) & 0xFFu; f = (f & ~flag::kCarry) | out; } NEXT;)  // RAL
+      OPCODE(0x18, NEXT;)  // ----
+      OPCODE(0x19, DAD(de); NEXT;)  // DAD D
+      OPCODE(0x1A, a = READ(de); NEXT;)  // LDAX D
+      OPCODE(0x1B, de = (de - 1u) & 0xFFFFu; NEXT;)  // DCX D
+      OPCODE(0x1C, ON_BYTE(E, INR); NEXT;)  // INR E
+      OPCODE(0x1D, ON_BYTE(E, DCR); NEXT;)  // DCR E
+      OPCODE(0x1E, SET_E(BYTE1); NEXT;)  // MVI E,d8
+      OPCODE(0x1F, { const unsigned out = a & 1u; a = (a >> 1) | ((f & flag::kCarry) << 7); f = (f & ~flag::kCarry) | out; } NEXT;)  // RAR
+      OPCODE(0x20, a = ReadInterruptMask(machine.control); NEXT;)  // RIM
+      OPCODE(0x21, hl = WORD1; NEXT;)  // LXI H,d16
+      OPCODE(0x22, { const unsigned w = WORD1; WRITE(w, hl); WRITE(w + 1u, hl >> 8); } NEXT;)  // SHLD a16
+      OPCODE(0x23, hl = (hl + 1u) & 0xFFFFu; NEXT;)  // INX H
+      OPCODE(0x24, ON_BYTE(H, INR); NEXT;)  // INR H
+      OPCODE(0x25, ON_BYTE(H, DCR); NEXT;)  // DCR H
+      OPCODE(0x26, SET_H(BYTE1); NEXT;)  // MVI H,d8
+      OPCODE(0x27, DecimalAdjust(a, f); NEXT;)  // DAA
+      OPCODE(0x28, NEXT;)  // ----
+      OPCODE(0x29, DAD(hl); NEXT;)  // DAD H
+      OPCODE(0x2A, { const unsigned w = WORD1; hl = READ(w) | (READ(w + 1u) << 8); } NEXT;)  // LHLD a16
+      OPCODE(0x2B, hl = (hl - 1u) & 0xFFFFu; NEXT;)  // DCX H
+      OPCODE(0x2C, ON_BYTE(L, INR); NEXT;)  // INR L
+      OPCODE(0x2D, ON_BYTE(L, DCR); NEXT;)  // DCR L
+      OPCODE(0x2E, SET_L(BYTE1); NEXT;)  // MVI L,d8
+      OPCODE(0x2F, a ^= 0xFFu; NEXT;)  // CMA
+      OPCODE(0x30, SetInterruptMask(machine.control, a); NEXT;)  // SIM
+      OPCODE(0x31, sp = WORD1; NEXT;)  // LXI SP,d16
+      OPCODE(0x32, WRITE(WORD1, a); NEXT;)  // STA a16
+      OPCODE(0x33, sp += 1u; NEXT;)  // INX SP
+      OPCODE(0x34, ON_BYTE(M, INR); NEXT;)  // INR M
+      OPCODE(0x35, ON_BYTE(M, DCR); NEXT;)  // DCR M
+      OPCODE(0x36, SET_M(BYTE1); NEXT;)  // MVI M,d8
+      OPCODE(0x37, f |= flag::kCarry; NEXT;)  // STC
+      OPCODE(0x38, NEXT;)  // ----
+      OPCODE(0x39, DAD((sp & 0xFFFFu)); NEXT;)  // DAD SP
+      OPCODE(0x3A, a = READ(WORD1); NEXT;)  // LDA a16
+      OPCODE(0x3B, sp -= 1u; NEXT;)  // DCX SP
+      OPCODE(0x3C, INR(a); NEXT;)  // INR A
+      OPCODE(0x3D, DCR(a); NEXT;)  // DCR A
+      OPCODE(0x3E, a = BYTE1; NEXT;)  // MVI A,d8
+      OPCODE(0x3F, f ^= flag::kCarry; NEXT;)  // CMC
+      OPCODE(0x40, NEXT;)  // MOV B,B
+      OPCODE(0x41, SET_B(REG_C); NEXT;)  // MOV B,C
+      OPCODE(0x42, SET_B(REG_D); NEXT;)  // MOV B,D
+      OPCODE(0x43, SET_B(REG_E); NEXT;)  // MOV B,E
+      OPCODE(0x44, SET_B(REG_H); NEXT;)  // MOV B,H
+      OPCODE(0x45, SET_B(REG_L); NEXT;)  // MOV B,L
+      OPCODE(0x46, SET_B(REG_M); NEXT;)  // MOV B,M
+      OPCODE(0x47, SET_B(a); NEXT;)  // MOV B,A
+      OPCODE(0x48, SET_C(REG_B); NEXT;)  // MOV C,B
+      OPCODE(0x49, NEXT;)  // MOV C,C
+      OPCODE(0x4A, SET_C(REG_D); NEXT;)  // MOV C,D
+      OPCODE(0x4B, SET_C(REG_E); NEXT;)  // MOV C,E
+      OPCODE(0x4C, SET_C(REG_H); NEXT;)  // MOV C,H
+      OPCODE(0x4D, SET_C(REG_L); NEXT;)  // MOV C,L
+      OPCODE(0x4E, SET_C(REG_M); NEXT;)  // MOV C,M
+      OPCODE(0x4F, SET_C(a); NEXT;)  // MOV C,A
+      OPCODE(0x50, SET_D(REG_B); NEXT;)  // MOV D,B
+      OPCODE(0x51, SET_D(REG_C); NEXT;)  // MOV D,C
+      OPCODE(0x52, NEXT;)  // MOV D,D
+      OPCODE(0x53, SET_D(REG_E); NEXT;)  // MOV D,E
+      OPCODE(0x54, SET_D(REG_H); NEXT;)  // MOV D,H
+      OPCODE(0x55, SET_D(REG_L); NEXT;)  // MOV D,L
+      OPCODE(0x56, SET_D(REG_M); NEXT;)  // MOV D,M
+      OPCODE(0x57, SET_D(a); NEXT;)  // MOV D,A
+      OPCODE(0x58, SET_E(REG_B); NEXT;)  // MOV E,B
+      OPCODE(0x59, SET_E(REG_C); NEXT;)  // MOV E,C
+      OPCODE(0x5A, SET_E(REG_D); NEXT;)  // MOV E,D
+      OPCODE(0x5B, NEXT;)  // MOV E,E
+      OPCODE(0x5C, SET_E(REG_H); NEXT;)  // MOV E,H
+      OPCODE(0x5D, SET_E(REG_L); NEXT;)  // MOV E,L
+      OPCODE(0x5E, SET_E(REG_M); NEXT;)  // MOV E,M
+      OPCODE(0x5F, SET_E(a); NEXT;)  // MOV E,A
+      OPCODE(0x60, SET_H(REG_B); NEXT;)  // MOV H,B
+      OPCODE(0x61, SET_H(REG_C); NEXT;)  // MOV H,C
+      OPCODE(0x62, SET_H(REG_D); NEXT;)  // MOV H,D
+      OPCODE(0x63, SET_H(REG_E); NEXT;)  // MOV H,E
+      OPCODE(0x64, NEXT;)  // MOV H,H
+      OPCODE(0x65, SET_H(REG_L); NEXT;)  // MOV H,L
+      OPCODE(0x66, SET_H(REG_M); NEXT;)  // MOV H,M
+      OPCODE(0x67, SET_H(a); NEXT;)  // MOV H,A
+      OPCODE(0x68, SET_L(REG_B); NEXT;)  // MOV L,B
+      OPCODE(0x69, SET_L(REG_C); NEXT;)  // MOV L,C
+      OPCODE(0x6A, SET_L(REG_D); NEXT;)  // MOV L,D
+      OPCODE(0x6B, SET_L(REG_E); NEXT;)  // MOV L,E
+      OPCODE(0x6C, SET_L(REG_H); NEXT;)  // MOV L,H
+      OPCODE(0x6D, NEXT;)  // MOV L,L
+      OPCODE(0x6E, SET_L(REG_M); NEXT;)  // MOV L,M
+      OPCODE(0x6F, SET_L(a); NEXT;)  // MOV L,A
+      OPCODE(0x70, SET_M(REG_B); NEXT;)  // MOV M,B
+      OPCODE(0x71, SET_M(REG_C); NEXT;)  // MOV M,C
+      OPCODE(0x72, SET_M(REG_D); NEXT;)  // MOV M,D
+      OPCODE(0x73, SET_M(REG_E); NEXT;)  // MOV M,E
+      OPCODE(0x74, SET_M(REG_H); NEXT;)  // MOV M,H
+      OPCODE(0x75, SET_M(REG_L); NEXT;)  // MOV M,L
+      OPCODE(0x76, machine.control.halted = 1; NEXT; END_BLOCK;)  // HLT
+      OPCODE(0x77, SET_M(a); NEXT;)  // MOV M,A
+      OPCODE(0x78, a = REG_B; NEXT;)  // MOV A,B
+      OPCODE(0x79, a = REG_C; NEXT;)  // MOV A,C
+      OPCODE(0x7A, a = REG_D; NEXT;)  // MOV A,D
+      OPCODE(0x7B, a = REG_E; NEXT;)  // MOV A,E
+      OPCODE(0x7C, a = REG_H; NEXT;)  // MOV A,H
+      OPCODE(0x7D, a = REG_L; NEXT;)  // MOV A,L
+      OPCODE(0x7E, a = REG_M; NEXT;)  // MOV A,M
+      OPCODE(0x7F, NEXT;)  // MOV A,A
+      OPCODE(0x80, ADD(REG_B); NEXT;)  // ADD B
+      OPCODE(0x81, ADD(REG_C); NEXT;)  // ADD C
+      OPCODE(0x82, ADD(REG_D); NEXT;)  // ADD D
+      OPCODE(0x83, ADD(REG_E); NEXT;)  // ADD E
+      OPCODE(0x84, ADD(REG_H); NEXT;)  // ADD H
+      OPCODE(0x85, ADD(REG_L); NEXT;)  // ADD L
+      OPCODE(0x86, ADD(REG_M); NEXT;)  // ADD M
+      OPCODE(0x87, ADD(a); NEXT;)  // ADD A
+      OPCODE(0x88, ADC(REG_B); NEXT;)  // ADC B
+      OPCODE(0x89, ADC(REG_C); NEXT;)  // ADC C
+      OPCODE(0x8A, ADC(REG_D); NEXT;)  // ADC D
+      OPCODE(0x8B, ADC(REG_E); NEXT;)  // ADC E
+      OPCODE(0x8C, ADC(REG_H); NEXT;)  // ADC H
+      OPCODE(0x8D, ADC(REG_L); NEXT;)  // ADC L
+      OPCODE(0x8E, ADC(REG_M); NEXT;)  // ADC M
+      OPCODE(0x8F, ADC(a); NEXT;)  // ADC A
+      OPCODE(0x90, SUB(REG_B); NEXT;)  // SUB B
+      OPCODE(0x91, SUB(REG_C); NEXT;)  // SUB C
+      OPCODE(0x92, SUB(REG_D); NEXT;)  // SUB D
+      OPCODE(0x93, SUB(REG_E); NEXT;)  // SUB E
+      OPCODE(0x94, SUB(REG_H); NEXT;)  // SUB H
+      OPCODE(0x95, SUB(REG_L); NEXT;)  // SUB L
+      OPCODE(0x96, SUB(REG_M); NEXT;)  // SUB M
+      OPCODE(0x97, SUB(a); NEXT;)  // SUB A
+      OPCODE(0x98, SBB(REG_B); NEXT;)  // SBB B
+      OPCODE(0x99, SBB(REG_C); NEXT;)  // SBB C
+      OPCODE(0x9A, SBB(REG_D); NEXT;)  // SBB D
+      OPCODE(0x9B, SBB(REG_E); NEXT;)  // SBB E
+      OPCODE(0x9C, SBB(REG_H); NEXT;)  // SBB H
+      OPCODE(0x9D, SBB(REG_L); NEXT;)  // SBB L
+      OPCODE(0x9E, SBB(REG_M); NEXT;)  // SBB M
+      OPCODE(0x9F, SBB(a); NEXT;)  // SBB A
+      OPCODE(0xA0, ANA(REG_B); NEXT;)  // ANA B
+      OPCODE(0xA1, ANA(REG_C); NEXT;)  // ANA C
+      OPCODE(0xA2, ANA(REG_D); NEXT;)  // ANA D
+      OPCODE(0xA3, ANA(REG_E); NEXT;)  // ANA E
+      OPCODE(0xA4, ANA(REG_H); NEXT;)  // ANA H
+      OPCODE(0xA5, ANA(REG_L); NEXT;)  // ANA L
+      OPCODE(0xA6, ANA(REG_M); NEXT;)  // ANA M
+      OPCODE(0xA7, ANA(a); NEXT;)  // ANA A
+      OPCODE(0xA8, XRA(REG_B); NEXT;)  // XRA B
+      OPCODE(0xA9, XRA(REG_C); NEXT;)  // XRA C
+      OPCODE(0xAA, XRA(REG_D); NEXT;)  // XRA D
+      OPCODE(0xAB, XRA(REG_E); NEXT;)  // XRA E
+      OPCODE(0xAC, XRA(REG_H); NEXT;)  // XRA H
+      OPCODE(0xAD, XRA(REG_L); NEXT;)  // XRA L
+      OPCODE(0xAE, XRA(REG_M); NEXT;)  // XRA M
+      OPCODE(0xAF, XRA(a); NEXT;)  // XRA A
+      OPCODE(0xB0, ORA(REG_B); NEXT;)  // ORA B
+      OPCODE(0xB1, ORA(REG_C); NEXT;)  // ORA C
+      OPCODE(0xB2, ORA(REG_D); NEXT;)  // ORA D
+      OPCODE(0xB3, ORA(REG_E); NEXT;)  // ORA E
+      OPCODE(0xB4, ORA(REG_H); NEXT;)  // ORA H
+      OPCODE(0xB5, ORA(REG_L); NEXT;)  // ORA L
+      OPCODE(0xB6, ORA(REG_M); NEXT;)  // ORA M
+      OPCODE(0xB7, ORA(a); NEXT;)  // ORA A
+      OPCODE(0xB8, CMP(REG_B); NEXT;)  // CMP B
+      OPCODE(0xB9, CMP(REG_C); NEXT;)  // CMP C
+      OPCODE(0xBA, CMP(REG_D); NEXT;)  // CMP D
+      OPCODE(0xBB, CMP(REG_E); NEXT;)  // CMP E
+      OPCODE(0xBC, CMP(REG_H); NEXT;)  // CMP H
+      OPCODE(0xBD, CMP(REG_L); NEXT;)  // CMP L
+      OPCODE(0xBE, CMP(REG_M); NEXT;)  // CMP M
+      OPCODE(0xBF, CMP(a); NEXT;)  // CMP A
+      OPCODE(0xC0, RETURN_IF(!(f & flag::kZero));)  // RNZ
+      OPCODE(0xC1, POP(bc); NEXT;)  // POP B
+      OPCODE(0xC2, JUMP_IF(!(f & flag::kZero));)  // JNZ a16
+      OPCODE(0xC3, pc = WORD1;)  // JMP a16
+      OPCODE(0xC4, CALL_IF(!(f & flag::kZero));)  // CNZ a16
+      OPCODE(0xC5, PUSH(bc); NEXT;)  // PUSH B
+      OPCODE(0xC6, ADD(BYTE1); NEXT;)  // ADI d8
+      OPCODE(0xC7, PUSH(pc + 1u); pc = 0x00u;)  // RST0
+      OPCODE(0xC8, RETURN_IF((f & flag::kZero));)  // RZ
+      OPCODE(0xC9, POP(pc);)  // RET
+      OPCODE(0xCA, JUMP_IF((f & flag::kZero));)  // JZ a16
+      OPCODE(0xCB, NEXT;)  // ----
+      OPCODE(0xCC, CALL_IF((f & flag::kZero));)  // CZ a16
+      OPCODE(0xCD, CALL_IF(true);)  // CALL a16
+      OPCODE(0xCE, ADC(BYTE1); NEXT;)  // ACI d8
+      OPCODE(0xCF, PUSH(pc + 1u); pc = 0x08u;)  // RST1
+      OPCODE(0xD0, RETURN_IF(!(f & flag::kCarry));)  // RNC
+      OPCODE(0xD1, POP(de); NEXT;)  // POP D
+      OPCODE(0xD2, JUMP_IF(!(f & flag::kCarry));)  // JNC a16
+      OPCODE(0xD3, machine.ports.port[BYTE1] = static_cast<std::uint8_t>(a); NEXT;)  // OUT d8
+      OPCODE(0xD4, CALL_IF(!(f & flag::kCarry));)  // CNC a16
+      OPCODE(0xD5, PUSH(de); NEXT;)  // PUSH D
+      OPCODE(0xD6, SUB(BYTE1); NEXT;)  // SUI d8
+      OPCODE(0xD7, PUSH(pc + 1u); pc = 0x10u;)  // RST2
+      OPCODE(0xD8, RETURN_IF((f & flag::kCarry));)  // RC
+      OPCODE(0xD9, NEXT;)  // ----
+      OPCODE(0xDA, JUMP_IF((f & flag::kCarry));)  // JC a16
+      OPCODE(0xDB, a = machine.ports.port[BYTE1]; NEXT;)  // IN d8
+      OPCODE(0xDC, CALL_IF((f & flag::kCarry));)  // CC a16
+      OPCODE(0xDD, NEXT;)  // ----
+      OPCODE(0xDE, SBB(BYTE1); NEXT;)  // SBI d8
+      OPCODE(0xDF, PUSH(pc + 1u); pc = 0x18u;)  // RST3
+      OPCODE(0xE0, RETURN_IF(!(f & flag::kParity));)  // RPO
+      OPCODE(0xE1, POP(hl); NEXT;)  // POP H
+      OPCODE(0xE2, JUMP_IF(!(f & flag::kParity));)  // JPO a16
+      OPCODE(0xE3, { const unsigned top = READ(sp) | (READ(sp + 1u) << 8); WRITE(sp, hl); WRITE(sp + 1u, hl >> 8); hl = top; } NEXT;)  // XTHL
+      OPCODE(0xE4, CALL_IF(!(f & flag::kParity));)  // CPO a16
+      OPCODE(0xE5, PUSH(hl); NEXT;)  // PUSH H
+      OPCODE(0xE6, ANA(BYTE1); NEXT;)  // ANI d8
+      OPCODE(0xE7, PUSH(pc + 1u); pc = 0x20u;)  // RST4
+      OPCODE(0xE8, RETURN_IF((f & flag::kParity));)  // RPE
+      OPCODE(0xE9, pc = hl;)  // PCHL
+      OPCODE(0xEA, JUMP_IF((f & flag::kParity));)  // JPE a16
+      OPCODE(0xEB, std::swap(de, hl); NEXT;)  // XCHG
+      OPCODE(0xEC, CALL_IF((f & flag::kParity));)  // CPE a16
+      OPCODE(0xED, NEXT;)  // ----
+      OPCODE(0xEE, XRA(BYTE1); NEXT;)  // XRI d8
+      OPCODE(0xEF, PUSH(pc + 1u); pc = 0x28u;)  // RST5
+      OPCODE(0xF0, RETURN_IF(!(f & flag::kSign));)  // RP
+      OPCODE(0xF1, { unsigned psw; POP(psw); a = psw >> 8; f = psw & 0xFFu; } NEXT;)  // POP PSW
+      OPCODE(0xF2, JUMP_IF(!(f & flag::kSign));)  // JP a16
+      OPCODE(0xF3, machine.control.interruptsEnabled = 0; NEXT;)  // DI
+      OPCODE(0xF4, CALL_IF(!(f & flag::kSign));)  // CP a16
+      OPCODE(0xF5, PUSH((a << 8) | f); NEXT;)  // PUSH PSW
+      OPCODE(0xF6, ORA(BYTE1); NEXT;)  // ORI d8
+      OPCODE(0xF7, PUSH(pc + 1u); pc = 0x30u;)  // RST6
+      OPCODE(0xF8, RETURN_IF((f & flag::kSign));)  // RM
+      OPCODE(0xF9, sp = hl; NEXT;)  // SPHL
+      OPCODE(0xFA, JUMP_IF((f & flag::kSign));)  // JM a16
+      OPCODE(0xFB, machine.control.enablePending = 1; NEXT; END_BLOCK;)  // EI
+      OPCODE(0xFC, CALL_IF((f & flag::kSign));)  // CM a16
+      OPCODE(0xFD, NEXT;)  // ----
+      OPCODE(0xFE, CMP(BYTE1); NEXT;)  // CPI d8
+      OPCODE(0xFF, PUSH(pc + 1u); pc = 0x38u;)  // RST7
+      // clang-format on
+    }
+    --left;
+    if constexpr (kStopAddresses) {
+      const int at = static_cast<int>(pc & 0xFFFFu);
+      if (at == stop1 || at == stop2) break;
+    }
+  }
+blockEnd:
+  registers.slot[3] = static_cast<std::uint16_t>(a);
+  registers.flags = static_cast<std::uint8_t>(f);
+  registers.SetPair(RegisterIndex::B, static_cast<std::uint16_t>(bc));
+  registers.SetPair(RegisterIndex::D, static_cast<std::uint16_t>(de));
+  registers.SetPair(RegisterIndex::H, static_cast<std::uint16_t>(hl));
+  registers.SetPC(static_cast<std::uint16_t>(pc));
+  registers.SetSP(static_cast<std::uint16_t>(sp));
+  machine.cycles += cycles;
+  return {{count - left, static_cast<std::uint16_t>(last)}, ended};
+}
+
+#undef READ
+#undef WRITE
+#undef REG_B
+#undef REG_C
+#undef REG_D
+#undef REG_E
+#undef REG_H
+#undef REG_L
+#undef REG_M
+#undef REG_A
+#undef SET_B
+#undef SET_C
+#undef SET_D
+#undef SET_E
+#undef SET_H
+#undef SET_L
+#undef SET_M
+#undef SET_A
+#undef BYTE1
+#undef BYTE2
+#undef WORD1
+#undef NEXT
+#undef PUSH
+#undef POP
+#undef TAKEN
+#undef JUMP_IF
+#undef CALL_IF
+#undef RETURN_IF
+#undef ADD_WITH
+#undef SUBTRACT_FLAGS
+#undef ADD
+#undef ADC
+#undef SUB
+#undef SBB
+#undef CMP
+#undef ANA
+#undef XRA
+#undef ORA
+#undef INR
+#undef DCR
+#undef ON_BYTE
+#undef DAD
+#undef OPCODE
+#undef END_BLOCK
+
+template <bool kFullMemory>
+BlockResult RunBlockFor(Machine& machine, std::uint64_t count, int stop1, int stop2) {
+  if (stop1 >= 0 || stop2 >= 0) return RunBlockWith<true, kFullMemory>(machine, count, stop1, stop2).block;
+  // Without stop addresses the block does not keep the address of each instruction: its last
+  // instruction runs as a block of its own, whose start is that address.
+  InnerResult first;
+  if (count > 1) {
+    first = RunBlockWith<false, kFullMemory>(machine, count - 1, -1, -1);
+    if (first.ended) return first.block;
+  }
+  const std::uint16_t lastPc = machine.registers.PC();
+  const InnerResult one = RunBlockWith<false, kFullMemory>(machine, 1, -1, -1);
+  return {first.block.instructions + one.block.instructions, lastPc};
+}
 
 }  // namespace
 
-// clang-format off
-const std::array<InstructionHandler, 256> HandlerTable = {{
-    /* 00 NOP        */ NoOperation,
-    /* 01 LXI B,d16  */ LoadPairImmediate<B>,
-    /* 02 STAX B     */ StoreAccumulatorIndirect<B>,
-    /* 03 INX B      */ IncrementPair<B>,
-    /* 04 INR B      */ Increment<B>,
-    /* 05 DCR B      */ Decrement<B>,
-    /* 06 MVI B,d8   */ MoveImmediate<B>,
-    /* 07 RLC        */ RotateLeft,
-    /* 08 ----       */ NoOperation,
-    /* 09 DAD B      */ AddPairToHL<B>,
-    /* 0A LDAX B     */ LoadAccumulatorIndirect<B>,
-    /* 0B DCX B      */ DecrementPair<B>,
-    /* 0C INR C      */ Increment<C>,
-    /* 0D DCR C      */ Decrement<C>,
-    /* 0E MVI C,d8   */ MoveImmediate<C>,
-    /* 0F RRC        */ RotateRight,
-    /* 10 ----       */ NoOperation,
-    /* 11 LXI D,d16  */ LoadPairImmediate<D>,
-    /* 12 STAX D     */ StoreAccumulatorIndirect<D>,
-    /* 13 INX D      */ IncrementPair<D>,
-    /* 14 INR D      */ Increment<D>,
-    /* 15 DCR D      */ Decrement<D>,
-    /* 16 MVI D,d8   */ MoveImmediate<D>,
-    /* 17 RAL        */ RotateLeftThroughCarry,
-    /* 18 ----       */ NoOperation,
-    /* 19 DAD D      */ AddPairToHL<D>,
-    /* 1A LDAX D     */ LoadAccumulatorIndirect<D>,
-    /* 1B DCX D      */ DecrementPair<D>,
-    /* 1C INR E      */ Increment<E>,
-    /* 1D DCR E      */ Decrement<E>,
-    /* 1E MVI E,d8   */ MoveImmediate<E>,
-    /* 1F RAR        */ RotateRightThroughCarry,
-    /* 20 RIM        */ ReadInterruptMask,
-    /* 21 LXI H,d16  */ LoadPairImmediate<H>,
-    /* 22 SHLD a16   */ StoreHLDirect,
-    /* 23 INX H      */ IncrementPair<H>,
-    /* 24 INR H      */ Increment<H>,
-    /* 25 DCR H      */ Decrement<H>,
-    /* 26 MVI H,d8   */ MoveImmediate<H>,
-    /* 27 DAA        */ DecimalAdjust,
-    /* 28 ----       */ NoOperation,
-    /* 29 DAD H      */ AddPairToHL<H>,
-    /* 2A LHLD a16   */ LoadHLDirect,
-    /* 2B DCX H      */ DecrementPair<H>,
-    /* 2C INR L      */ Increment<L>,
-    /* 2D DCR L      */ Decrement<L>,
-    /* 2E MVI L,d8   */ MoveImmediate<L>,
-    /* 2F CMA        */ ComplementAccumulator,
-    /* 30 SIM        */ SetInterruptMask,
-    /* 31 LXI SP,d16 */ LoadPairImmediate<SP>,
-    /* 32 STA a16    */ StoreAccumulatorDirect,
-    /* 33 INX SP     */ IncrementPair<SP>,
-    /* 34 INR M      */ Increment<M>,
-    /* 35 DCR M      */ Decrement<M>,
-    /* 36 MVI M,d8   */ MoveImmediate<M>,
-    /* 37 STC        */ SetCarry,
-    /* 38 ----       */ NoOperation,
-    /* 39 DAD SP     */ AddPairToHL<SP>,
-    /* 3A LDA a16    */ LoadAccumulatorDirect,
-    /* 3B DCX SP     */ DecrementPair<SP>,
-    /* 3C INR A      */ Increment<A>,
-    /* 3D DCR A      */ Decrement<A>,
-    /* 3E MVI A,d8   */ MoveImmediate<A>,
-    /* 3F CMC        */ ComplementCarry,
-    /* 40 MOV B,B    */ Move<B, B>,
-    /* 41 MOV B,C    */ Move<B, C>,
-    /* 42 MOV B,D    */ Move<B, D>,
-    /* 43 MOV B,E    */ Move<B, E>,
-    /* 44 MOV B,H    */ Move<B, H>,
-    /* 45 MOV B,L    */ Move<B, L>,
-    /* 46 MOV B,M    */ Move<B, M>,
-    /* 47 MOV B,A    */ Move<B, A>,
-    /* 48 MOV C,B    */ Move<C, B>,
-    /* 49 MOV C,C    */ Move<C, C>,
-    /* 4A MOV C,D    */ Move<C, D>,
-    /* 4B MOV C,E    */ Move<C, E>,
-    /* 4C MOV C,H    */ Move<C, H>,
-    /* 4D MOV C,L    */ Move<C, L>,
-    /* 4E MOV C,M    */ Move<C, M>,
-    /* 4F MOV C,A    */ Move<C, A>,
-    /* 50 MOV D,B    */ Move<D, B>,
-    /* 51 MOV D,C    */ Move<D, C>,
-    /* 52 MOV D,D    */ Move<D, D>,
-    /* 53 MOV D,E    */ Move<D, E>,
-    /* 54 MOV D,H    */ Move<D, H>,
-    /* 55 MOV D,L    */ Move<D, L>,
-    /* 56 MOV D,M    */ Move<D, M>,
-    /* 57 MOV D,A    */ Move<D, A>,
-    /* 58 MOV E,B    */ Move<E, B>,
-    /* 59 MOV E,C    */ Move<E, C>,
-    /* 5A MOV E,D    */ Move<E, D>,
-    /* 5B MOV E,E    */ Move<E, E>,
-    /* 5C MOV E,H    */ Move<E, H>,
-    /* 5D MOV E,L    */ Move<E, L>,
-    /* 5E MOV E,M    */ Move<E, M>,
-    /* 5F MOV E,A    */ Move<E, A>,
-    /* 60 MOV H,B    */ Move<H, B>,
-    /* 61 MOV H,C    */ Move<H, C>,
-    /* 62 MOV H,D    */ Move<H, D>,
-    /* 63 MOV H,E    */ Move<H, E>,
-    /* 64 MOV H,H    */ Move<H, H>,
-    /* 65 MOV H,L    */ Move<H, L>,
-    /* 66 MOV H,M    */ Move<H, M>,
-    /* 67 MOV H,A    */ Move<H, A>,
-    /* 68 MOV L,B    */ Move<L, B>,
-    /* 69 MOV L,C    */ Move<L, C>,
-    /* 6A MOV L,D    */ Move<L, D>,
-    /* 6B MOV L,E    */ Move<L, E>,
-    /* 6C MOV L,H    */ Move<L, H>,
-    /* 6D MOV L,L    */ Move<L, L>,
-    /* 6E MOV L,M    */ Move<L, M>,
-    /* 6F MOV L,A    */ Move<L, A>,
-    /* 70 MOV M,B    */ Move<M, B>,
-    /* 71 MOV M,C    */ Move<M, C>,
-    /* 72 MOV M,D    */ Move<M, D>,
-    /* 73 MOV M,E    */ Move<M, E>,
-    /* 74 MOV M,H    */ Move<M, H>,
-    /* 75 MOV M,L    */ Move<M, L>,
-    /* 76 HLT        */ Halt,
-    /* 77 MOV M,A    */ Move<M, A>,
-    /* 78 MOV A,B    */ Move<A, B>,
-    /* 79 MOV A,C    */ Move<A, C>,
-    /* 7A MOV A,D    */ Move<A, D>,
-    /* 7B MOV A,E    */ Move<A, E>,
-    /* 7C MOV A,H    */ Move<A, H>,
-    /* 7D MOV A,L    */ Move<A, L>,
-    /* 7E MOV A,M    */ Move<A, M>,
-    /* 7F MOV A,A    */ Move<A, A>,
-    /* 80 ADD B      */ Accumulate<Add, B>,
-    /* 81 ADD C      */ Accumulate<Add, C>,
-    /* 82 ADD D      */ Accumulate<Add, D>,
-    /* 83 ADD E      */ Accumulate<Add, E>,
-    /* 84 ADD H      */ Accumulate<Add, H>,
-    /* 85 ADD L      */ Accumulate<Add, L>,
-    /* 86 ADD M      */ Accumulate<Add, M>,
-    /* 87 ADD A      */ Accumulate<Add, A>,
-    /* 88 ADC B      */ Accumulate<AddWithCarry, B>,
-    /* 89 ADC C      */ Accumulate<AddWithCarry, C>,
-    /* 8A ADC D      */ Accumulate<AddWithCarry, D>,
-    /* 8B ADC E      */ Accumulate<AddWithCarry, E>,
-    /* 8C ADC H      */ Accumulate<AddWithCarry, H>,
-    /* 8D ADC L      */ Accumulate<AddWithCarry, L>,
-    /* 8E ADC M      */ Accumulate<AddWithCarry, M>,
-    /* 8F ADC A      */ Accumulate<AddWithCarry, A>,
-    /* 90 SUB B      */ Accumulate<Subtract, B>,
-    /* 91 SUB C      */ Accumulate<Subtract, C>,
-    /* 92 SUB D      */ Accumulate<Subtract, D>,
-    /* 93 SUB E      */ Accumulate<Subtract, E>,
-    /* 94 SUB H      */ Accumulate<Subtract, H>,
-    /* 95 SUB L      */ Accumulate<Subtract, L>,
-    /* 96 SUB M      */ Accumulate<Subtract, M>,
-    /* 97 SUB A      */ Accumulate<Subtract, A>,
-    /* 98 SBB B      */ Accumulate<SubtractWithBorrow, B>,
-    /* 99 SBB C      */ Accumulate<SubtractWithBorrow, C>,
-    /* 9A SBB D      */ Accumulate<SubtractWithBorrow, D>,
-    /* 9B SBB E      */ Accumulate<SubtractWithBorrow, E>,
-    /* 9C SBB H      */ Accumulate<SubtractWithBorrow, H>,
-    /* 9D SBB L      */ Accumulate<SubtractWithBorrow, L>,
-    /* 9E SBB M      */ Accumulate<SubtractWithBorrow, M>,
-    /* 9F SBB A      */ Accumulate<SubtractWithBorrow, A>,
-    /* A0 ANA B      */ Accumulate<And, B>,
-    /* A1 ANA C      */ Accumulate<And, C>,
-    /* A2 ANA D      */ Accumulate<And, D>,
-    /* A3 ANA E      */ Accumulate<And, E>,
-    /* A4 ANA H      */ Accumulate<And, H>,
-    /* A5 ANA L      */ Accumulate<And, L>,
-    /* A6 ANA M      */ Accumulate<And, M>,
-    /* A7 ANA A      */ Accumulate<And, A>,
-    /* A8 XRA B      */ Accumulate<Xor, B>,
-    /* A9 XRA C      */ Accumulate<Xor, C>,
-    /* AA XRA D      */ Accumulate<Xor, D>,
-    /* AB XRA E      */ Accumulate<Xor, E>,
-    /* AC XRA H      */ Accumulate<Xor, H>,
-    /* AD XRA L      */ Accumulate<Xor, L>,
-    /* AE XRA M      */ Accumulate<Xor, M>,
-    /* AF XRA A      */ Accumulate<Xor, A>,
-    /* B0 ORA B      */ Accumulate<Or, B>,
-    /* B1 ORA C      */ Accumulate<Or, C>,
-    /* B2 ORA D      */ Accumulate<Or, D>,
-    /* B3 ORA E      */ Accumulate<Or, E>,
-    /* B4 ORA H      */ Accumulate<Or, H>,
-    /* B5 ORA L      */ Accumulate<Or, L>,
-    /* B6 ORA M      */ Accumulate<Or, M>,
-    /* B7 ORA A      */ Accumulate<Or, A>,
-    /* B8 CMP B      */ Accumulate<Compare, B>,
-    /* B9 CMP C      */ Accumulate<Compare, C>,
-    /* BA CMP D      */ Accumulate<Compare, D>,
-    /* BB CMP E      */ Accumulate<Compare, E>,
-    /* BC CMP H      */ Accumulate<Compare, H>,
-    /* BD CMP L      */ Accumulate<Compare, L>,
-    /* BE CMP M      */ Accumulate<Compare, M>,
-    /* BF CMP A      */ Accumulate<Compare, A>,
-    /* C0 RNZ        */ ReturnIf<Condition::NotZero>,
-    /* C1 POP B      */ PopPair<B>,
-    /* C2 JNZ a16    */ JumpIf<Condition::NotZero>,
-    /* C3 JMP a16    */ Jump,
-    /* C4 CNZ a16    */ CallIf<Condition::NotZero>,
-    /* C5 PUSH B     */ PushPair<B>,
-    /* C6 ADI d8     */ Accumulate<Add, D8>,
-    /* C7 RST0       */ Restart<0>,
-    /* C8 RZ         */ ReturnIf<Condition::Zero>,
-    /* C9 RET        */ Return,
-    /* CA JZ a16     */ JumpIf<Condition::Zero>,
-    /* CB ----       */ NoOperation,
-    /* CC CZ a16     */ CallIf<Condition::Zero>,
-    /* CD CALL a16   */ Call,
-    /* CE ACI d8     */ Accumulate<AddWithCarry, D8>,
-    /* CF RST1       */ Restart<1>,
-    /* D0 RNC        */ ReturnIf<Condition::NoCarry>,
-    /* D1 POP D      */ PopPair<D>,
-    /* D2 JNC a16    */ JumpIf<Condition::NoCarry>,
-    /* D3 OUT d8     */ Output,
-    /* D4 CNC a16    */ CallIf<Condition::NoCarry>,
-    /* D5 PUSH D     */ PushPair<D>,
-    /* D6 SUI d8     */ Accumulate<Subtract, D8>,
-    /* D7 RST2       */ Restart<2>,
-    /* D8 RC         */ ReturnIf<Condition::Carry>,
-    /* D9 ----       */ NoOperation,
-    /* DA JC a16     */ JumpIf<Condition::Carry>,
-    /* DB IN d8      */ Input,
-    /* DC CC a16     */ CallIf<Condition::Carry>,
-    /* DD ----       */ NoOperation,
-    /* DE SBI d8     */ Accumulate<SubtractWithBorrow, D8>,
-    /* DF RST3       */ Restart<3>,
-    /* E0 RPO        */ ReturnIf<Condition::ParityOdd>,
-    /* E1 POP H      */ PopPair<H>,
-    /* E2 JPO a16    */ JumpIf<Condition::ParityOdd>,
-    /* E3 XTHL       */ ExchangeHLWithStackTop,
-    /* E4 CPO a16    */ CallIf<Condition::ParityOdd>,
-    /* E5 PUSH H     */ PushPair<H>,
-    /* E6 ANI d8     */ Accumulate<And, D8>,
-    /* E7 RST4       */ Restart<4>,
-    /* E8 RPE        */ ReturnIf<Condition::ParityEven>,
-    /* E9 PCHL       */ JumpToHL,
-    /* EA JPE a16    */ JumpIf<Condition::ParityEven>,
-    /* EB XCHG       */ ExchangeDEWithHL,
-    /* EC CPE a16    */ CallIf<Condition::ParityEven>,
-    /* ED ----       */ NoOperation,
-    /* EE XRI d8     */ Accumulate<Xor, D8>,
-    /* EF RST5       */ Restart<5>,
-    /* F0 RP         */ ReturnIf<Condition::Plus>,
-    /* F1 POP PSW    */ PopPair<PSW>,
-    /* F2 JP a16     */ JumpIf<Condition::Plus>,
-    /* F3 DI         */ DisableInterrupts,
-    /* F4 CP a16     */ CallIf<Condition::Plus>,
-    /* F5 PUSH PSW   */ PushPair<PSW>,
-    /* F6 ORI d8     */ Accumulate<Or, D8>,
-    /* F7 RST6       */ Restart<6>,
-    /* F8 RM         */ ReturnIf<Condition::Minus>,
-    /* F9 SPHL       */ LoadSPFromHL,
-    /* FA JM a16     */ JumpIf<Condition::Minus>,
-    /* FB EI         */ EnableInterrupts,
-    /* FC CM a16     */ CallIf<Condition::Minus>,
-    /* FD ----       */ NoOperation,
-    /* FE CPI d8     */ Accumulate<Compare, D8>,
-    /* FF RST7       */ Restart<7>,
-}};
-// clang-format on
+BlockResult RunBlock(Machine& machine, std::uint64_t count, int stop1, int stop2) {
+  if (count == 0) return {0, machine.registers.PC()};
+  if (machine.memory.Mask() == 0xFFFF) return RunBlockFor<true>(machine, count, stop1, stop2);
+  return RunBlockFor<false>(machine, count, stop1, stop2);
+}
 
 std::uint64_t RunInstructions(Machine& machine, std::uint64_t count) {
-  const std::uint8_t* const bytes = machine.memory.Data();
-  const unsigned mask = machine.memory.Mask();
-  std::uint16_t pc = machine.registers.PC();
   std::uint64_t executed = 0;
-  std::uint64_t cycles = 0;
-  // PC stays in a local between the instructions; the slot is kept up to date for every handler
-  // that looks at the machine as a whole. `halted` and `enablePending` are rarely set, so one test
-  // of both guards the slow path.
-  while (executed < count) {
-    if ((machine.control.halted | machine.control.enablePending) != 0) [[unlikely]] {
-      if (machine.control.halted != 0) break;
-      ApplyPendingEnable(machine);
-    }
-    pc = ExecuteAt(machine, bytes, mask, pc, cycles);
-    machine.registers.SetPC(pc);
-    ++executed;
+  while (executed < count && machine.control.halted == 0) {
+    ApplyPendingEnable(machine);
+    executed += RunBlock(machine, count - executed).instructions;
   }
-  machine.cycles += cycles;
   return executed;
 }
 

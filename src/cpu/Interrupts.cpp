@@ -2,7 +2,6 @@
 // interrupt mask, otherwise a call of the interrupt's vector that also disables interrupts and
 // ends the halt state.
 #include "cpu/Execute.h"
-#include "cpu/OperandAccess.h"
 
 namespace zam::cpu {
 
@@ -22,7 +21,9 @@ InterruptResult RequestInterrupt(Machine& machine, int number) {
   machine.control.halted = 0;
   // The response to RST 5.5, 6.5 and 7.5 is a restart: 12 clock cycles.
   machine.cycles += 12;
-  handlers::Push(machine, result.returnAddress);
+  const auto sp = static_cast<std::uint16_t>(machine.registers.SP() - 2);
+  machine.memory.WriteWord(sp, result.returnAddress);  // high byte at SP - 1, low byte at SP - 2
+  machine.registers.SetSP(sp);
   machine.registers.SetPC(result.vector);
   return result;
 }

@@ -4,8 +4,6 @@
 
 #include <array>
 
-#include "common/Format.h"
-
 namespace zam::debugger {
 
 using cpu::OperandKind;
@@ -20,42 +18,65 @@ std::string_view OperandName(OperandKind kind) {
   return index < kNames.size() ? kNames[index] : std::string_view{};
 }
 
+// Appends to a line of at most 18 characters in its buffer.
+class LineWriter {
+ public:
+  explicit LineWriter(InstructionText& out) : out_(out) { out_.length = 0; }
+  void Append(std::string_view text) {
+    for (char c : text) out_.chars[out_.length++] = c;
+  }
+  void Append(char c) { out_.chars[out_.length++] = c; }
+  void AppendHex(unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) Append(kDigits[(value >> shift) & 15u]);
+  }
+
+ private:
+  InstructionText& out_;
+};
+
 // Appends one operand; false when the line ends after it (an immediate, or no second operand).
-bool AppendOperand(std::string& line, OperandKind kind, std::uint8_t byte1, std::uint16_t word, bool isFirst,
+bool AppendOperand(LineWriter& line, OperandKind kind, std::uint8_t byte1, std::uint16_t word, bool isFirst,
                    OperandKind second) {
   switch (kind) {
     case OperandKind::None: return false;
-    case OperandKind::Immediate8: line += common::HexByte(byte1); return false;
-    case OperandKind::Immediate16: line += common::HexWord(word); return false;
+    case OperandKind::Immediate8: line.AppendHex(byte1, 2); return false;
+    case OperandKind::Immediate16: line.AppendHex(word, 4); return false;
     default: break;
   }
-  line += OperandName(kind);
+  line.Append(OperandName(kind));
   if (second == OperandKind::None) return false;
-  if (isFirst) line += ',';
+  if (isFirst) line.Append(',');
   return true;
 }
 
 }  // namespace
 
-DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint16_t address,
-                                        AddressField addressField) {
+InstructionText FormatInstruction(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField) {
   const std::uint8_t opcode = memory.Read(address);
   const std::uint8_t byte1 = memory.Read(static_cast<std::uint16_t>(address + 1));
   const std::uint8_t byte2 = memory.Read(static_cast<std::uint16_t>(address + 2));
   const auto word = static_cast<std::uint16_t>((byte2 << 8) | byte1);
   const cpu::OpcodeEntry& entry = cpu::OpcodeTable[opcode];
 
-  DisassembledLine result{{}, static_cast<std::uint16_t>(address + entry.instrLength)};
-  std::string& line = result.text;
+  InstructionText result;
+  result.nextAddress = static_cast<std::uint16_t>(address + entry.instrLength);
+  LineWriter line(result);
   if (addressField == AddressField::Shown) {
-    line += common::HexWord(address);
-    line += ": ";
+    line.AppendHex(address, 4);
+    line.Append(": ");
   }
-  line += entry.Mnemonic();
-  line += ' ';
+  line.Append(entry.Mnemonic());
+  line.Append(' ');
   if (AppendOperand(line, entry.operand1, byte1, word, true, entry.operand2))
     AppendOperand(line, entry.operand2, byte1, word, false, entry.operand2);
   return result;
+}
+
+DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint16_t address,
+                                        AddressField addressField) {
+  const InstructionText line = FormatInstruction(memory, address, addressField);
+  return {std::string(line.View()), line.nextAddress};
 }
 
 }  // namespace zam::debugger

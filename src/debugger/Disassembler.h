@@ -20,6 +20,16 @@ struct DisassembledLine {
   std::uint16_t nextAddress;  // the address after the instruction, modulo 65,536
 };
 
+// The same line in a buffer of its own, for a caller that writes it at once (the trace listing of
+// a run) and needs no string.
+struct InstructionText {
+  char chars[20];
+  std::uint8_t length;
+  std::uint16_t nextAddress;
+  std::string_view View() const { return {chars, length}; }
+};
+InstructionText FormatInstruction(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField);
+
 // The line for the instruction at `address`: the mnemonic field (four characters and a blank),
 // then the operands, e.g. "1800: MVI  A,05", "PUSH PSW", "RST7 ", "---- ". The two bytes after the
 // opcode are read whatever its length, with addresses wrapping at FFFF.

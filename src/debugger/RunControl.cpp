@@ -16,83 +16,84 @@ StopReason ReasonFor(const cpu::Machine& machine, const std::array<Breakpoint, 2
   return StopReason::Watchpoint;
 }
 
-// The run loop. Every instruction shows its PC through the display; the PC is handed over lazily,
-// when the screen is about to be shown, before any message, and at the end, so that what the
-// screen shows is the same as if it were written every time. With kShowEach (trace listing, live
-// update or watchpoints on) the loop also does the extra work of each instruction; without it, it
-// is one instruction, one key test and the stop tests.
+// The run loop, in blocks of instructions. A block runs as many instructions as the key source can
+// answer "no" for without looking, and one more, whose key test is made for real; it stops early at
+// a breakpoint, a HLT or an EI. With kShowEach (trace listing or watchpoints on) every block is one
+// instruction, followed by the extra work of each instruction.
+//
+// What the screen shows of the run only as it stands (the PC of the instruction being run, and with
+// live update the machine's panes) is drawn lazily: when the screen is about to be shown, before any
+// message and any key is acted on, and at the end, so that what the screen shows is the same as if
+// it were drawn after every instruction.
 template <bool kShowEach>
 StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
   platform::KeySource& keys = tools.keys;
   const DebugSwitches& switches = tools.switches;
-  // Breakpoint addresses as ints, -1 for an inactive one, so the stop test is two compares.
   const int breakpoint1 = tools.breakpoints[0].active ? tools.breakpoints[0].address : -1;
   const int breakpoint2 = tools.breakpoints[1].active ? tools.breakpoints[1].address : -1;
-  const std::uint8_t* const bytes = machine.memory.Data();
-  const unsigned mask = machine.memory.Mask();
 
-  std::uint16_t pc = machine.registers.PC();
-  std::uint16_t shownPc = pc;
+  std::uint16_t shownPc = machine.registers.PC();
   bool pcPending = false;
-  auto flushPc = [&] {
-    if (!pcPending) return;
-    tools.display.ShowRunningPc(shownPc);
-    pcPending = false;
+  bool redrawPending = false;
+  auto flush = [&] {
+    if (redrawPending) {
+      tools.display.RedrawMachine();
+      redrawPending = false;
+    }
+    if (pcPending) {
+      tools.display.ShowRunningPc(shownPc);
+      pcPending = false;
+    }
   };
-  const platform::PresentHookScope hook(keys, flushPc);
+  const platform::PresentHookScope hook(keys, flush);
 
   bool userBreak = false;
   bool watchpointHit = false;
-  std::uint64_t cycles = 0;            // added to the machine's count when the run stops
-  int stretch = keys.QuietKeyTests();  // the quiet key tests when they were last asked for
-  int quiet = stretch;                 // of them, the ones not yet made
   for (;;) {
-    shownPc = pc;
+    cpu::ApplyPendingEnable(machine);
+    const int quiet = keys.QuietKeyTests();
+    const std::uint64_t budget = kShowEach ? 1 : static_cast<std::uint64_t>(quiet) + 1;
+    const cpu::BlockResult block = cpu::RunBlock(machine, budget, breakpoint1, breakpoint2);
+    shownPc = block.lastPc;
     pcPending = true;
-    if (machine.control.enablePending != 0) [[unlikely]]
-      cpu::ApplyPendingEnable(machine);
-    pc = cpu::ExecuteAt(machine, bytes, mask, pc, cycles);
-    machine.registers.SetPC(pc);
+    redrawPending = switches.liveUpdate;
     if constexpr (kShowEach) {
-      if (switches.liveUpdate) tools.display.RedrawMachine();
       if (switches.watchpointsActive) {
         if (const WatchpointEntry* hit = FindWatchpointHit(machine, tools.watchpoints)) {
-          flushPc();
+          flush();
           ReportWatchpoint(tools.messages, *hit);
           watchpointHit = true;
         }
       }
     }
-    // The key tests that are sure to say "no" are counted here and handed over in one go.
-    if (quiet > 0) [[likely]] {
-      --quiet;
+    // The key tests of the block: those that are sure to say "no" in one go, then the last one for
+    // real if the block got that far.
+    if (block.instructions <= static_cast<std::uint64_t>(quiet)) {
+      keys.SkipKeyTests(static_cast<int>(block.instructions));
     } else {
-      keys.SkipKeyTests(stretch);
+      keys.SkipKeyTests(quiet);
       if (keys.KeyPressed()) {
+        flush();
         const std::uint8_t key = TakeKey(keys);
         if (key >= '5' && key <= '7') {
           if (machine.control.interruptsEnabled && cpu::RequestInterrupt(machine, key - '0').accepted) {
-            flushPc();
             tools.messages.WriteLine({});
             tools.messages.WriteLine("In Interrupt-Service-Routine");
-            pc = machine.registers.PC();
           }
         } else {
           userBreak = true;
         }
       }
-      quiet = stretch = keys.QuietKeyTests();
     }
     // The listing names the instruction that runs next, so it comes after an accepted interrupt
     // has moved PC to the service routine.
+    const int pc = machine.registers.PC();
     if constexpr (kShowEach) {
-      if (switches.traceListing) tools.display.ListInstruction(pc);
+      if (switches.traceListing) tools.display.ListInstruction(static_cast<std::uint16_t>(pc));
     }
     if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || userBreak || watchpointHit) break;
   }
-  keys.SkipKeyTests(stretch - quiet);
-  machine.cycles += cycles;
-  flushPc();
+  flush();
   return ReasonFor(machine, tools.breakpoints, userBreak);
 }
 
@@ -124,7 +125,7 @@ TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySo
 StopReason RunUntilStop(cpu::Machine& machine, const RunTools& tools) {
   if (machine.control.halted != 0) return ReasonFor(machine, tools.breakpoints, false);
   const DebugSwitches& switches = tools.switches;
-  if (switches.traceListing || switches.liveUpdate || switches.watchpointsActive) return RunLoop<true>(machine, tools);
+  if (switches.traceListing || switches.watchpointsActive) return RunLoop<true>(machine, tools);
   return RunLoop<false>(machine, tools);
 }
 

@@ -52,7 +52,7 @@ class MonitorRunDisplay final : public debugger::RunDisplay {
   void ListInstruction(std::uint16_t pc) override {
     monitor_.panes().SelectPane(pane::kTrace);
     monitor_.WriteLine(
-        debugger::DisassembleInstruction(monitor_.machine().memory, pc, debugger::AddressField::Shown).text);
+        debugger::FormatInstruction(monitor_.machine().memory, pc, debugger::AddressField::Shown).View());
   }
   void RedrawMachine() override {
     RedrawMachinePanes(monitor_);

@@ -197,6 +197,7 @@ std::string ScriptedConsole::DumpScreen() const {
 void ScriptedConsole::RunDirectives() {
   while (!items_.empty() && items_.front().kind == ScriptItem::Kind::Dump) {
     items_.pop_front();
+    RunPresentHook();  // a dump in the middle of a run shows what the run draws lazily, too
     const std::string dump = DumpScreen();
     if (dumpSink_)
       dumpSink_(dump);

@@ -1,0 +1,121 @@
+// The blocks of the core against single steps: the same random programs run once one instruction at
+// a time and once in blocks of random length with random stop addresses, and the two machines must
+// be equal (registers, flags, memory, ports, control state and clock cycles) at every block's end,
+// which for blocks of one is after every instruction. The debugger's free run, with its blocks as
+// long as the key tests allow, must end where the same number of single steps ends.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "cpu/CpuTestSupport.h"
+#include "cpu/Execute.h"
+#include "debugger/RunControl.h"
+#include "platform/ScriptedConsole.h"
+
+namespace {
+
+using zam::cpu::Machine;
+
+// A machine with random memory, registers and flags. HLT, EI and DI are left in where the dice put
+// them, so blocks end at HLT and EI, and the interrupt state changes on the way.
+Machine RandomMachine(std::mt19937& random, std::size_t size) {
+  Machine machine;
+  EXPECT_TRUE(machine.memory.Allocate(size));
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t i = 0; i < size; ++i)
+    machine.memory.Write(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(byte(random)));
+  for (std::size_t slot = 3; slot <= 9; ++slot) machine.registers.slot[slot] = static_cast<std::uint16_t>(byte(random));
+  machine.registers.flags = static_cast<std::uint8_t>(byte(random));
+  machine.registers.SetPC(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
+  machine.registers.SetSP(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
+  for (auto& port : machine.ports.port) port = static_cast<std::uint8_t>(byte(random));
+  machine.control.interruptMask = 7;
+  return machine;
+}
+
+// Single steps as the debugger's T makes them, while the CPU is not halted.
+std::uint64_t Steps(Machine& machine, std::uint64_t count) {
+  std::uint64_t done = 0;
+  for (; done < count && machine.control.halted == 0; ++done) zam::cpu::StepInstruction(machine);
+  return done;
+}
+
+TEST(Blocks, EqualSingleStepsOnRandomPrograms) {
+  std::mt19937 random(8085);
+  for (const std::size_t size : {zam::cpu::SimMemory::kFullSize, zam::cpu::SimMemory::kReducedSize}) {
+    for (int program = 0; program < 40; ++program) {
+      Machine blocks = RandomMachine(random, size);
+      Machine steps = blocks;
+      std::uniform_int_distribution<int> length(1, 40);
+      std::uniform_int_distribution<int> address(-1, 0xFFFF);
+      for (int block = 0; block < 300 && blocks.control.halted == 0; ++block) {
+        zam::cpu::ApplyPendingEnable(blocks);
+        const int stop1 = address(random) % 2 == 0 ? -1 : address(random);
+        const std::uint16_t before = blocks.registers.PC();
+        const zam::cpu::BlockResult result =
+            zam::cpu::RunBlock(blocks, static_cast<std::uint64_t>(length(random)), stop1, steps.registers.PC());
+        ASSERT_GE(result.instructions, 1u);
+        const std::uint16_t lastBefore = steps.registers.PC();
+        std::uint16_t last = lastBefore;
+        for (std::uint64_t i = 0; i < result.instructions; ++i) {
+          last = steps.registers.PC();
+          zam::cpu::StepInstruction(steps);
+        }
+        const std::string differences = cputest::Differences(steps, blocks);
+        ASSERT_TRUE(differences.empty()) << "memory " << size << ", program " << program << ", block " << block
+                                         << " from " << before << ": " << differences;
+        ASSERT_EQ(result.lastPc, last) << "program " << program << ", block " << block;
+      }
+    }
+  }
+}
+
+TEST(Blocks, CountedRunsEqualSingleSteps) {
+  std::mt19937 random(6502);
+  for (int program = 0; program < 40; ++program) {
+    Machine run = RandomMachine(random, zam::cpu::SimMemory::kFullSize);
+    Machine steps = run;
+    const std::uint64_t executed = zam::cpu::RunInstructions(run, 5000);
+    EXPECT_EQ(Steps(steps, 5000), executed) << "program " << program;
+    EXPECT_EQ(cputest::Differences(steps, run), "") << "program " << program;
+  }
+}
+
+// The free run of G stops at the key that comes after N key tests, that is after N + 1
+// instructions, and ends with the machine that N + 1 single steps give.
+TEST(Blocks, TheFreeRunEqualsSingleSteps) {
+  struct NoDisplay final : zam::debugger::RunDisplay, zam::common::MessageSink {
+    void ShowStep() override {}
+    void ShowRunningPc(std::uint16_t) override {}
+    void ListInstruction(std::uint16_t) override {}
+    void RedrawMachine() override {}
+    void ShowMessage(bool, std::string_view) override {}
+    void WriteLine(std::string_view) override {}
+  };
+  std::mt19937 random(8080);
+  for (int program = 0; program < 40; ++program) {
+    Machine run = RandomMachine(random, zam::cpu::SimMemory::kFullSize);
+    Machine steps = run;
+    const int polls = 1 + program * 97;
+    zam::platform::ScriptedConsole keys(zam::platform::ScriptedConsole::Parse("<Poll " + std::to_string(polls) + ">x"));
+    const std::array<zam::debugger::Breakpoint, 2> breakpoints{};
+    zam::debugger::DebugSwitches switches;
+    zam::debugger::WatchpointList watchpoints;
+    NoDisplay display;
+    // Keys 5, 6, 7 are not typed, so the run ends at the x, at a HLT or at the end of the keys.
+    const zam::debugger::StopReason reason =
+        zam::debugger::RunUntilStop(run, {breakpoints, switches, watchpoints, keys, display, display});
+    const std::uint64_t ran = Steps(steps, static_cast<std::uint64_t>(polls) + 1);
+    if (reason == zam::debugger::StopReason::UserBreak) {
+      EXPECT_EQ(ran, static_cast<std::uint64_t>(polls) + 1) << "program " << program;
+      EXPECT_EQ(keys.pollCount(), polls + 1) << "program " << program;
+    } else {
+      EXPECT_EQ(reason, zam::debugger::StopReason::Halted) << "program " << program;
+      EXPECT_EQ(keys.pollCount(), static_cast<long>(ran)) << "program " << program;
+    }
+    EXPECT_EQ(cputest::Differences(steps, run), "") << "program " << program;
+  }
+}
+
+}  // namespace
