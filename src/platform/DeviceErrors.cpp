@@ -14,7 +14,8 @@ int CriticalErrorCode(FileError error, TransferDirection direction, DeviceKind d
     case ENXIO: return critical::kNotReady;
     case EIO: return writing ? critical::kWriteFault : critical::kReadFault;
     case ENOSPC:
-    case EDQUOT: return writing ? critical::kWriteFault : critical::kGeneralFailure;
+    case EDQUOT:
+    case EFBIG: return writing ? critical::kWriteFault : critical::kGeneralFailure;
     default: return critical::kGeneralFailure;
   }
 }

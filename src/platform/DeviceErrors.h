@@ -8,7 +8,7 @@
 //   ENODEV                     1  unknown unit
 //   ENXIO                      2  drive not ready
 //   EIO                       10  write fault (writing) / 11 read fault (reading)
-//   ENOSPC, EDQUOT (writing)  10  write fault
+//   ENOSPC, EDQUOT, EFBIG     10  write fault (writing; EFBIG: past the file-size limit)
 //   anything else             12  general failure
 // Every failure of the printer is code 10, the printer's "not switched on" answer: it covers a
 // missing spooler, one that ended with an error and a pipe that broke.

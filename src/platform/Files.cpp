@@ -90,7 +90,9 @@ PathParts SplitPath(std::string_view name) {
 }
 
 bool IsDeviceError(FileError error) {
-  return error == EROFS || error == EIO || error == ENOSPC || error == ENXIO || error == ENODEV || error == EDQUOT;
+  // EFBIG, a write past the file-size limit, is the user's full disk: handled as ENOSPC is.
+  return error == EROFS || error == EIO || error == ENOSPC || error == ENXIO || error == ENODEV || error == EDQUOT ||
+         error == EFBIG;
 }
 
 bool FileExists(std::string_view name) {

@@ -30,8 +30,8 @@ PathParts SplitPath(std::string_view name);
 // Error codes of file operations: 0 is success; otherwise the host's errno value.
 using FileError = int;
 
-// True when a failure is at the device level (read-only file system, I/O error, disk full, no such
-// device): such failures go to the critical-error handler.
+// True when a failure is at the device level (read-only file system, I/O error, disk full or the
+// file-size limit reached, no such device): such failures go to the critical-error handler.
 bool IsDeviceError(FileError error);
 
 bool FileExists(std::string_view name);  // can be opened for reading (a regular file)

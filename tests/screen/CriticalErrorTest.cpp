@@ -91,6 +91,7 @@ TEST(CriticalErrorTable, HostErrorsToTheNearestCode) {
       {EIO, TransferDirection::Read, DeviceKind::Disk, 11},
       {ENOSPC, TransferDirection::Write, DeviceKind::Disk, 10},
       {EDQUOT, TransferDirection::Write, DeviceKind::Disk, 10},
+      {EFBIG, TransferDirection::Write, DeviceKind::Disk, 10},  // past the file-size limit
       {EPERM, TransferDirection::Write, DeviceKind::Disk, 12},
       {ENXIO, TransferDirection::Write, DeviceKind::Printer, 10},
       {EPIPE, TransferDirection::Write, DeviceKind::Printer, 10},
