@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assembler/Assembler.h"
+#include "assembler/AssemblyRun.h"
 #include "assembler/ListingLines.h"
 #include "common/HexFormat.h"
 
@@ -60,21 +61,28 @@ bool FileLineSource::ReadLine(std::string& line, std::uint16_t /*locationCounter
   return file_.ReadLine(line, maxLength_);
 }
 
-void Assembler::SetLocationCounter(std::uint16_t address) {
-  locationCounter_ = address;
-  StartStatement();
+Assembler::Assembler() {
+  for (const ReservedWord& word : ReservedWords())
+    AddSymbol(word.name, static_cast<std::uint16_t>(word.kind), 0, keywordTable_);
+}
+
+AssemblyResult Assembler::Keep(AssemblyResult result) {
+  last_ = {result.errorCount, result.lineHadError};
+  return result;
 }
 
 AssemblyResult Assembler::AssembleSource(cpu::SimMemory& memory, LineSource& source, const AssemblyOutputs& outputs,
                                          common::MessageSink& sink) {
-  locationCounter_ = 0;
-  return Run(memory, AssemblyMode::FromFile, source, outputs, sink);
+  AssemblyRun run({&memory, AssemblyMode::FromFile, &source, outputs.listing, outputs.hex, &sink, syntax_,
+                   &keywordTable_, &recordBudget_, &baseSetting_, 0});
+  return Keep(run.Assemble());
 }
 
 AssemblyResult Assembler::AssembleLines(cpu::SimMemory& memory, LineSource& prompt, std::uint16_t start,
                                         common::MessageSink& sink) {
-  locationCounter_ = start;
-  return Run(memory, AssemblyMode::Interactive, prompt, {}, sink);
+  AssemblyRun run({&memory, AssemblyMode::Interactive, &prompt, nullptr, nullptr, &sink, syntax_, &keywordTable_,
+                   &recordBudget_, &baseSetting_, start});
+  return Keep(run.Assemble());
 }
 
 AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view name, common::MessageSink& sink) {
@@ -84,16 +92,10 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   platform::TextReader file;
   if (file.Open(name) != 0) {
     // Nothing is read and nothing written: the one error goes to the screen.
-    target_ = &memory;
-    sink_ = &sink;
-    listing_ = nullptr;
-    mode_ = AssemblyMode::FromFile;
-    errorCount_ = 0;
-    messageSuffix_.clear();
-    abortAssembly_ = true;
-    ReportAsmError(AsmError::InputFileNotFound);
-    locationCounter_ = 0;
-    return {errorCount_, lineHadError_, locationCounter_, false, {}};
+    TextLineSource nothing("");
+    AssemblyRun run({&memory, AssemblyMode::FromFile, &nothing, nullptr, nullptr, &sink, syntax_, &keywordTable_,
+                     &recordBudget_, &baseSetting_, 0});
+    return Keep(run.ReportMissingSource());
   }
   // A line is read whole up to a bound far beyond what the lexer keeps, so that it can tell
   // whether more than blanks was cut off; a file without line ends cannot fill the memory.
@@ -131,79 +133,99 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   return result;
 }
 
-AssemblyResult Assembler::Run(cpu::SimMemory& memory, AssemblyMode mode, LineSource& source,
-                              const AssemblyOutputs& outputs, common::MessageSink& sink) {
-  target_ = &memory;
-  mode_ = mode;
-  source_ = &source;
-  listing_ = mode == AssemblyMode::FromFile ? outputs.listing : nullptr;
-  hex_ = mode == AssemblyMode::FromFile ? outputs.hex : nullptr;
-  sink_ = &sink;
-
-  segments_.assign(1, OrgSegment{});
-  // Tables left over from an assembly that was cut off (its input ended) are not carried over.
-  ClearSymbols(symbolTable_);
-  ClearSymbols(fixupList_);
-  fixupExpressions_.clear();
-  abortAssembly_ = false;
-  errorCount_ = 0;
-  lineHadError_ = false;
-  lineCut_ = inComment_ = false;
-  column_ = lineEnd_ = lineNumber_ = 0;
-  lookahead_ = ' ';
-  token_ = TokenKind::EndOfLine;
-  // A report names the last word read; none of an earlier assembly's words may show up.
-  lineText_.clear();
-  identText_.clear();
-  numberValue_ = 0;
-  messageSuffix_.clear();
-  firstOrgPending_ = true;
-  StartStatement();
-
-  RunStatementLoop();
-  WriteHexFile();
-  std::vector<AssembledSymbol> symbols = CollectSymbols();
-  ClearSymbols(symbolTable_);
-  ClearSymbols(fixupList_);
-  fixupExpressions_.clear();
-  segments_.clear();
-  locationCounter_ = 0;
-  source_ = nullptr;
-  listing_ = hex_ = nullptr;
-  return {errorCount_, lineHadError_, endAddress_, true, std::move(symbols)};
+AssemblyRun::AssemblyRun(const RunSetup& setup)
+    : target_(setup.target),
+      mode_(setup.mode),
+      listing_(setup.mode == AssemblyMode::FromFile ? setup.listing : nullptr),
+      hex_(setup.mode == AssemblyMode::FromFile ? setup.hex : nullptr),
+      sink_(setup.sink),
+      extended_(setup.syntax == Syntax::Extended),
+      baseSetting_(*setup.baseSetting),
+      lexer_(*setup.source, setup.mode, setup.syntax, *setup.keywords, *this),
+      locationCounter_(setup.start),
+      statementStart_(setup.start) {
+  symbolTable_.SetBudget(setup.budget);
+  fixupList_.SetBudget(setup.budget);
 }
 
-std::vector<AssembledSymbol> Assembler::CollectSymbols() const {
+AssemblyResult AssemblyRun::Assemble() {
+  RunStatementLoop();
+  WriteHexFile();
+  return {errorCount_, lexer_.lineHadError(), endAddress_, true, CollectSymbols()};
+}
+
+AssemblyResult AssemblyRun::ReportMissingSource() {
+  lexer_.Abort();
+  ReportAsmError(AsmError::InputFileNotFound);
+  return {errorCount_, lexer_.lineHadError(), 0, false, {}};
+}
+
+void AssemblyRun::LineFetched() {
+  if (listing_ != nullptr)
+    listing_->WriteLine(FormatSourceLine(lexer_.lineNumber(), locationCounter_, lexer_.lineText()));
+}
+
+void AssemblyRun::WriteMessage(std::string_view text) {
+  if (sink_ != nullptr) sink_->WriteLine(text);
+}
+
+void AssemblyRun::ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix) {
+  if (listing_ != nullptr) listing_->WriteLine(FormatErrorLine(column, lineNumber, message, suffix));
+}
+
+void AssemblyRun::ReportAsmError(AsmError error, RestOfLine rest) {
+  lexer_.NoteLineError();
+  ++errorCount_;
+  const std::string_view message = AsmErrorText(error);
+  if (listing_ != nullptr)
+    ListErrorLine(lexer_.column(), lexer_.lineNumber(), message, messageSuffix_);
+  else
+    WriteMessage(std::string(message) + messageSuffix_);
+  messageSuffix_.clear();
+  // The bytes the statement in error has stored so far are given up, and the memory they went to
+  // gets its old contents back. The end of the source is no statement's fault: a list on the last
+  // line keeps its bytes, and a statement cut off in the middle reports its own error next.
+  if (error != AsmError::UnexpectedEndOfFile) {
+    for (auto stored = statementBytes_.rbegin(); stored != statementBytes_.rend(); ++stored)
+      target_->Write(stored->first, stored->second);
+    statementBytes_.clear();
+    // Its forward references go with its bytes (a list may have recorded some before the error).
+    for (const std::size_t index : statementFixups_) fixupExpressions_[index].clear();
+    statementFixups_.clear();
+    locationCounter_ = statementStart_;
+  }
+  if (rest == RestOfLine::Skip)
+    while (!lexer_.aborted() && lexer_.token() != TokenKind::EndOfLine) lexer_.NextToken();
+}
+
+std::vector<AssembledSymbol> AssemblyRun::CollectSymbols() const {
   std::vector<AssembledSymbol> symbols;
   for (const SymbolRecord* record = symbolTable_.records().First(); record != nullptr;
        record = SymbolRecordList::Next(record)) {
     // A name entered more than once (EQU allows it) counts with the record a lookup finds.
-    if (FindSymbol(record->name, symbolTable_) != record) continue;
+    if (!CountsForItsName(*record, symbolTable_)) continue;
     // Labels carry no width; EQU names carry 2.
     symbols.push_back({record->name, record->value, record->width == 0 ? SymbolKind::Label : SymbolKind::Equate});
   }
-  std::stable_sort(symbols.begin(), symbols.end(), [](const AssembledSymbol& a, const AssembledSymbol& b) {
-    return a.value != b.value ? a.value < b.value : a.name < b.name;
-  });
+  // The table is in order of value already; names of one value go in alphabetical order.
+  for (auto run = symbols.begin(); run != symbols.end();) {
+    auto end = run + 1;
+    while (end != symbols.end() && end->value == run->value) ++end;
+    if (end - run > 1)
+      std::sort(run, end, [](const AssembledSymbol& a, const AssembledSymbol& b) { return a.name < b.name; });
+    run = end;
+  }
   return symbols;
 }
 
 const AssembledSymbol* FindAssembledSymbol(const AssemblyResult& result, std::string_view name) {
-  const std::string upper = UpperCaseName(name);
+  const std::string upper = common::ToUpperAscii(name);
   for (const AssembledSymbol& symbol : result.symbols)
     if (symbol.name == upper) return &symbol;
   return nullptr;
 }
 
-void Assembler::ListSourceLine(int lineNumber, std::uint16_t address, std::string_view text) {
-  if (listing_ != nullptr) listing_->WriteLine(FormatSourceLine(lineNumber, address, text));
-}
-
-void Assembler::ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix) {
-  if (listing_ != nullptr) listing_->WriteLine(FormatErrorLine(column, lineNumber, message, suffix));
-}
-
-void Assembler::WriteHexFile() {
+void AssemblyRun::WriteHexFile() {
   if (hex_ == nullptr) return;
   HexRecordWriter records(*hex_);
   for (const OrgSegment& segment : segments_) {

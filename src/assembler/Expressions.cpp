@@ -4,7 +4,7 @@
 // worked out after the last statement. Whether an expression goes on is decided by the next
 // character, so that the token after an operand is read at the same moment as in the standard
 // syntax (and an error in it gives up the right statement).
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyRun.h"
 #include "common/Numbers.h"
 
 namespace zam::assembler {
@@ -26,75 +26,56 @@ bool ReadsAsHexadecimal(std::string_view name, std::uint16_t& value) {
 
 }  // namespace
 
-bool Assembler::NextCharIs(char c) {
-  while (IsBlankCharacter(lookahead_) && !abortAssembly_) NextChar();
-  if (lookahead_ != c) return false;
-  // A slash that begins a comment is no division.
-  return c != '/' || (RawCharAfterLookahead() != '/' && RawCharAfterLookahead() != '*');
-}
-
-bool Assembler::NextWordIs(std::string_view word) const {
-  std::size_t at = column_ >= 1 ? static_cast<std::size_t>(column_ - 1) : 0;
-  while (at < lineText_.size() && IsBlankCharacter(lineText_[at])) ++at;
-  if (at < lineText_.size() && lineText_[at] == '.') ++at;
-  for (const char c : word) {
-    if (at >= lineText_.size() || UpperCaseCharacter(lineText_[at]) != c) return false;
-    ++at;
-  }
-  if (at >= lineText_.size()) return true;
-  const char next = UpperCaseCharacter(lineText_[at]);
-  return !((next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') || next == '_' || next == '.');
-}
-
-bool Assembler::ParseSum(Expression& expression) {
+bool AssemblyRun::ParseSum(Expression& expression) {
   if (!ParseTerm(expression)) return false;
   while (true) {
     ExpressionItem::Kind kind;
-    if (NextCharIs('+'))
+    if (lexer_.NextCharIs('+'))
       kind = ExpressionItem::Kind::Add;
-    else if (NextCharIs('-'))
+    else if (lexer_.NextCharIs('-'))
       kind = ExpressionItem::Kind::Subtract;
     else
       return true;
-    NextToken();  // the operator
+    lexer_.NextToken();  // the operator
     if (!NextTokenReadCleanly()) return false;
     if (!ParseTerm(expression)) return false;
     expression.push_back({kind, 0, {}});
   }
 }
 
-bool Assembler::ParseTerm(Expression& expression) {
+bool AssemblyRun::ParseTerm(Expression& expression) {
   if (!ParseUnary(expression)) return false;
   while (true) {
     ExpressionItem::Kind kind;
-    if (NextCharIs('*'))
+    if (lexer_.NextCharIs('*'))
       kind = ExpressionItem::Kind::Multiply;
-    else if (NextCharIs('/'))
+    else if (lexer_.NextCharIs('/'))
       kind = ExpressionItem::Kind::Divide;
     else
       return true;
-    NextToken();  // the operator
+    lexer_.NextToken();  // the operator
     if (!NextTokenReadCleanly()) return false;
     if (!ParseUnary(expression)) return false;
     expression.push_back({kind, 0, {}});
   }
 }
 
-bool Assembler::ParseUnary(Expression& expression) {
-  if (token_ == TokenKind::Minus) {
+bool AssemblyRun::ParseUnary(Expression& expression) {
+  if (lexer_.token() == TokenKind::Minus) {
     if (!NextTokenReadCleanly()) return false;
     if (!ParseUnary(expression)) return false;
     expression.push_back({ExpressionItem::Kind::Negate, 0, {}});
     return true;
   }
-  if (token_ == TokenKind::Plus) {
+  if (lexer_.token() == TokenKind::Plus) {
     if (!NextTokenReadCleanly()) return false;
     return ParseUnary(expression);
   }
   // HIGH and LOW are functions only when a parenthesis follows; otherwise they are names.
-  if (token_ == TokenKind::Identifier && (identText_ == "HIGH" || identText_ == "LOW") && NextCharIs('(')) {
-    const auto kind = identText_ == "HIGH" ? ExpressionItem::Kind::High : ExpressionItem::Kind::Low;
-    NextToken();
+  if (lexer_.token() == TokenKind::Identifier && (lexer_.identText() == "HIGH" || lexer_.identText() == "LOW") &&
+      lexer_.NextCharIs('(')) {
+    const auto kind = lexer_.identText() == "HIGH" ? ExpressionItem::Kind::High : ExpressionItem::Kind::Low;
+    lexer_.NextToken();
     if (!ParsePrimary(expression)) return false;
     expression.push_back({kind, 0, {}});
     return true;
@@ -102,27 +83,29 @@ bool Assembler::ParseUnary(Expression& expression) {
   return ParsePrimary(expression);
 }
 
-bool Assembler::ParsePrimary(Expression& expression) {
-  switch (token_) {
-    case TokenKind::Number: expression.push_back({ExpressionItem::Kind::Value, numberValue_, {}}); return true;
+bool AssemblyRun::ParsePrimary(Expression& expression) {
+  switch (lexer_.token()) {
+    case TokenKind::Number: expression.push_back({ExpressionItem::Kind::Value, lexer_.numberValue(), {}}); return true;
     case TokenKind::Dollar: expression.push_back({ExpressionItem::Kind::Value, statementStart_, {}}); return true;
-    case TokenKind::Identifier: expression.push_back({ExpressionItem::Kind::Symbol, 0, identText_}); return true;
+    case TokenKind::Identifier:
+      expression.push_back({ExpressionItem::Kind::Symbol, 0, lexer_.identText()});
+      return true;
     case TokenKind::String: {
       // A character constant: one character, or two as a word (the first in the high byte).
-      if (stringText_.empty() || stringText_.size() > 2) break;
+      if (lexer_.stringText().empty() || lexer_.stringText().size() > 2) break;
       unsigned value = 0;
-      for (const char c : stringText_) value = (value << 8) | static_cast<unsigned char>(c);
+      for (const char c : lexer_.stringText()) value = (value << 8) | static_cast<unsigned char>(c);
       expression.push_back({ExpressionItem::Kind::Value, static_cast<std::uint16_t>(value), {}});
       return true;
     }
     case TokenKind::LeftParen:
       if (!NextTokenReadCleanly()) return false;
       if (!ParseSum(expression)) return false;
-      if (!NextCharIs(')')) {
+      if (!lexer_.NextCharIs(')')) {
         ReportAsmError(AsmError::ParenthesisExpected);
         return false;
       }
-      NextToken();
+      lexer_.NextToken();
       return true;
     default: break;
   }
@@ -130,8 +113,8 @@ bool Assembler::ParsePrimary(Expression& expression) {
   return false;
 }
 
-Assembler::Outcome Assembler::Evaluate(const Expression& expression, Stage stage, std::uint16_t& value,
-                                       std::string& undefined) const {
+AssemblyRun::Outcome AssemblyRun::Evaluate(const Expression& expression, Stage stage, std::uint16_t& value,
+                                           std::string& undefined) const {
   std::vector<std::uint16_t> stack;
   stack.reserve(expression.size());
   bool complete = true;
@@ -147,7 +130,7 @@ Assembler::Outcome Assembler::Evaluate(const Expression& expression, Stage stage
       case Kind::Value: stack.push_back(item.value); break;
       case Kind::Symbol: {
         std::uint16_t number = 0;
-        if (const SymbolRecord* symbol = FindSymbol(item.name, symbolTable_)) {
+        if (const SymbolRecord* symbol = FindUpperCaseSymbol(item.name, symbolTable_)) {
           number = symbol->value;
         } else if (stage == Stage::Operand || !ReadsAsHexadecimal(item.name, number)) {
           // An operand waits: a label of a name that reads as a number may still be defined.
@@ -187,7 +170,7 @@ Assembler::Outcome Assembler::Evaluate(const Expression& expression, Stage stage
 // The operand that begins with the current token. A directive needs its value at once; an
 // instruction's operand that names a symbol not defined yet is stored as 0 and recorded with its
 // expression, to be worked out after the last statement.
-std::optional<std::uint16_t> Assembler::ReadExpression(std::uint16_t width, ForwardReference forward) {
+std::optional<std::uint16_t> AssemblyRun::ReadExpression(std::uint16_t width, ForwardReference forward) {
   Expression expression;
   if (!ParseSum(expression)) return std::nullopt;
   std::uint16_t value = 0;

@@ -1,41 +1,11 @@
-// The assembler's front end: source lines in (from the file, or typed at the line assembler's
-// prompt), one token at a time out, with one character of lookahead. Every character is upper-cased
-// on the way in, so names, mnemonics and hexadecimal digits are case-insensitive. Also the message
-// table and the one routine that reports an assembler error.
-#include <array>
+// The lexer: lines fetched, characters upper-cased, tokens read with one character of lookahead.
+#include "assembler/Lexer.h"
 
-#include "assembler/Assembler.h"
 #include "common/Numbers.h"
 
 namespace zam::assembler {
 
 namespace {
-
-constexpr std::array<std::string_view, kAsmErrorCount> kAsmErrorTable = {
-    "Zahl entspricht nicht dem erwarteten Typ",
-    "unerlaubtes Zahlenformat",
-    "Zu viele Stellen",
-    "keine g\x81ltige Registerbezeichnung",
-    "Register hier nicht zugelassen",
-    "zu viele Files",
-    "Komma erwartet",
-    "unbekanntes Symbol: ",
-    "Label ist bereits definiert: ",
-    "Input-File nicht gefunden",
-    "Label nicht deklariert: ",
-    "Textliste nicht initialisiert",
-    "Zahl erwartet",
-    "unbekannter Befehl: ",
-    "Numerischen Ausdruck erwartet",
-    "Unerwartetes Ende der Datei",
-    "Als Basis nur 2, 8, 10 und 16 erlaubt",
-    "Als RST-Nummer nur 0 bis 7 erlaubt",
-    "Zeile l\x84nger als 255 Zeichen, Rest nicht gelesen",
-    "Text ohne schlie\xE1"
-    "endes Anf\x81hrungszeichen",
-    "Division durch Null",
-    "Klammer \")\" erwartet",
-};
 
 constexpr std::size_t kSignificantCharacters = 10;
 constexpr std::size_t kExtendedSignificantCharacters = 31;
@@ -84,13 +54,11 @@ TokenKind DotDirective(std::string_view word) {
 
 }  // namespace
 
-std::string_view AsmErrorText(int number) {
-  if (number < 1 || number > kAsmErrorCount) return {};
-  return kAsmErrorTable[static_cast<std::size_t>(number - 1)];
-}
+Lexer::Lexer(LineSource& source, AssemblyMode mode, Syntax syntax, const SymbolList& keywords, LexerHost& host)
+    : source_(source), keywords_(keywords), host_(host), mode_(mode), extended_(syntax == Syntax::Extended) {}
 
-bool Assembler::FetchLine() {
-  if (source_ == nullptr || !source_->ReadLine(lineText_, locationCounter_)) return false;
+bool Lexer::FetchLine() {
+  if (!source_.ReadLine(lineText_, host_.LocationCounter())) return false;
   // A source saved with a byte order mark begins with it; it is no part of the first line.
   if (lineNumber_ == 0 && mode_ == AssemblyMode::FromFile && lineText_.starts_with(kByteOrderMark))
     lineText_.erase(0, kByteOrderMark.size());
@@ -104,28 +72,27 @@ bool Assembler::FetchLine() {
   return true;
 }
 
-void Assembler::NextChar() {
+void Lexer::NextChar() {
   if (abortAssembly_) return;
   if (column_ == lineEnd_) {
     lineHadError_ = false;
     if (!FetchLine()) {
       abortAssembly_ = true;
       // In the extended syntax the end of the file ends the source as END does.
-      if (!(extended_ && mode_ == AssemblyMode::FromFile)) ReportAsmError(AsmError::UnexpectedEndOfFile);
+      if (!(extended_ && mode_ == AssemblyMode::FromFile)) Report(AsmError::UnexpectedEndOfFile);
       return;
     }
     column_ = 0;
     ++lineNumber_;
-    if (mode_ == AssemblyMode::FromFile && listing_ != nullptr)
-      ListSourceLine(lineNumber_, locationCounter_, lineText_);
+    host_.LineFetched();
     lineEnd_ = static_cast<int>(lineText_.size()) + 1;
   }
   ++column_;
   lookahead_ =
-      column_ == lineEnd_ ? kCarriageReturn : UpperCaseCharacter(lineText_[static_cast<std::size_t>(column_ - 1)]);
+      column_ == lineEnd_ ? kCarriageReturn : common::ToUpperAscii(lineText_[static_cast<std::size_t>(column_ - 1)]);
 }
 
-void Assembler::NextToken() {
+void Lexer::NextToken() {
   do {
     while (IsBlankCharacter(lookahead_) && !abortAssembly_) NextChar();
   } while (extended_ && !abortAssembly_ && SkipComment());
@@ -138,7 +105,7 @@ void Assembler::NextToken() {
       case '"': return ReadString(lookahead_);
       case '$': return ReadDollar();
       case '.':
-        if (IsLetter(UpperCaseCharacter(RawCharAfterLookahead()))) return ReadWord();
+        if (IsLetter(common::ToUpperAscii(RawCharAfterLookahead()))) return ReadWord();
         break;
       case '+': token_ = TokenKind::Plus; return NextChar();
       case '-': token_ = TokenKind::Minus; return NextChar();
@@ -171,7 +138,7 @@ void Assembler::NextToken() {
   // fell inside a comment. Only the statement that the line end interrupts is given up.
   if (token_ == TokenKind::EndOfLine && lineCut_ && !inComment_) {
     lineCut_ = false;
-    ReportAsmError(AsmError::LineTooLong, RestOfLine::Keep);
+    Report(AsmError::LineTooLong, RestOfLine::Keep);
   }
   // At the line assembler the next line is asked for only when a token of it is needed.
   if (token_ == TokenKind::EndOfLine && mode_ == AssemblyMode::Interactive) {
@@ -181,7 +148,7 @@ void Assembler::NextToken() {
   NextChar();
 }
 
-void Assembler::ReadWord() {
+void Lexer::ReadWord() {
   const std::size_t significant = extended_ ? kExtendedSignificantCharacters : kSignificantCharacters;
   std::string text;
   do {
@@ -193,18 +160,18 @@ void Assembler::ReadWord() {
     token_ = DotDirective(text);
     return;
   }
-  const SymbolRecord* keyword = FindSymbol(text, keywordTable_);
+  const SymbolRecord* keyword = FindUpperCaseSymbol(text, keywords_);
   token_ = keyword != nullptr ? static_cast<TokenKind>(keyword->value) : TokenKind::Identifier;
 }
 
-char Assembler::RawCharAfterLookahead() const {
+char Lexer::RawCharAfterLookahead() const {
   return column_ >= 1 && column_ < static_cast<int>(lineText_.size()) ? lineText_[static_cast<std::size_t>(column_)]
                                                                       : kCarriageReturn;
 }
 
 // A comment of the extended syntax at the lookahead: ; or // to the end of the line, or /* to the
 // next */ (over as many lines as it takes). Nothing in it is read as tokens.
-bool Assembler::SkipComment() {
+bool Lexer::SkipComment() {
   if (lookahead_ == ';' || (lookahead_ == '/' && RawCharAfterLookahead() == '/')) {
     lineCut_ = false;  // whatever a cut took away belonged to the comment
     SkipToLineEnd();
@@ -217,13 +184,13 @@ bool Assembler::SkipComment() {
   return false;
 }
 
-void Assembler::SkipToLineEnd() {
+void Lexer::SkipToLineEnd() {
   if (column_ >= lineEnd_) return;
   column_ = lineEnd_ - 1;
   NextChar();
 }
 
-void Assembler::SkipBlockComment() {
+void Lexer::SkipBlockComment() {
   NextChar();
   NextChar();
   while (!abortAssembly_) {
@@ -236,19 +203,19 @@ void Assembler::SkipBlockComment() {
   }
   // The source ended inside the comment: whatever was meant to follow it is missing, so this end
   // is reported even where the end of the file may end the source.
-  ReportAsmError(AsmError::UnexpectedEndOfFile);
+  Report(AsmError::UnexpectedEndOfFile);
 }
 
 // 'TEXT' or "TEXT" on one line; the quote written twice stands for itself. The characters keep
 // their letter case.
-void Assembler::ReadString(char quote) {
+void Lexer::ReadString(char quote) {
   token_ = TokenKind::String;
   stringText_.clear();
   NextChar();
   while (true) {
     if (column_ >= lineEnd_ || abortAssembly_) {
       token_ = TokenKind::Unknown;
-      ReportAsmError(AsmError::UnclosedString);
+      Report(AsmError::UnclosedString);
       return;
     }
     const char c = lineText_[static_cast<std::size_t>(column_ - 1)];
@@ -263,7 +230,7 @@ void Assembler::ReadString(char quote) {
 
 // $ alone is the address of the statement; $ followed by hexadecimal digits is a number, as on
 // the command line.
-void Assembler::ReadDollar() {
+void Lexer::ReadDollar() {
   NextChar();
   if (common::HexDigitValue(lookahead_) < 0) {
     token_ = TokenKind::Dollar;
@@ -278,7 +245,7 @@ void Assembler::ReadDollar() {
   ReadLow16(digits, 16, numberValue_);
 }
 
-void Assembler::ReadNumber() {
+void Lexer::ReadNumber() {
   token_ = TokenKind::Number;
   // Every character of the number counts, however long it is (a line holds at most 255).
   std::string text;
@@ -295,47 +262,42 @@ void Assembler::ReadNumber() {
   } else if (last == 'H') {
     ReadLow16(digits, 16, value);
   } else if (last == 'O' || (extended_ && last == 'Q')) {  // Q: the extended syntax's other octal suffix
-    if (!common::ParseOctal(digits, value)) ReportAsmError(AsmError::NumberOfWrongType);
+    if (!common::ParseOctal(digits, value)) Report(AsmError::NumberOfWrongType);
   } else if (extended_ && last == 'D') {  // the extended syntax's decimal suffix
     if (digits.find_first_not_of("0123456789") == std::string_view::npos)
       ReadLow16(digits, 10, value);
     else
-      ReportAsmError(AsmError::NumberOfWrongType);
+      Report(AsmError::NumberOfWrongType);
   } else if (last == 'B') {
-    if (!common::ParseBinary(digits, value)) ReportAsmError(AsmError::NumberOfWrongType);
+    if (!common::ParseBinary(digits, value)) Report(AsmError::NumberOfWrongType);
   } else {
-    ReportAsmError(AsmError::BadNumberFormat);
+    Report(AsmError::BadNumberFormat);
   }
   numberValue_ = value;
 }
 
-void Assembler::WriteMessage(std::string_view text) {
-  if (sink_ != nullptr) sink_->WriteLine(text);
+void Lexer::ReadCommentTokens() {
+  inComment_ = true;
+  while (token_ != TokenKind::EndOfLine && !abortAssembly_) NextToken();
+  inComment_ = false;
 }
 
-void Assembler::ReportAsmError(AsmError error, RestOfLine rest) {
-  lineHadError_ = true;
-  ++errorCount_;
-  const std::string_view message = AsmErrorText(error);
-  if (mode_ == AssemblyMode::FromFile && listing_ != nullptr)
-    ListErrorLine(column_, lineNumber_, message, messageSuffix_);
-  else
-    WriteMessage(std::string(message) + messageSuffix_);
-  messageSuffix_.clear();
-  // The bytes the statement in error has stored so far are given up, and the memory they went to
-  // gets its old contents back. The end of the source is no statement's fault: a list on the last
-  // line keeps its bytes, and a statement cut off in the middle reports its own error next.
-  if (error != AsmError::UnexpectedEndOfFile) {
-    for (auto stored = statementBytes_.rbegin(); stored != statementBytes_.rend(); ++stored)
-      if (target_ != nullptr) target_->Write(stored->first, stored->second);
-    statementBytes_.clear();
-    // Its forward references go with its bytes (a list may have recorded some before the error).
-    for (const std::size_t index : statementFixups_) fixupExpressions_[index].clear();
-    statementFixups_.clear();
-    locationCounter_ = statementStart_;
+void Lexer::SkipRestOfLine() {
+  lineCut_ = false;
+  SkipToLineEnd();
+}
+
+bool Lexer::NextWordIs(std::string_view word) const {
+  std::size_t at = column_ >= 1 ? static_cast<std::size_t>(column_ - 1) : 0;
+  while (at < lineText_.size() && IsBlankCharacter(lineText_[at])) ++at;
+  if (at < lineText_.size() && lineText_[at] == '.') ++at;
+  for (const char c : word) {
+    if (at >= lineText_.size() || common::ToUpperAscii(lineText_[at]) != c) return false;
+    ++at;
   }
-  if (rest == RestOfLine::Skip)
-    while (!abortAssembly_ && token_ != TokenKind::EndOfLine) NextToken();
+  if (at >= lineText_.size()) return true;
+  const char next = common::ToUpperAscii(lineText_[at]);
+  return !((next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') || next == '_' || next == '.');
 }
 
 }  // namespace zam::assembler

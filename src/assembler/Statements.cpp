@@ -7,7 +7,7 @@
 // skipped the rest of the line. Directives use their operand at once, so ORG, EQU, BASE and RST do
 // not accept a symbol that is defined only later, and a directive whose operand is in error is
 // dropped as a whole.
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyRun.h"
 #include "common/Format.h"
 
 namespace zam::assembler {
@@ -19,20 +19,13 @@ bool IsListingOnlyWord(std::string_view name) { return name == "TITLE" || name =
 
 }  // namespace
 
-Assembler::Assembler() {
-  symbolTable_.SetBudget(&recordBudget_);
-  fixupList_.SetBudget(&recordBudget_);
-  for (const ReservedWord& word : ReservedWords())
-    AddSymbol(word.name, static_cast<std::uint16_t>(word.kind), 0, keywordTable_);
-}
-
-void Assembler::StartStatement() {
+void AssemblyRun::StartStatement() {
   statementStart_ = locationCounter_;
   statementBytes_.clear();
   statementFixups_.clear();
 }
 
-void Assembler::EmitByte(std::uint8_t byte) {
+void AssemblyRun::EmitByte(std::uint8_t byte) {
   if (target_ != nullptr) {
     statementBytes_.emplace_back(locationCounter_, target_->Read(locationCounter_));
     target_->Write(locationCounter_, byte);
@@ -40,57 +33,57 @@ void Assembler::EmitByte(std::uint8_t byte) {
   ++locationCounter_;
 }
 
-void Assembler::EmitWord(std::uint16_t word) {
+void AssemblyRun::EmitWord(std::uint16_t word) {
   EmitByte(static_cast<std::uint8_t>(word));
   EmitByte(static_cast<std::uint8_t>(word >> 8));
 }
 
-void Assembler::RunStatementLoop() {
-  NextToken();
-  while (token_ != TokenKind::End && !abortAssembly_) {
+void AssemblyRun::RunStatementLoop() {
+  lexer_.NextToken();
+  while (lexer_.token() != TokenKind::End && !lexer_.aborted()) {
     AssembleStatement();
-    if (token_ == TokenKind::EndOfLine) NextToken();
+    if (lexer_.token() == TokenKind::EndOfLine) lexer_.NextToken();
   }
   segments_.back().end = locationCounter_;
   endAddress_ = locationCounter_;
   ResolveFixups();
 }
 
-void Assembler::AssembleStatement() {
-  if (token_ == TokenKind::EndOfLine) {
-    NextToken();
+void AssemblyRun::AssembleStatement() {
+  if (lexer_.token() == TokenKind::EndOfLine) {
+    lexer_.NextToken();
     return;
   }
   // Any number of labels and EQU definitions in a row, then the instruction or directive.
-  while (token_ == TokenKind::Identifier && !abortAssembly_) {
-    const std::string name = identText_;
+  while (lexer_.token() == TokenKind::Identifier && !lexer_.aborted()) {
+    const std::string name = lexer_.identText();
     // The extended syntax's directives without a dot are names everywhere else (a label may be
     // called PAGE:), so they are told apart here, by what follows them.
-    if (extended_ && lookahead_ != ':') {
+    if (extended_ && lexer_.lookahead() != ':') {
       if (IsListingOnlyWord(name)) {
         SkipListingLine();
         return;
       }
       if (name == "DS") {
-        token_ = TokenKind::Ds;
+        lexer_.ReplaceToken(TokenKind::Ds);
         break;
       }
     }
-    NextToken();
-    if (token_ == TokenKind::Colon) {
-      if (extended_ && NextWordIs("EQU")) {  // NAME: EQU value
-        NextToken();
+    lexer_.NextToken();
+    if (lexer_.token() == TokenKind::Colon) {
+      if (extended_ && lexer_.NextWordIs("EQU")) {  // NAME: EQU value
+        lexer_.NextToken();
         if (!DefineEquate(name)) return;
         continue;
       }
       DefineLabel(name);
-      NextToken();
-    } else if (token_ == TokenKind::Equ) {
+      lexer_.NextToken();
+    } else if (lexer_.token() == TokenKind::Equ) {
       if (!DefineEquate(name)) return;
     } else if (extended_ && BeginsStatement()) {
       DefineLabel(name);  // a label without its colon
     } else {
-      messageSuffix_ = identText_;
+      messageSuffix_ = lexer_.identText();
       ReportAsmError(AsmError::UnknownInstruction);
       return;
     }
@@ -98,28 +91,28 @@ void Assembler::AssembleStatement() {
   EncodeInstruction();
 }
 
-bool Assembler::BeginsStatement() const {
-  switch (token_) {
+bool AssemblyRun::BeginsStatement() const {
+  switch (lexer_.token()) {
     case TokenKind::Org:
     case TokenKind::Db:
     case TokenKind::Dw:
     case TokenKind::End:
     case TokenKind::Ds:
     case TokenKind::ListingOnly: return true;
-    case TokenKind::Identifier: return lookahead_ != ':' && (identText_ == "DS" || IsListingOnlyWord(identText_));
-    default: return IsMnemonic(token_);
+    case TokenKind::Identifier:
+      return lexer_.lookahead() != ':' && (lexer_.identText() == "DS" || IsListingOnlyWord(lexer_.identText()));
+    default: return IsMnemonic(lexer_.token());
   }
 }
 
 // TITLE, PAGE, CPU and the dotted listing directives: the rest of the line is not read.
-void Assembler::SkipListingLine() {
-  lineCut_ = false;
-  SkipToLineEnd();
-  NextToken();
+void AssemblyRun::SkipListingLine() {
+  lexer_.SkipRestOfLine();
+  lexer_.NextToken();
 }
 
-void Assembler::DefineLabel(const std::string& name) {
-  if (FindSymbol(name, symbolTable_) != nullptr) {
+void AssemblyRun::DefineLabel(const std::string& name) {
+  if (FindUpperCaseSymbol(name, symbolTable_) != nullptr) {
     messageSuffix_ = name;
     ReportAsmError(AsmError::LabelAlreadyDefined);
   } else {
@@ -129,21 +122,21 @@ void Assembler::DefineLabel(const std::string& name) {
 
 // name EQU value. The token after the operand is read once, like the token after any statement, so
 // that a comment or a further statement may follow on the same line.
-bool Assembler::DefineEquate(const std::string& name) {
+bool AssemblyRun::DefineEquate(const std::string& name) {
   const std::optional<std::uint16_t> value = ReadOperand(2, ForwardReference::Refused);
   if (!value) return false;
   AddSymbol(name, *value, 2, symbolTable_);
-  NextToken();
+  lexer_.NextToken();
   return true;
 }
 
-void Assembler::EncodeInstruction() {
+void AssemblyRun::EncodeInstruction() {
   StartStatement();
   bool complete = true;  // false when the statement ended early and its last token is not consumed
-  switch (token_) {
+  switch (lexer_.token()) {
     case TokenKind::Db:
     case TokenKind::Dw:
-      ReadList(token_ == TokenKind::Db ? 1 : 2);
+      ReadList(lexer_.token() == TokenKind::Db ? 1 : 2);
       // The token that ended the list begins the next statement: an error there gives up that
       // statement, not the list (a bad number in the list has already given the list up).
       StartStatement();
@@ -157,29 +150,25 @@ void Assembler::EncodeInstruction() {
       break;
     case TokenKind::End: segments_.back().end = locationCounter_; return;
     case TokenKind::Base: complete = SetBase(); break;
-    case TokenKind::Comment:
-      inComment_ = true;
-      while (token_ != TokenKind::EndOfLine && !abortAssembly_) NextToken();
-      inComment_ = false;
-      break;
+    case TokenKind::Comment: lexer_.ReadCommentTokens(); break;
     case TokenKind::EndOfLine: break;
     default:
-      if (IsMnemonic(token_)) {
-        complete = EncodeMnemonic(MnemonicFor(token_));
+      if (IsMnemonic(lexer_.token())) {
+        complete = EncodeMnemonic(MnemonicFor(lexer_.token()));
       } else {
-        messageSuffix_ = identText_;
+        messageSuffix_ = lexer_.identText();
         ReportAsmError(AsmError::UnknownSymbol);
         complete = false;
       }
       break;
   }
-  if (complete && !abortAssembly_) {
+  if (complete && !lexer_.aborted()) {
     StartStatement();
-    NextToken();
+    lexer_.NextToken();
   }
 }
 
-bool Assembler::EncodeMnemonic(const MnemonicEntry& entry) {
+bool AssemblyRun::EncodeMnemonic(const MnemonicEntry& entry) {
   switch (entry.form) {
     case InstructionForm::NoOperand: EmitByte(entry.opcode); return true;
     case InstructionForm::Immediate8: {
@@ -197,11 +186,11 @@ bool Assembler::EncodeMnemonic(const MnemonicEntry& entry) {
         return value.has_value();
       }
       if (!NextTokenReadCleanly()) return false;
-      if (token_ != TokenKind::Number) {
+      if (lexer_.token() != TokenKind::Number) {
         ReportAsmError(AsmError::NumberExpected);
         return false;
       }
-      EmitByte(static_cast<std::uint8_t>(numberValue_));
+      EmitByte(static_cast<std::uint8_t>(lexer_.numberValue()));
       return true;
     case InstructionForm::Immediate16: {
       EmitByte(entry.opcode);
@@ -214,7 +203,7 @@ bool Assembler::EncodeMnemonic(const MnemonicEntry& entry) {
   }
 }
 
-bool Assembler::EncodeRegisterForm(const MnemonicEntry& entry) {
+bool AssemblyRun::EncodeRegisterForm(const MnemonicEntry& entry) {
   const auto opcodeWith = [&](int field, int shift) {
     return static_cast<std::uint8_t>(entry.opcode + (field << shift));
   };
@@ -269,7 +258,7 @@ bool Assembler::EncodeRegisterForm(const MnemonicEntry& entry) {
   }
 }
 
-bool Assembler::EncodeRestart() {
+bool AssemblyRun::EncodeRestart() {
   const auto value = ReadOperand(1, ForwardReference::Refused);
   if (!value) return false;
   const int number = *value & 0xFF;
@@ -283,19 +272,19 @@ bool Assembler::EncodeRestart() {
 
 // DB and DW: numbers separated by blanks. The first token that is not a number ends the list and
 // begins the next statement.
-void Assembler::ReadList(int width) {
+void AssemblyRun::ReadList(int width) {
   if (extended_) return ReadExtendedList(width);
-  NextToken();
-  while (token_ == TokenKind::Number && !abortAssembly_) {
+  lexer_.NextToken();
+  while (lexer_.token() == TokenKind::Number && !lexer_.aborted()) {
     if (width == 1)
-      EmitByte(static_cast<std::uint8_t>(numberValue_));
+      EmitByte(static_cast<std::uint8_t>(lexer_.numberValue()));
     else
-      EmitWord(numberValue_);
-    NextToken();
+      EmitWord(lexer_.numberValue());
+    lexer_.NextToken();
   }
 }
 
-bool Assembler::SetOrigin() {
+bool AssemblyRun::SetOrigin() {
   const auto value = ReadOperand(2, ForwardReference::Refused);
   if (!value) return false;
   // The first ORG moves the start of the first stretch, so that code before it stays out of the
@@ -315,7 +304,7 @@ bool Assembler::SetOrigin() {
 
 // DS n (extended syntax): n bytes are passed over; memory there keeps what it holds, and the HEX
 // file leaves them out, as after an ORG.
-bool Assembler::ReserveBytes() {
+bool AssemblyRun::ReserveBytes() {
   const auto value = ReadOperand(2, ForwardReference::Refused);
   if (!value) return false;
   if (*value == 0) return true;
@@ -327,16 +316,17 @@ bool Assembler::ReserveBytes() {
 
 // DB and DW in the extended syntax: items separated by commas (or, as always, numbers by blanks);
 // each item is an expression, and in DB a string gives its characters.
-void Assembler::ReadExtendedList(int width) {
-  NextToken();
+void AssemblyRun::ReadExtendedList(int width) {
+  lexer_.NextToken();
   bool itemRequired = false;  // after a comma
-  while (!abortAssembly_) {
-    const bool beginsItem = token_ == TokenKind::Number || token_ == TokenKind::String ||
-                            token_ == TokenKind::Identifier || token_ == TokenKind::Dollar ||
-                            token_ == TokenKind::Minus || token_ == TokenKind::Plus || token_ == TokenKind::LeftParen;
+  while (!lexer_.aborted()) {
+    const bool beginsItem = lexer_.token() == TokenKind::Number || lexer_.token() == TokenKind::String ||
+                            lexer_.token() == TokenKind::Identifier || lexer_.token() == TokenKind::Dollar ||
+                            lexer_.token() == TokenKind::Minus || lexer_.token() == TokenKind::Plus ||
+                            lexer_.token() == TokenKind::LeftParen;
     if (!itemRequired && !beginsItem) return;
-    if (width == 1 && token_ == TokenKind::String && stringText_.size() != 1) {
-      for (const char c : stringText_) EmitByte(static_cast<std::uint8_t>(c));
+    if (width == 1 && lexer_.token() == TokenKind::String && lexer_.stringText().size() != 1) {
+      for (const char c : lexer_.stringText()) EmitByte(static_cast<std::uint8_t>(c));
     } else {
       const auto value = ReadExpression(static_cast<std::uint16_t>(width), ForwardReference::Allowed);
       if (!value) return;
@@ -345,16 +335,16 @@ void Assembler::ReadExtendedList(int width) {
       else
         EmitWord(*value);
     }
-    NextToken();
-    itemRequired = token_ == TokenKind::Comma;
+    lexer_.NextToken();
+    itemRequired = lexer_.token() == TokenKind::Comma;
     if (itemRequired) {
       if (!NextTokenReadCleanly()) return;
-    } else if (token_ != TokenKind::Number && token_ != TokenKind::String)
+    } else if (lexer_.token() != TokenKind::Number && lexer_.token() != TokenKind::String)
       return;
   }
 }
 
-bool Assembler::SetBase() {
+bool AssemblyRun::SetBase() {
   const auto value = ReadOperand(1, ForwardReference::Refused);
   if (!value) return false;
   const int low = *value & 0xFF;
@@ -366,51 +356,51 @@ bool Assembler::SetBase() {
   return true;
 }
 
-bool Assembler::NextTokenReadCleanly() {
+bool AssemblyRun::NextTokenReadCleanly() {
   const int errorsBefore = errorCount_;
-  NextToken();
+  lexer_.NextToken();
   return errorCount_ == errorsBefore;
 }
 
-std::optional<std::uint16_t> Assembler::ReadOperand(std::uint16_t width, ForwardReference forward) {
+std::optional<std::uint16_t> AssemblyRun::ReadOperand(std::uint16_t width, ForwardReference forward) {
   if (!NextTokenReadCleanly()) return std::nullopt;
   if (extended_) return ReadExpression(width, forward);
-  if (token_ == TokenKind::Number) return numberValue_;
-  if (token_ == TokenKind::Identifier) {
-    if (const SymbolRecord* symbol = FindSymbol(identText_, symbolTable_)) return symbol->value;
+  if (lexer_.token() == TokenKind::Number) return lexer_.numberValue();
+  if (lexer_.token() == TokenKind::Identifier) {
+    if (const SymbolRecord* symbol = FindUpperCaseSymbol(lexer_.identText(), symbolTable_)) return symbol->value;
     if (forward == ForwardReference::Refused) {
-      messageSuffix_ = identText_;
+      messageSuffix_ = lexer_.identText();
       ReportAsmError(AsmError::LabelNotDeclared);
       return std::nullopt;
     }
-    AddSymbol(identText_, locationCounter_, width, fixupList_);
+    AddSymbol(lexer_.identText(), locationCounter_, width, fixupList_);
     return 0;  // placeholder, patched by ResolveFixups
   }
   ReportAsmError(AsmError::ExpressionExpected);
   return std::nullopt;
 }
 
-std::optional<int> Assembler::RegisterCode(RegisterSet set) {
+std::optional<int> AssemblyRun::RegisterCode(RegisterSet set) {
   if (!NextTokenReadCleanly()) return std::nullopt;
-  if (InRegisterSet(token_, set)) return RegisterField(token_);
+  if (InRegisterSet(lexer_.token(), set)) return RegisterField(lexer_.token());
   ReportAsmError(AsmError::RegisterNotAllowed);
   return std::nullopt;
 }
 
-bool Assembler::ExpectComma() {
+bool AssemblyRun::ExpectComma() {
   if (!NextTokenReadCleanly()) return false;
-  if (token_ == TokenKind::Comma) return true;
+  if (lexer_.token() == TokenKind::Comma) return true;
   ReportAsmError(AsmError::CommaExpected);
   return false;
 }
 
-void Assembler::ResolveFixups() {
+void AssemblyRun::ResolveFixups() {
   for (const SymbolRecord* fixup = FirstSymbol(fixupList_); fixup != nullptr; fixup = NextSymbol(fixupList_)) {
     if (fixup->expression != 0) {
       ResolveExpression(*fixup);
       continue;
     }
-    if (const SymbolRecord* symbol = FindSymbol(fixup->name, symbolTable_)) {
+    if (const SymbolRecord* symbol = FindUpperCaseSymbol(fixup->name, symbolTable_)) {
       if (target_ == nullptr) continue;
       target_->Write(fixup->value, static_cast<std::uint8_t>(symbol->value));
       if (fixup->width == 2)
@@ -422,7 +412,7 @@ void Assembler::ResolveFixups() {
   }
 }
 
-void Assembler::ResolveExpression(const SymbolRecord& fixup) {
+void AssemblyRun::ResolveExpression(const SymbolRecord& fixup) {
   // A forward reference of a statement that was given up has nothing left to patch.
   if (fixupExpressions_[fixup.expression - 1].empty()) return;
   std::uint16_t value = 0;

@@ -5,14 +5,9 @@
 #include <memory>
 #include <new>
 
-namespace zam::assembler {
+#include "common/Text.h"
 
-std::string UpperCaseName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
+namespace zam::assembler {
 
 namespace {
 // What a record costs the heap: the record and its name.
@@ -26,7 +21,7 @@ void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, 
   std::unique_ptr<SymbolRecord> record;
   try {
     record = std::make_unique<SymbolRecord>();
-    record->name = UpperCaseName(name);
+    record->name = common::ToUpperAscii(name);
   } catch (const std::bad_alloc&) {
     if (list.budget_ != nullptr) list.budget_->Give(bytes);
     throw SymbolShortage{};
@@ -50,8 +45,17 @@ void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, 
 }
 
 const SymbolRecord* FindSymbol(std::string_view name, const SymbolList& list) {
-  const auto found = list.firstOfName_.find(UpperCaseName(name));
+  return FindUpperCaseSymbol(common::ToUpperAscii(name), list);
+}
+
+const SymbolRecord* FindUpperCaseSymbol(std::string_view name, const SymbolList& list) {
+  const auto found = list.firstOfName_.find(name);
   return found == list.firstOfName_.end() ? nullptr : found->second;
+}
+
+bool CountsForItsName(const SymbolRecord& record, const SymbolList& list) {
+  const auto found = list.firstOfName_.find(record.name);
+  return found != list.firstOfName_.end() && found->second == &record;
 }
 
 const SymbolRecord* FirstSymbol(SymbolList& list) {

@@ -61,6 +61,12 @@ using SymbolRecordList = common::SortedList<SymbolRecord, SymbolOrder>;
 // for the insertion point, and the first record of every name, for lookups).
 class SymbolList {
  public:
+  SymbolList() = default;
+  SymbolList(const SymbolList&) = delete;
+  SymbolList& operator=(const SymbolList&) = delete;
+  // A table that goes gives its records' memory back to the budget.
+  ~SymbolList() { ClearSymbols(*this); }
+
   const SymbolRecordList& records() const { return list_; }
   // The budget that this table's records are taken from (none: unlimited).
   void SetBudget(RecordBudget* budget) { budget_ = budget; }
@@ -68,7 +74,8 @@ class SymbolList {
  private:
   friend void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list,
                         std::uint32_t expression);
-  friend const SymbolRecord* FindSymbol(std::string_view name, const SymbolList& list);
+  friend const SymbolRecord* FindUpperCaseSymbol(std::string_view name, const SymbolList& list);
+  friend bool CountsForItsName(const SymbolRecord& record, const SymbolList& list);
   friend const SymbolRecord* FirstSymbol(SymbolList& list);
   friend const SymbolRecord* NextSymbol(SymbolList& list);
   friend void ClearSymbols(SymbolList& list);
@@ -85,15 +92,16 @@ class SymbolList {
   std::unordered_map<std::string, SymbolRecord*, NameHash, std::equal_to<>> firstOfName_;
 };
 
-// Upper-cases the letters a to z only.
-std::string UpperCaseName(std::string_view name);
-
 // Enters a record with the upper-cased name; an existing record of the same name is not looked for.
 // Throws SymbolShortage when the memory for it cannot be had.
 void AddSymbol(std::string_view name, std::uint16_t value, std::uint16_t width, SymbolList& list,
                std::uint32_t expression = 0);
 // The first record in list order whose name equals the upper-cased name; nullptr when none does.
 const SymbolRecord* FindSymbol(std::string_view name, const SymbolList& list);
+// The same for a name that is upper case already (every word the lexer reads is).
+const SymbolRecord* FindUpperCaseSymbol(std::string_view name, const SymbolList& list);
+// Whether the record is the one that FindSymbol gives for its name.
+bool CountsForItsName(const SymbolRecord& record, const SymbolList& list);
 // A walk in list order that keeps its place in the list: nullptr once the list is passed.
 const SymbolRecord* FirstSymbol(SymbolList& list);
 const SymbolRecord* NextSymbol(SymbolList& list);

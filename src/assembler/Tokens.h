@@ -10,8 +10,6 @@
 
 namespace zam::assembler {
 
-// Upper-casing changes only the letters a to z; umlauts and all other characters pass unchanged.
-constexpr char UpperCaseCharacter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr bool IsBlankCharacter(char c) { return c == ' ' || c == '\t'; }
 
 enum class AssemblyMode : std::uint8_t {

@@ -204,4 +204,14 @@ TEST_F(DriverTest, TheResultCarriesEveryLabelAndEquNameWithItsValue) {
   EXPECT_EQ(second.symbols, (std::vector<AssembledSymbol>{{"HERE", 0x2000, SymbolKind::Label}}));
 }
 
+// Each assembly starts from nothing of the last: a statement that the end of the source cut off
+// leaves nothing behind that a later assembly could act on (here: give its byte up once more).
+TEST_F(DriverTest, AStatementCutOffByTheEndOfTheSourceLeavesNothingForTheNextAssembly) {
+  Assemble({"ORG 2000H", "MVI A,"});  // no END
+  EXPECT_EQ(memory.Read(0x2000), 0x3E);
+  memory.Write(0x2000, 0x11);  // something else stored there since
+  EXPECT_EQ(AssembleFile("NOSUCH.ZAM").errorCount, 1);
+  EXPECT_EQ(memory.Read(0x2000), 0x11);
+}
+
 }  // namespace

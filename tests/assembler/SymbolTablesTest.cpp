@@ -36,7 +36,9 @@ TEST(SymbolTables, NamesAreUpperCasedOnTheWayInAndOnLookup) {
   EXPECT_EQ(found->name, "LOOP");
   EXPECT_EQ(found->value, 7);
   EXPECT_EQ(FindSymbol("LOOP1", list), nullptr);
-  EXPECT_EQ(UpperCaseName("a\x84z{"), "A\x84Z{");  // only a to z change
+  AddSymbol("a\x84z{", 8, 0, list);
+  ASSERT_NE(FindSymbol("A\x84Z{", list), nullptr);
+  EXPECT_EQ(FindSymbol("A\x84Z{", list)->name, "A\x84Z{");  // only a to z change
 }
 
 TEST(SymbolTables, ADuplicateNameMeansItsSmallestValueAndAmongEqualValuesTheLastEntered) {

@@ -1,0 +1,123 @@
+// The assembler's front end: source lines in (from a file, a text, or typed at the line assembler's
+// prompt), one token at a time out, with one character of lookahead. Every character is upper-cased
+// on the way in, so names, mnemonics and hexadecimal digits are case-insensitive; the line itself
+// is kept as read.
+//
+// The lexer is made afresh for every assembly. It tells the assembly it reads for when it has
+// fetched a line (so that the line is listed) and when a token is in error (a bad number, a string
+// without its closing quote, a line cut at 255 characters, the end of the source); the assembly's
+// report then skips the rest of the line through NextToken as for any error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "assembler/LineSource.h"
+#include "assembler/Messages.h"
+#include "assembler/SymbolTables.h"
+#include "assembler/Tokens.h"
+
+namespace zam::assembler {
+
+// Whether an error report skips the rest of the source line (not after the last statement).
+enum class RestOfLine : std::uint8_t { Skip, Keep };
+
+// What the lexer needs of the assembly it reads for.
+class LexerHost {
+ public:
+  // Where the next byte goes: the line assembler's prompt shows it, the listing lists it.
+  virtual std::uint16_t LocationCounter() const = 0;
+  // A line has been fetched; lineNumber() and lineText() tell which.
+  virtual void LineFetched() = 0;
+  // A token in error, or the end of the source where a statement needs more.
+  virtual void ReportLexicalError(AsmError error, RestOfLine rest) = 0;
+
+ protected:
+  ~LexerHost() = default;
+};
+
+class Lexer {
+ public:
+  Lexer(LineSource& source, AssemblyMode mode, Syntax syntax, const SymbolList& keywords, LexerHost& host);
+
+  // Advances the lookahead by one character, fetching the next line when the current one is used
+  // up. Once the source has ended, nothing more happens.
+  void NextChar();
+  // Reads the next token (and its word, number or string). Blanks, and in the extended syntax
+  // comments, are passed over; once the source has ended the token stays as it was.
+  void NextToken();
+
+  TokenKind token() const { return token_; }
+  // The word of the last identifier or keyword read (not changed by other tokens): upper case,
+  // its first 10 characters (31 in the extended syntax).
+  const std::string& identText() const { return identText_; }
+  std::uint16_t numberValue() const { return numberValue_; }
+  // The characters of the last string read, as written.
+  const std::string& stringText() const { return stringText_; }
+  // The current character, upper-cased; carriage return once the column has passed the line.
+  char lookahead() const { return lookahead_; }
+  // The position of the lookahead in the line, from 1; 0 before the first line.
+  int column() const { return column_; }
+  int lineNumber() const { return lineNumber_; }
+  const std::string& lineText() const { return lineText_; }
+
+  // The source has ended (or could not be opened): nothing more is read.
+  bool aborted() const { return abortAssembly_; }
+  void Abort() { abortAssembly_ = true; }
+  // An error was reported since the current line was fetched.
+  bool lineHadError() const { return lineHadError_; }
+  void NoteLineError() { lineHadError_ = true; }
+
+  // The statements' view of a word that the lexer could not classify: DS and the listing words of
+  // the extended syntax are names everywhere but at the start of a statement.
+  void ReplaceToken(TokenKind kind) { token_ = kind; }
+  // A comment of the standard syntax: its tokens are read up to the line end, so a bad number in
+  // it is reported like any other, but a line cut inside it is no error.
+  void ReadCommentTokens();
+  // Passes over the rest of the line unread, a cut in it included (a directive that is ignored).
+  void SkipRestOfLine();
+  // Extended syntax: whether the next character after any blanks is c (a slash that begins a
+  // comment is no division); the blanks are passed over.
+  bool NextCharIs(char c) {
+    while (IsBlankCharacter(lookahead_) && !abortAssembly_) NextChar();
+    return lookahead_ == c && (c != '/' || !SlashBeginsComment());
+  }
+  // Extended syntax: whether the next word of the line (after blanks and one dot) is `word`.
+  bool NextWordIs(std::string_view word) const;
+
+ private:
+  bool FetchLine();
+  void ReadWord();
+  void ReadNumber();
+  char RawCharAfterLookahead() const;
+  bool SlashBeginsComment() const { return RawCharAfterLookahead() == '/' || RawCharAfterLookahead() == '*'; }
+  bool SkipComment();
+  void SkipToLineEnd();
+  void SkipBlockComment();
+  void ReadString(char quote);
+  void ReadDollar();
+  void Report(AsmError error, RestOfLine rest = RestOfLine::Skip) { host_.ReportLexicalError(error, rest); }
+
+  LineSource& source_;
+  const SymbolList& keywords_;
+  LexerHost& host_;
+  AssemblyMode mode_;
+  bool extended_;
+
+  std::string lineText_;
+  int lineNumber_ = 0;
+  int column_ = 0;
+  int lineEnd_ = 0;
+  char lookahead_ = ' ';
+  TokenKind token_ = TokenKind::EndOfLine;
+  std::string identText_;
+  std::uint16_t numberValue_ = 0;
+  std::string stringText_;
+  bool abortAssembly_ = false;
+  bool lineHadError_ = false;
+  bool lineCut_ = false;    // the current line lost more than blanks beyond its 255th character
+  bool inComment_ = false;  // the tokens being read belong to a comment
+};
+
+}  // namespace zam::assembler
