@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/ChildProcess.h"
+#include "support/EnvironmentVariable.h"
 #include "support/ScratchFolder.h"
 
 namespace zam::platform {
@@ -41,7 +42,12 @@ TEST_F(ChildProcessTest, ArgumentsArriveUnchangedAndTheParentWaits) {
 }
 
 TEST_F(ChildProcessTest, StartErrorsComeFromExec) {
-  EXPECT_EQ(SpawnAndWait("zam-no-such-program", {}), ENOENT);
+  {
+    // A name without '/' is looked up on PATH: here only in the test's own folder, since a folder
+    // of the caller's PATH that cannot be searched would make the answer EACCES.
+    const testing::EnvironmentVariable path("PATH", directory_);
+    EXPECT_EQ(SpawnAndWait("zam-no-such-program", {}), ENOENT);
+  }
   EXPECT_EQ(SpawnAndWait(Path("missing"), {}), ENOENT);
   std::ofstream(Path("plain")) << "not a program\n";
   chmod(Path("plain").c_str(), 0644);
