@@ -198,9 +198,15 @@ TEST_F(DebianPackage, PassesLintian) {
   for (std::string line; std::getline(report, line);)
     EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
   // Bind-now and the fortified functions are reported as information only; they are asked for too.
+  // The sanitizer and unoptimised builds leave the fortified functions out on purpose (they need -O,
+  // and the sanitizers check more), so only an optimised build's package is held to them.
   Shell("lintian --display-info '" + package_.string() + "'", work() / "lintian-info.txt");
   const std::string info = ReadText(work() / "lintian-info.txt");
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+  EXPECT_EQ(info.find("hardening-no-bindnow"), std::string::npos) << info;
+#else
   EXPECT_EQ(info.find("hardening-no-"), std::string::npos) << info;
+#endif
 }
 
 }  // namespace
