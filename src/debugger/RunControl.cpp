@@ -1,5 +1,8 @@
 #include "debugger/RunControl.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "cpu/Execute.h"
 
 namespace zam::debugger {
@@ -15,6 +18,64 @@ StopReason ReasonFor(const cpu::Machine& machine, const std::array<Breakpoint, 2
   if (userBreak) return StopReason::UserBreak;
   return StopReason::Watchpoint;
 }
+
+// The pace of a run: its clock cycles are divided into slices of kSlice of the 8085's time, and
+// after each slice the run waits until the host's clock has caught up with the cycles so far. The
+// schedule is kept from the start of the run, so that no error adds up; a run that falls far behind
+// (a host too slow for the pace, or a program stopped by the terminal) starts a new schedule from
+// where it is instead of racing to catch up.
+class Pacer {
+ public:
+  Pacer(platform::KeySource& clock, const cpu::Machine& machine, unsigned kilohertz)
+      : clock_(clock), machine_(machine), kilohertz_(kilohertz) {
+    if (kilohertz_ != 0) Restart();
+  }
+
+  bool Active() const { return kilohertz_ != 0; }
+
+  // This many instructions surely fit into what is left of the slice (none takes more than 18
+  // cycles), so that a slice ends at most one instruction late.
+  std::uint64_t InstructionLimit() const {
+    const std::uint64_t done = machine_.cycles - startCycles_;
+    return done >= sliceEnd_ ? 1 : std::max<std::uint64_t>(1, (sliceEnd_ - done) / 18);
+  }
+
+  // After a block: when the slice is used up, waits for the time that the cycles so far take.
+  void AfterBlock() {
+    const std::uint64_t done = machine_.cycles - startCycles_;
+    if (done < sliceEnd_) return;
+    const std::chrono::nanoseconds due = startTime_ + Duration(done);
+    const std::chrono::nanoseconds now = clock_.Now();
+    if (now < due)
+      clock_.Pause(due - now);
+    else if (now - due > kLagLimit)
+      Restart();
+    sliceEnd_ = (machine_.cycles - startCycles_) + SliceCycles();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kSlice{5};
+  static constexpr std::chrono::milliseconds kLagLimit{100};
+
+  std::uint64_t SliceCycles() const { return std::uint64_t{kilohertz_} * kSlice.count(); }
+  // The time that `cycles` take at the pace: cycles / kHz milliseconds, without overflow.
+  std::chrono::nanoseconds Duration(std::uint64_t cycles) const {
+    const std::uint64_t whole = cycles / kilohertz_, part = cycles % kilohertz_;
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(whole * 1'000'000 + part * 1'000'000 / kilohertz_));
+  }
+  void Restart() {
+    startTime_ = clock_.Now();
+    startCycles_ = machine_.cycles;
+    sliceEnd_ = SliceCycles();
+  }
+
+  platform::KeySource& clock_;
+  const cpu::Machine& machine_;
+  const unsigned kilohertz_;
+  std::chrono::nanoseconds startTime_{};
+  std::uint64_t startCycles_ = 0;
+  std::uint64_t sliceEnd_ = 0;  // cycles since the start at which the slice is used up
+};
 
 // The run loop, in blocks of instructions. A block runs as many instructions as the key source can
 // answer "no" for without looking, and one more, whose key test is made for real; it stops early at
@@ -47,12 +108,14 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
   };
   const platform::PresentHookScope hook(keys, flush);
 
+  Pacer pacer(keys, machine, tools.paceKilohertz);
   bool userBreak = false;
   bool watchpointHit = false;
   for (;;) {
     cpu::ApplyPendingEnable(machine);
     const int quiet = keys.QuietKeyTests();
-    const std::uint64_t budget = kShowEach ? 1 : static_cast<std::uint64_t>(quiet) + 1;
+    std::uint64_t budget = kShowEach ? 1 : static_cast<std::uint64_t>(quiet) + 1;
+    if (pacer.Active()) budget = std::min(budget, pacer.InstructionLimit());
     const cpu::BlockResult block = cpu::RunBlock(machine, budget, breakpoint1, breakpoint2);
     shownPc = block.lastPc;
     pcPending = true;
@@ -92,6 +155,7 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
       if (switches.traceListing) tools.display.ListInstruction(static_cast<std::uint16_t>(pc));
     }
     if (pc == breakpoint1 || pc == breakpoint2 || machine.control.halted || userBreak || watchpointHit) break;
+    if (pacer.Active()) pacer.AfterBlock();
   }
   flush();
   return ReasonFor(machine, tools.breakpoints, userBreak);

@@ -64,6 +64,9 @@ struct RunTools {
   platform::KeySource& keys;  // the key test before every instruction, and the key read
   RunDisplay& display;
   common::MessageSink& messages;  // the watchpoint and interrupt lines of the command pane
+  // The pace in kHz of the 8085's clock: the run takes as long as its clock cycles would take at
+  // that frequency, sleeping between slices of it. 0: as fast as the host can.
+  unsigned paceKilohertz = 0;
 };
 
 // The free run from PC until a stop condition holds after an instruction. While the CPU is halted

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 16> kColourNames = {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch, Syntax };
+enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch, Syntax, Pace };
 
 struct ConfigKey {
   std::string_view name;
@@ -24,7 +24,7 @@ struct ConfigKey {
 };
 
 // The order matters: a longer key that contains a shorter one is tested first.
-constexpr std::array<ConfigKey, 20> kKeys = {{
+constexpr std::array<ConfigKey, 21> kKeys = {{
     // clang-format off
     {"STATUSTEXT:", KeyKind::TextColour},       {"BLOCKTEXT:", KeyKind::TextColour},
     {"HILFETEXT:", KeyKind::TextColour},        {"HILFEHINTERGRUND:", KeyKind::BackgroundColour},
@@ -38,6 +38,7 @@ constexpr std::array<ConfigKey, 20> kKeys = {{
     // clang-format on
     {"KOMPATVAL", KeyKind::Switch},
     {"SYNTAX:", KeyKind::Syntax},
+    {"TAKT:", KeyKind::Pace},
 }};
 
 int* ColourField(std::string_view key, ColourScheme& colours) {
@@ -110,6 +111,11 @@ void ApplyConfigLine(std::string line, Settings& settings) {
       case KeyKind::Number: ApplyNumber(key.name, line, settings); break;
       // The assembler's extended syntax with ERWEITERT; any other value keeps the standard one.
       case KeyKind::Syntax: settings.extendedSyntax = line == "ERWEITERT"; break;
+      // kHz in decimal as SIMTAKT takes them; a value that is no such number keeps the pace.
+      case KeyKind::Pace:
+        if (std::uint32_t kilohertz = 0; common::ReadInteger(line, kilohertz) && kilohertz <= 0xFFFF)
+          settings.clockKilohertz = static_cast<std::uint16_t>(kilohertz);
+        break;
       case KeyKind::Switch:
         if (key.name == "SCHNEE")
           settings.retraceWait = true;

@@ -1,5 +1,5 @@
 // The configuration file CONFIG.ZAM: colours, the external assembler's path, pane addresses, the
-// display ports, the start PC and two switches. Read once at start-up; missing keys keep their
+// display ports, the start PC, the pace of a run and two switches. Read once at start-up; missing keys keep their
 // defaults and unknown lines are ignored.
 #pragma once
 
@@ -47,6 +47,7 @@ struct Settings {
   bool retraceWait = false;                     // SCHNEE
   bool hexOnlyMode = false;                     // KOMPATVAL
   bool extendedSyntax = false;                  // SYNTAX:ERWEITERT
+  std::uint16_t clockKilohertz = 0;             // TAKT: the pace of G in kHz, 0 as fast as possible
 };
 
 // Colour number for an exact colour name ("BLACK" .. "WHITE", dark grey spelt "DARCGRAY").

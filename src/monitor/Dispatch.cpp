@@ -60,6 +60,7 @@ constexpr CommandRow kCommands[] = {
   {"R",     WordIs,           "RAND",      RandomMemory},
   {"R",     WordIs,           "R",         SetRegister},
   {"R",     Any,              "",          UnknownCommand},
+  {"S",     WordIs,           "SIMTAKT",   PaceCommand},
   {"T",     SecondIs,         "A",         ExternalAssemblerCommand},
   {"T",     WordNoArgument,   "T",         SingleStep},
   {"T",     Any,              "",          TraceCommand},

@@ -172,14 +172,37 @@ void RunProgram(Monitor& monitor) {
   monitor.WriteLine();
   MonitorRunDisplay display(monitor);
   CommandPaneLines lines(monitor);
-  const StopReason reason = debugger::RunUntilStop(
-      machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(), display, lines});
+  const StopReason reason =
+      debugger::RunUntilStop(machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(),
+                                       display, lines, monitor.state().clockKilohertz});
 
   if (!debug.switches.traceListing) ShowInstructionAtPc(monitor);
   RedrawMachinePanes(monitor);
   monitor.SelectCommandPane();
   monitor.WriteLine();
   if (reason != StopReason::Watchpoint) monitor.WriteLine(debugger::StopMessage(reason));
+}
+
+void PaceCommand(Monitor& monitor) {
+  monitor.SelectCommandPane();
+  std::uint16_t& pace = monitor.state().clockKilohertz;
+  const std::string& argument = monitor.words().argument(1);
+  if (!argument.empty()) {
+    std::uint32_t kilohertz = 0;
+    if (!common::ReadInteger(argument, kilohertz)) {
+      monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
+      return;
+    }
+    if (kilohertz > 0xFFFF) {
+      monitor.ShowMessage(true, "Wert ist zu gro\xE1");
+      return;
+    }
+    pace = static_cast<std::uint16_t>(kilohertz);
+  }
+  if (pace == 0)
+    monitor.WriteLine("Takt: so schnell wie m\x94glich");
+  else
+    monitor.WriteLine("Takt: " + std::to_string(pace) + " kHz");
 }
 
 void BreakpointCommand(Monitor& monitor) {

@@ -296,3 +296,73 @@ TEST(InterruptCommandsAtThePrompt, MaskedWhileHaltedRunsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// SIMTAKT sets the pace in kHz and says which is in force; CONFIG.ZAM sets it with TAKT:.
+TEST(Pace, SimtaktSetsAndShowsThePace) {
+  ProgramHarness harness;
+  struct Case {
+    const char* keys;
+    const char* answer;
+    unsigned pace;
+  };
+  const Case cases[] = {
+      {"SIMTAKT<Enter>", "Takt: so schnell wie möglich", 0},
+      {"SIMTAKT 3072<Enter>", "Takt: 3072 kHz", 3072},
+      {"SIMTAKT 3072<Enter>SIMTAKT<Enter>", "Takt: 3072 kHz", 3072},
+      {"SIMTAKT $C00<Enter>", "Takt: 3072 kHz", 3072},
+      {"SIMTAKT 3072<Enter>SIMTAKT 0<Enter>", "Takt: so schnell wie möglich", 0},
+      {"SIMTAKT 3072<Enter>SIMTAKT 3072X<Enter>", "numerischer Ausdruck erwartet", 3072},
+      {"SIMTAKT 3072<Enter>SIMTAKT 65536<Enter>", "Wert ist zu groß", 3072},
+  };
+  for (const Case& c : cases) {
+    const auto run = harness.Run(c.keys);
+    EXPECT_EQ(run.LastAnswer(), c.answer) << c.keys;
+    EXPECT_EQ(run.monitor->state().clockKilohertz, c.pace) << c.keys;
+  }
+  harness.WriteFile("CONFIG.ZAM", "; the trainer kit's pace\r\ntakt: 3072\r\n");
+  EXPECT_EQ(harness.Run("SIMTAKT<Enter>").LastAnswer(), "Takt: 3072 kHz");
+  harness.WriteFile("CONFIG.ZAM", "TAKT: schnell\r\n");
+  EXPECT_EQ(harness.Run("SIMTAKT<Enter>").LastAnswer(), "Takt: so schnell wie möglich");
+}
+
+// 1000: LXI B,0000 / loop: DCX B / MOV A,B / ORA C / JNZ loop / HLT: 10 + 65,535 × 24 + 21 + 5
+// cycles, 1.572876 s at 1 MHz. On the scripted console the run takes no real time; its clock moves only by
+// the pauses of the pace, so the time that the run waited is the time its cycles take, less what
+// is left of the last slice of 5 ms.
+const std::string kDelayLoop = "E 1000H<Enter>01 00 00 0B 78 B1 C2 03 10 76<Enter><Enter>";
+
+TEST(Pace, GRunsAtThePaceOfItsClockCycles) {
+  ProgramHarness harness;
+  for (unsigned kilohertz : {1000u, 3072u}) {
+    const auto run =
+        harness.Run(kDelayLoop + "SIMTAKT " + std::to_string(kilohertz) + "<Enter>G 1000H<Enter>" + kAfterRun);
+    const zam::cpu::Machine& machine = run.monitor->machine();
+    ASSERT_EQ(machine.control.halted, 1);
+    const std::uint64_t cycles = 10 + 65535ull * 24 + 21 + 5;
+    EXPECT_EQ(machine.cycles, cycles);
+    const double due = static_cast<double>(cycles) / kilohertz * 1e6;  // nanoseconds
+    const auto waited = static_cast<double>(run.console->Now().count());
+    EXPECT_LE(waited, due) << kilohertz;
+    EXPECT_GE(waited, due - 5e6 - 18e6 / kilohertz) << kilohertz;
+  }
+  // As fast as possible: no pause at all.
+  EXPECT_EQ(harness.Run(kDelayLoop + "G 1000H<Enter>" + kAfterRun).console->Now().count(), 0);
+}
+
+// The pace changes nothing of what the run does: a key after N key tests stops it after N + 1
+// instructions, breakpoints stop it where they stand.
+TEST(Pace, KeysAndBreakpointsStopAPacedRunExactly) {
+  ProgramHarness harness;
+  for (const char* pace : {"", "SIMTAKT 3072<Enter>"}) {
+    auto run = harness.Run(kCounter + pace + "G 1000H<Enter><Poll 200000>x");
+    EXPECT_EQ(A(run), 100000 % 256) << pace;  // MVI, then 100,000 pairs of INR and JMP
+    EXPECT_EQ(run.monitor->machine().cycles, 7u + 100000u * 14u) << pace;
+    run = harness.Run(kCounter + pace + "G 1000H 1003H<Enter>" + kAfterRun);
+    EXPECT_EQ(Pc(run), 0x1003) << pace;
+    EXPECT_EQ(run.LastAnswer(), "Breakpoint 1 erreicht") << pace;
+  }
+}
+
+}  // namespace

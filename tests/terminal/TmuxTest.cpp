@@ -599,4 +599,39 @@ TEST_F(TmuxTest, WriteAssembleFixAndRunAProgram) {
   EXPECT_EQ(At(session.Row(6), 1, 11), U"║ RegB:  03");
 }
 
+// With SIMTAKT the run keeps the 8085's pace and the panes follow it while it runs: a counter in HL
+// that a delay loop of about 12 ms at 1 MHz slows down counts some 80 a second (flat out it would
+// run through all 65,536 values several times a second); a key still stops the run at once.
+TEST_F(TmuxTest, APacedRunCountsAtItsPaceOnTheScreen) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  // 1000: LXI H,0 / loop: INX H / LXI B,0200 / delay: DCX B / MOV A,B / ORA C / JNZ delay / JMP loop
+  for (const char* line :
+       {"E 1000H", "21 00 00 23 01 00 02 0B 78 B1 C2 07 10 C3 03 10", "", "UP ON", "SIMTAKT 1000", "G 1000H"}) {
+    session.SendKeys("-l " + Quote(line));
+    session.SendKeys("Enter");
+  }
+  const auto start = std::chrono::steady_clock::now();
+  // RegH and RegL as the register pane shows them, as one number.
+  auto counter = [&] {
+    const std::string h = Utf8(At(session.Row(8), 10, 2)), l = Utf8(At(session.Row(8), 24, 2));
+    return std::stoi(h + l, nullptr, 16);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return counter() >= 20; })) << Utf8(session.Row(8));
+  const int first = counter();
+  std::this_thread::sleep_for(300ms);
+  const int second = counter();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(second, first) << "the panes did not change while the program ran";
+  EXPECT_LE(second, 81 * seconds + 20) << "after " << seconds << " s";
+  session.SendKeys("x");
+  auto screen = [&] {
+    std::string text;
+    for (const auto& row : session.Rows()) text += Utf8(row) + "\n";
+    return text;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return screen().find("Unterbrechung durch Anwender") != std::string::npos; }))
+      << screen();
+}
+
 }  // namespace
