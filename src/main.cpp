@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -259,7 +260,12 @@ int main(int argc, char** argv) {
     const auto format = options.checkFormat == "tap" ? zam::check::OutputFormat::Tap : zam::check::OutputFormat::Plain;
     // The assembler's syntax is the one CONFIG.ZAM in the current directory chooses, as in the monitor.
     zam::monitor::Settings settings;
-    zam::monitor::ReadConfig("CONFIG.ZAM", settings);
+    // A CONFIG.ZAM that fails part-way could choose the wrong syntax: no check runs on it.
+    if (const auto config = zam::monitor::ReadConfig("CONFIG.ZAM", settings);
+        config.status == zam::monitor::ConfigRead::Status::ReadFailed) {
+      std::cerr << "zam: CONFIG.ZAM cannot be read: " << std::strerror(config.error) << "\n";
+      return 2;
+    }
     const auto syntax = settings.extendedSyntax ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
     const int checkResult = zam::check::CheckFile(options.checkFile, format, std::cout, std::cerr, syntax);
     // A report that did not reach its file (a full disk, the file-size limit) is no result at all.

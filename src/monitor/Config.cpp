@@ -126,21 +126,26 @@ void ApplyConfigLine(std::string line, Settings& settings) {
   }
 }
 
-int ReadConfig(std::string_view fileName, Settings& settings) {
+ConfigRead ReadConfig(std::string_view fileName, Settings& settings) {
   // The reader opens only a regular file: a device or a FIFO could give bytes without end, or
   // block the start-up waiting for some, and counts as missing here.
   platform::TextReader reader;
-  if (const int error = reader.Open(fileName); error != 0) return error;
+  if (const int error = reader.Open(fileName); error != 0) return {ConfigRead::Status::NotOpened, error};
+  // Applied to a copy, which replaces the settings only once the file was read to its end: a file
+  // that fails part-way must not leave half of its keys in force.
+  Settings read = settings;
   std::string line;
   bool first = true;
   while (reader.ReadLine(line, common::kMaxLineLength)) {
     // Editors on other systems like to start a UTF-8 file with a byte order mark.
     if (first && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     first = false;
-    ApplyConfigLine(line, settings);
+    ApplyConfigLine(line, read);
   }
-  settings.attributes = ConfiguredAttributes(settings.colours);
-  return 0;
+  if (const int error = reader.Error(); error != 0) return {ConfigRead::Status::ReadFailed, error};
+  read.attributes = ConfiguredAttributes(read.colours);
+  settings = read;
+  return {ConfigRead::Status::Applied, 0};
 }
 
 }  // namespace zam::monitor

@@ -60,10 +60,18 @@ HandedAttributes ConfiguredAttributes(const ColourScheme& colours);
 // Applies one line of the file to the settings.
 void ApplyConfigLine(std::string line, Settings& settings);
 
-// Reads the file (CONFIG.ZAM in the current directory for the program); 0 when read, otherwise the
-// host's open error. Only a regular file is read: a directory, a device or a FIFO counts as missing.
-// A UTF-8 byte order mark before the first line is skipped. Settings read before a read error stay
-// in force.
-int ReadConfig(std::string_view fileName, Settings& settings);
+// How reading the file went. A file that cannot be opened (missing, no regular file, no access)
+// keeps every default without a word; one that fails part-way is not applied at all, and the caller
+// reports it.
+struct ConfigRead {
+  enum class Status { Applied, NotOpened, ReadFailed };
+  Status status = Status::NotOpened;
+  int error = 0;  // the host's error of the open or of the read; 0 when applied
+};
+
+// Reads the file (CONFIG.ZAM in the current directory for the program) and applies it whole, or,
+// after a read error, not at all. Only a regular file is read: a directory, a device or a FIFO
+// counts as missing. A UTF-8 byte order mark before the first line is skipped.
+ConfigRead ReadConfig(std::string_view fileName, Settings& settings);
 
 }  // namespace zam::monitor

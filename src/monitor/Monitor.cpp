@@ -120,7 +120,7 @@ bool Monitor::StartUp() {
   // The program's own directory.
   state_.homeDirectory = platform::ExecutableDirectory();
   // The configuration file in the current directory.
-  ReadConfig("CONFIG.ZAM", state_);
+  const ConfigRead config = ReadConfig("CONFIG.ZAM", state_);
   help_.SetHelpColours(state_.attributes.help);
   assembler_.SetSyntax(state_.extendedSyntax ? assembler::Syntax::Extended : assembler::Syntax::Standard);
   if (state_.programCounter) {
@@ -140,6 +140,11 @@ bool Monitor::StartUp() {
   state_.debug.switches.watchpointsActive = false;
   state_.quitRequested = false;
   DrawMonitorScreen();
+  // A configuration that could not be read to its end was not applied: the defaults are in force.
+  if (config.status == ConfigRead::Status::ReadFailed) {
+    ShowMessage(true, "Fehler beim Lesen der Datei:");
+    ShowMessage(false, "CONFIG.ZAM (Voreinstellungen gelten)");
+  }
   return true;
 }
 

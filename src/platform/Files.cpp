@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,72 @@ FileError RenameFile(std::string_view from, std::string_view to) {
   return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+
+struct ReadFault {
+  dev_t device;
+  ino_t inode;
+  std::uint64_t goodBytes;
+  FileError error;
+};
+
+std::vector<ReadFault>& ReadFaults() {
+  static std::vector<ReadFault> faults;
+  return faults;
+}
+
+// A stream over an open file that passes on its first bytes and then fails.
+struct FailingStream {
+  std::FILE* file;
+  std::uint64_t left;
+  FileError error;
+};
+
+ssize_t FailingRead(void* cookie, char* buffer, std::size_t size) {
+  auto* stream = static_cast<FailingStream*>(cookie);
+  if (stream->left == 0) {
+    errno = stream->error;
+    return -1;
+  }
+  const std::size_t count =
+      std::fread(buffer, 1, static_cast<std::size_t>(std::min<std::uint64_t>(size, stream->left)), stream->file);
+  stream->left -= count;
+  if (count == 0 && std::ferror(stream->file)) return -1;
+  return static_cast<ssize_t>(count);
+}
+
+int FailingClose(void* cookie) {
+  auto* stream = static_cast<FailingStream*>(cookie);
+  const int result = std::fclose(stream->file);
+  delete stream;
+  return result;
+}
+
+// The file, or a stream over it that fails as an injected fault says.
+std::FILE* WithReadFault(std::FILE* file, const struct stat& info) {
+  for (const ReadFault& fault : ReadFaults()) {
+    if (fault.device != info.st_dev || fault.inode != info.st_ino) continue;
+    auto* stream = new FailingStream{file, fault.goodBytes, fault.error};
+    std::FILE* failing =
+        ::fopencookie(stream, "rb", cookie_io_functions_t{FailingRead, nullptr, nullptr, FailingClose});
+    if (failing != nullptr) return failing;
+    delete stream;
+    return file;
+  }
+  return file;
+}
+
+}  // namespace
+
+FileError InjectReadFault(std::string_view name, std::uint64_t goodBytes, FileError error) {
+  struct stat info = {};
+  if (::stat(ResolvePath(name).c_str(), &info) != 0) return errno;
+  ReadFaults().push_back({info.st_dev, info.st_ino, goodBytes, error});
+  return 0;
+}
+
+void ClearReadFaults() { ReadFaults().clear(); }
+
 FileError OpenRegularFile(std::string_view name, std::FILE*& file) {
   file = nullptr;
   const std::string path = ResolvePath(name);
@@ -136,6 +203,7 @@ FileError OpenRegularFile(std::string_view name, std::FILE*& file) {
     ::close(fd);
     return error;
   }
+  if (!ReadFaults().empty()) file = WithReadFault(file, info);
   return 0;
 }
 

@@ -162,6 +162,12 @@ class ByteReader {
 FileError ReadByteFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 FileError WriteByteFile(std::string_view name, const std::uint8_t* bytes, std::size_t count);
 
+// Fault injection for tests: every later read of the named file (the file itself, found again
+// under any name until it is replaced) gives its first `goodBytes` bytes and then fails with
+// `error`, as a disk that fails part-way through a file does. ClearReadFaults ends them all.
+FileError InjectReadFault(std::string_view name, std::uint64_t goodBytes, FileError error);
+void ClearReadFaults();
+
 // What tells one state of a file from another: the file (device and inode), its size and its
 // modification time to the nanosecond. A file that was written, cut or replaced has another stamp.
 struct FileStamp {

@@ -1,8 +1,13 @@
 // The configuration reader: key order, blanks and case, comments, colour names, number modes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,11 +16,15 @@
 #include <thread>
 
 #include "monitor/Config.h"
+#include "support/ProgramHarness.h"
+#include "support/ReadFault.h"
 #include "support/ScratchFolder.h"
 
 using zam::monitor::ApplyConfigLine;
 using zam::monitor::ColourByName;
 using zam::monitor::Settings;
+using zam::testing::ProgramHarness;
+using zam::testing::ReadFault;
 using zam::testing::ScratchFolder;
 
 namespace {
@@ -93,7 +102,7 @@ TEST(Config, ReadsFileAndHandsAttributes) {
         << "\x1AMEM:2000H\r\n";                            // after Ctrl-Z nothing counts
   }
   Settings s;
-  EXPECT_EQ(zam::monitor::ReadConfig(file.string(), s), 0);
+  EXPECT_EQ(zam::monitor::ReadConfig(file.string(), s).error, 0);
   EXPECT_EQ(s.colours.background, 0);
   EXPECT_EQ(s.memoryPaneStart, 0x1800);
   EXPECT_EQ(s.attributes.editorText, 0x0F);
@@ -102,7 +111,7 @@ TEST(Config, ReadsFileAndHandsAttributes) {
   EXPECT_EQ(s.attributes.help, 0x40);
 
   Settings untouched;
-  EXPECT_NE(zam::monitor::ReadConfig((dir / "missing.zam").string(), untouched), 0);
+  EXPECT_NE(zam::monitor::ReadConfig((dir / "missing.zam").string(), untouched).error, 0);
   EXPECT_EQ(untouched.colours.background, 1);
 }
 
@@ -115,14 +124,16 @@ std::filesystem::path ConfigFile(const ScratchFolder& dir, const std::string& by
 TEST(Config, ByteOrderMarkBeforeTheFirstLineOnly) {
   const ScratchFolder dir("zam-config-");
   Settings s;
-  ASSERT_EQ(zam::monitor::ReadConfig(ConfigFile(dir, "\xEF\xBB\xBFHINTERGRUND:BLACK\r\nDATEN:WHITE\r\n").string(), s),
-            0);
+  ASSERT_EQ(
+      zam::monitor::ReadConfig(ConfigFile(dir, "\xEF\xBB\xBFHINTERGRUND:BLACK\r\nDATEN:WHITE\r\n").string(), s).error,
+      0);
   EXPECT_EQ(s.colours.background, 0);
   EXPECT_EQ(s.colours.data, 15);
   // Anywhere else the three bytes are part of the line: MEM: then takes the bytes from the line's
   // start, and what is left is no number.
   Settings later;
-  ASSERT_EQ(zam::monitor::ReadConfig(ConfigFile(dir, "DATEN:WHITE\r\n\xEF\xBB\xBFMEM:2000H\r\n").string(), later), 0);
+  ASSERT_EQ(zam::monitor::ReadConfig(ConfigFile(dir, "DATEN:WHITE\r\n\xEF\xBB\xBFMEM:2000H\r\n").string(), later).error,
+            0);
   EXPECT_EQ(later.colours.data, 15);
   EXPECT_EQ(later.memoryPaneStart, 0x1800);
 }
@@ -144,7 +155,7 @@ TEST(Config, OnlyARegularFileIsRead) {
     auto done = result->get_future();
     std::thread([result, file = name.string()] {
       Settings s;
-      const int code = zam::monitor::ReadConfig(file, s);
+      const int code = zam::monitor::ReadConfig(file, s).error;
       result->set_value({code, s});
     }).detach();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "case " << i << " hangs";
@@ -152,6 +163,65 @@ TEST(Config, OnlyARegularFileIsRead) {
     EXPECT_NE(code, 0) << "case " << i;
     EXPECT_EQ(settings.colours.background, 1) << "case " << i;
   }
+}
+
+// A file that fails part-way (here after its first two lines) is not applied at all: neither the
+// background nor the memory pane of those lines is taken.
+const std::string kFailingConfig =
+    "HINTERGRUND:BLACK\r\nMEM:2000H\r\n" + std::string(5000, ';') + "\r\nDATEN:WHITE\r\n";
+
+TEST(Config, AFileThatFailsPartWayIsNotApplied) {
+  const ScratchFolder dir("zam-config-");
+  const auto file = ConfigFile(dir, kFailingConfig);
+  const ReadFault fault(file.string(), 30);
+  Settings s;
+  const auto result = zam::monitor::ReadConfig(file.string(), s);
+  EXPECT_EQ(result.status, zam::monitor::ConfigRead::Status::ReadFailed);
+  EXPECT_EQ(result.error, EIO);
+  EXPECT_EQ(s.colours.background, 1);
+  EXPECT_EQ(s.colours.data, 14);
+  EXPECT_EQ(s.memoryPaneStart, 0x1800);
+  EXPECT_EQ(s.attributes.editorText, 0x1E);
+}
+
+// At start-up the monitor says so below its hint line, and runs with the defaults.
+TEST(Config, AReadErrorIsReportedAtStartUp) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", kFailingConfig);
+  const ReadFault fault("CONFIG.ZAM", 30);
+  const auto run = harness.Run("");
+  ASSERT_TRUE(run.keysRanOut);
+  const auto pane = run.CommandPane();
+  EXPECT_EQ(pane[2], "Fehler beim Lesen der Datei:") << run.Text();
+  EXPECT_EQ(pane[3], "CONFIG.ZAM (Voreinstellungen gelten)");
+  EXPECT_EQ(pane[4], ">");
+  EXPECT_EQ(run.Cells(15, 41, 44), "1800");                     // the memory pane where it always starts
+  EXPECT_EQ(run.screen().CellAt(2, 5).attribute & 0xF0, 0x10);  // on blue
+}
+
+bool ReadGivesAnError(const char* path) {
+  const int fd = ::open(path, O_RDONLY);
+  if (fd < 0) return false;
+  char byte = 0;
+  const bool failed = ::read(fd, &byte, 1) < 0;
+  ::close(fd);
+  return failed;
+}
+
+// zam --check takes its syntax from CONFIG.ZAM: one that cannot be read stops the check with
+// exit code 2 before anything runs. The read error is a real one: the program's own memory file
+// read from its start, where nothing is mapped.
+TEST(Config, ACheckWithAnUnreadableConfigurationDoesNotRun) {
+  if (!ReadGivesAnError("/proc/self/mem")) GTEST_SKIP() << "/proc/self/mem gives no read error here";
+  const ScratchFolder dir("zam-config-");
+  std::filesystem::create_symlink("/proc/self/mem", dir / "CONFIG.ZAM");
+  dir.Write("T.ZCT", "memory 2000H = 01\nexpect [2000H]=01\n");
+  const std::string command = "cd '" + dir.path().string() + "' && '" ZAM_BINARY "' --check T.ZCT >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(dir.Read("out.txt"), "");
+  EXPECT_NE(dir.Read("err.txt").find("CONFIG.ZAM"), std::string::npos) << dir.Read("err.txt");
 }
 
 TEST(Config, DefaultAttributesUseTheDataColourForText) {

@@ -235,4 +235,36 @@ TEST_F(TempDir, OnlyRegularFilesAreOpenedForReading) {
   std::fclose(file);
 }
 
+// The tests' read fault: the first bytes come, then the error; a file shorter than that reads
+// whole; a file put in the old one's place and a cleared fault read normally again.
+TEST_F(TempDir, AnInjectedReadFaultFailsPartWay) {
+  Write(dir / "big.txt", "eins\r\nzwei\r\ndrei\r\n");
+  Write(dir / "short.txt", "kurz\r\n");
+  ASSERT_EQ(InjectReadFault("BIG.TXT", 8, EIO), 0);
+  ASSERT_EQ(InjectReadFault("short.txt", 100, EIO), 0);
+  EXPECT_EQ(InjectReadFault("missing", 1, EIO), ENOENT);
+  TextReader text;
+  ASSERT_EQ(text.Open("big.txt"), 0);
+  std::string line;
+  ASSERT_TRUE(text.ReadLine(line));
+  EXPECT_EQ(line, "eins");
+  ASSERT_TRUE(text.ReadLine(line));
+  EXPECT_EQ(line, "zw");  // the bytes before the fault
+  EXPECT_FALSE(text.ReadLine(line));
+  EXPECT_EQ(text.Error(), EIO);
+  std::vector<std::uint8_t> content;
+  EXPECT_EQ(ReadByteFile("big.txt", content), EIO);
+  EXPECT_EQ(content.size(), 8u);
+  EXPECT_EQ(ReadByteFile("short.txt", content), 0);
+  EXPECT_EQ(content.size(), 6u);
+  Write(dir / "new.txt", "eins\r\nzwei\r\n");
+  fs::rename(dir / "new.txt", dir / "big.txt");
+  EXPECT_EQ(ReadByteFile("big.txt", content), 0);
+  ASSERT_EQ(InjectReadFault("big.txt", 0, EIO), 0);
+  EXPECT_EQ(ReadByteFile("big.txt", content), EIO);
+  ClearReadFaults();
+  EXPECT_EQ(ReadByteFile("big.txt", content), 0);
+  EXPECT_EQ(content.size(), 12u);
+}
+
 }  // namespace
