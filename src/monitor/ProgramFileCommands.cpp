@@ -91,8 +91,11 @@ void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view 
   const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
   std::optional<progfiles::DumpRange> range;
   if (!start.error && !offset.error) range = progfiles::DumpRange{start.value, offset.value};
+  // A printer that keeps the job waiting is given up at Esc (keys typed meanwhile are taken).
+  platform::Console& console = monitor.console();
+  auto escape = [&console] { return console.WaitForKey(0) && console.ReadKeyCode() == platform::KeyCode{27, 0}; };
   const progfiles::DumpResult result =
-      progfiles::PrintMemoryDump(monitor.machine().memory, monitor.console().deviceErrors(), range, name);
+      progfiles::PrintMemoryDump(monitor.machine().memory, console.deviceErrors(), range, name, escape);
   monitor.SelectCommandPane();
   // The range's error comes after the attempt, as the destination is opened (and its failure
   // shown by the critical-error handler) first.

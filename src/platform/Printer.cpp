@@ -4,10 +4,13 @@
 #include "platform/Printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/Environment.h"
@@ -16,6 +19,18 @@
 namespace zam::platform {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+// How often the give-up test is asked while the spooler keeps the job waiting, and after how long a
+// wait it is first asked: a spooler that works never waits that long, so that keys typed ahead
+// stay with the program and only a job that is stuck takes them.
+constexpr int kLookMilliseconds = 50;
+constexpr auto kGiveUpAfter = std::chrono::seconds(1);
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, kLookMilliseconds));
+}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat info = {};
@@ -74,6 +89,9 @@ FileError Printer::Open() {
   if (child == 0) ExecSpooler(spooler.c_str(), ends[0]);
   ::close(ends[0]);
   pipe_ = ends[1];
+  // Written without blocking, so that a spooler that stops reading cannot hold the program.
+  const int flags = ::fcntl(pipe_, F_GETFL);
+  if (flags >= 0) ::fcntl(pipe_, F_SETFL, flags | O_NONBLOCK);
   spooler_ = child;
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
@@ -87,6 +105,11 @@ void Printer::Write(std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(pipe_, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      if (WaitUntilWritable()) continue;
+      error_ = ETIMEDOUT;
+      return;
+    }
     if (written <= 0) {
       error_ = written < 0 ? errno : EIO;
       return;
@@ -100,18 +123,58 @@ void Printer::WriteLine(std::string_view text) {
   Write("\r\n");
 }
 
+bool Printer::AskGiveUp(Clock::time_point waitingSince) const {
+  return giveUp_ && Clock::now() - waitingSince >= kGiveUpAfter && giveUp_();
+}
+
+bool Printer::WaitUntilWritable() {
+  const auto start = Clock::now();
+  const auto deadline = start + stallLimit_;
+  for (;;) {
+    pollfd writable{pipe_, POLLOUT, 0};
+    if (::poll(&writable, 1, MillisecondsUntil(deadline)) > 0) return true;  // room, or the reader is gone
+    if (AskGiveUp(start)) return false;
+    if (Clock::now() >= deadline) return false;
+  }
+}
+
+FileError Printer::WaitForSpooler(bool givenUp) {
+  // The spooler has the stall limit to finish once the job is written; a job given up (now, or
+  // when that time is over or the user gives up) has it ended: SIGTERM, and SIGKILL half a second
+  // later.
+  constexpr auto kGraceAfterTerm = std::chrono::milliseconds(500);
+  const auto start = Clock::now();
+  auto deadline = start + (givenUp ? kGraceAfterTerm : stallLimit_);
+  if (givenUp) ::kill(spooler_, SIGTERM);
+  bool killed = false;
+  for (;;) {
+    int status = 0;
+    const pid_t waited = ::waitpid(spooler_, &status, WNOHANG);
+    if (waited == spooler_) {
+      if (givenUp) return ETIMEDOUT;
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EIO;
+    }
+    if (waited < 0 && errno != EINTR) return givenUp ? ETIMEDOUT : EIO;
+    if (!givenUp && (AskGiveUp(start) || Clock::now() >= deadline)) {
+      givenUp = true;
+      ::kill(spooler_, SIGTERM);
+      deadline = Clock::now() + kGraceAfterTerm;
+    } else if (givenUp && !killed && Clock::now() >= deadline) {
+      ::kill(spooler_, SIGKILL);
+      killed = true;
+    }
+    ::poll(nullptr, 0, givenUp ? 10 : MillisecondsUntil(deadline));
+  }
+}
+
 FileError Printer::Close() {
   if (pipe_ < 0) return error_;
   ::close(pipe_);
   pipe_ = -1;
-  int status = 0;
-  pid_t waited;
-  while ((waited = ::waitpid(spooler_, &status, 0)) < 0 && errno == EINTR) {
-  }
+  const FileError ended = WaitForSpooler(error_ == ETIMEDOUT);
   spooler_ = -1;
   ::sigaction(SIGPIPE, &savedBrokenPipe_, nullptr);
-  const bool succeeded = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!succeeded && error_ == 0) error_ = EIO;
+  if (error_ == 0) error_ = ended;
   return error_;
 }
 

@@ -22,9 +22,10 @@ constexpr std::string_view kPrinterName = "PRN";
 // output and hands it to the critical-error handler once, when it happens.
 class Destination {
  public:
-  Destination(platform::DeviceErrors& deviceErrors, std::string_view fileName)
+  Destination(platform::DeviceErrors& deviceErrors, std::string_view fileName, std::function<bool()> giveUp)
       : deviceErrors_(deviceErrors), toPrinter_(fileName.empty() || fileName == kPrinterName) {
     if (toPrinter_) {
+      printer_.SetGiveUpTest(std::move(giveUp));
       Note(printer_.Open());
     } else {
       // Written beside an older file, which becomes the backup only when the dump is whole.
@@ -103,8 +104,8 @@ void ForEachDumpLine(const cpu::SimMemory& memory, DumpRange range, const std::f
 }
 
 DumpResult PrintMemoryDump(const cpu::SimMemory& memory, platform::DeviceErrors& deviceErrors,
-                           std::optional<DumpRange> range, std::string_view name) {
-  Destination destination(deviceErrors, name);
+                           std::optional<DumpRange> range, std::string_view name, std::function<bool()> giveUp) {
+  Destination destination(deviceErrors, name, std::move(giveUp));
   if (range) ForEachDumpLine(memory, *range, [&](const DumpLine& line) { destination.WriteLine(line.text); });
   destination.WriteLine();
   destination.WriteLine();

@@ -37,8 +37,9 @@ struct DumpResult {
 
 // The destination is the printer when the name is empty or "PRN", otherwise the file. Without a
 // range (the command's numbers were bad) only the two closing empty lines are written. A
-// device-level failure is handed to deviceErrors once, when it happens.
+// device-level failure is handed to deviceErrors once, when it happens. While a printer keeps the
+// job waiting, `giveUp` is asked a few times a second whether to give the job up (the user's Esc).
 DumpResult PrintMemoryDump(const cpu::SimMemory& memory, platform::DeviceErrors& deviceErrors,
-                           std::optional<DumpRange> range, std::string_view name);
+                           std::optional<DumpRange> range, std::string_view name, std::function<bool()> giveUp = {});
 
 }  // namespace zam::progfiles

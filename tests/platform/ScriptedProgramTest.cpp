@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/EnvironmentVariable.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -230,6 +231,19 @@ TEST_F(ScriptedProgram, ACheckReportThatCannotBeWrittenIsNoResult) {
   const Result lost = Run("--check p.zct", "/dev/full");
   EXPECT_EQ(lost.exitCode, 4);
   EXPECT_NE(lost.err.find("the report could not be written"), std::string::npos) << lost.err;
+}
+
+TEST_F(ScriptedProgram, EscGivesUpAPrintJobThatTheSpoolerDoesNotTake) {
+  // An lp that never reads: the 65,536 lines of P 0 FFFFH fill the pipe at once.
+  WriteFile("lp", "#!/bin/sh\nexec sleep 1000\n");
+  ::chmod(Path("lp").c_str(), 0755);
+  const zam::testing::EnvironmentVariable path("PATH", folder_.path().string() + ":/usr/bin:/bin");
+  WriteFile("keys.txt", "P 0 FFFFH<Enter><Esc><Dump>x<Dump>Q<Enter>J<Enter>");
+  const Result result = Run("--script keys.txt");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::size_t second = result.out.find("\f\n") + 2;
+  EXPECT_NE(result.out.find("Schreibfehler (z.B. Drucker nicht eingeschaltet)"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Fehler an Drucker oder File", second), std::string::npos) << result.out;
 }
 
 }  // namespace
