@@ -1,5 +1,6 @@
 // The edit loop: one key at a time, read through the key reader (so the function keys run their
-// routines), dispatched by the three key maps: the plain keys, the ^Q prefix and the ^K prefix.
+// routines), run by the three key maps (the plain keys, the ^Q prefix and the ^K prefix), then
+// the window drawn from the model. Held movement keys repeat inside their command.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -10,14 +11,8 @@ namespace zam::editor {
 
 namespace {
 
-// clang-format off
-namespace key {
-constexpr std::uint8_t kCtrlA = 1,  kCtrlC = 3,  kCtrlD = 4,  kCtrlE = 5,  kCtrlF = 6,  kCtrlG = 7,
-                       kCtrlH = 8,  kTab = 9,    kCtrlK = 11, kCtrlL = 12, kEnter = 13,
-                       kCtrlN = 14, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
-                       kCtrlV = 22, kCtrlW = 23, kCtrlX = 24, kCtrlY = 25, kCtrlZ = 26, kEsc = 27;
-}  // namespace key
-// clang-format on
+constexpr std::uint8_t Ctrl(char letter) { return static_cast<std::uint8_t>(letter & 0x1F); }
+constexpr std::uint8_t kEsc = 27;
 
 constexpr std::string_view kMemoryWarning = "Speicher Voll!";
 // A text on row 1 never runs on into the text rows below it.
@@ -31,199 +26,274 @@ std::uint8_t PrefixKey(std::uint8_t key) {
 
 }  // namespace
 
-Editor::Editor(keys::KeyReader& keys, platform::Screen& screen, platform::Heap heap)
-    : keys_(keys), screen_(screen), text_(heap) {}
+// clang-format off
+// The plain keys below 32 (32 to 255 are typed; 10, a function key whose routine has already run,
+// and every other code mean nothing).
+const Editor::KeyCommand Editor::kPlainKeys[] = {
+    {13,        &Editor::NewLine},
+    {Ctrl('H'), &Editor::Backspace},
+    {Ctrl('G'), &Editor::DeleteChar},
+    {Ctrl('T'), &Editor::DeleteWord},
+    {Ctrl('Y'), &Editor::DeleteLine},
+    {Ctrl('N'), &Editor::SplitLine},
+    {Ctrl('P'), &Editor::TypeControlCode},
+    {Ctrl('V'), &Editor::ToggleInsert},
+    {Ctrl('I'), &Editor::TabRight},
+    {Ctrl('S'), &Editor::CursorLeft},
+    {Ctrl('D'), &Editor::CursorRight},
+    {Ctrl('E'), &Editor::LineUp},
+    {Ctrl('X'), &Editor::LineDown},
+    {Ctrl('R'), &Editor::PageUp},
+    {Ctrl('C'), &Editor::PageDown},
+    {Ctrl('A'), &Editor::WordLeft},
+    {Ctrl('F'), &Editor::WordRight},
+    {Ctrl('W'), &Editor::ScrollDown},
+    {Ctrl('Z'), &Editor::ScrollUp},
+    {Ctrl('Q'), &Editor::QPrefix},
+    {Ctrl('K'), &Editor::KPrefix},
+    {Ctrl('L'), &Editor::RepeatLastSearch},
+    {kEsc,      &Editor::Leave},
+};
 
-std::uint8_t Editor::ReadKey() {
-  if (heldKey_ != 0) {
-    const std::uint8_t key = heldKey_;
-    heldKey_ = 0;
-    return key;
+// The second key after ^Q.
+const Editor::KeyCommand Editor::kQKeys[] = {
+    {Ctrl('S'), &Editor::LineStart},
+    {Ctrl('D'), &Editor::LineEnd},
+    {Ctrl('E'), &Editor::WindowTop},
+    {Ctrl('X'), &Editor::WindowBottom},
+    {Ctrl('R'), &Editor::TextTop},
+    {Ctrl('C'), &Editor::TextEnd},
+    {Ctrl('F'), &Editor::FindAsking},
+    {Ctrl('A'), &Editor::ReplaceAsking},
+    {Ctrl('Y'), &Editor::DeleteToLineEnd},
+    {Ctrl('L'), &Editor::RestoreLine},
+    {Ctrl('I'), &Editor::ToggleIndent},
+};
+
+// The second key after ^K.
+const Editor::KeyCommand Editor::kKKeys[] = {
+    {Ctrl('B'), &Editor::MarkBlockBegin},
+    {Ctrl('K'), &Editor::MarkBlockEnd},
+    {Ctrl('H'), &Editor::HideBlock},
+    {Ctrl('T'), &Editor::MarkWord},
+    {Ctrl('L'), &Editor::MarkLine},
+    {Ctrl('N'), &Editor::ToggleColumnBlocks},
+    {Ctrl('C'), &Editor::CopyBlock},
+    {Ctrl('V'), &Editor::MoveBlock},
+    {Ctrl('Y'), &Editor::DeleteBlock},
+    {Ctrl('R'), &Editor::ReadBlockFile},
+    {Ctrl('W'), &Editor::WriteBlockFile},
+    {Ctrl('S'), &Editor::SaveWithF2Routine},
+    {Ctrl('Q'), &Editor::Leave},
+    {Ctrl('D'), &Editor::Leave},
+};
+// clang-format on
+
+Editor::Editor(keys::KeyReader& keys, platform::Screen& screen, platform::Heap heap)
+    : keys_(keys), screen_(screen), model_(heap), view_(screen) {}
+
+bool Editor::RunCommand(const KeyCommand* map, std::size_t size, std::uint8_t key) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (map[i].key == key) {
+      (this->*map[i].command)();
+      return true;
+    }
   }
-  return keys_.GetKey();
+  return false;
 }
 
 void Editor::Beep() { keys_.console().Beep(); }
+
+void Editor::SoundRefusals() {
+  for (int refusals = model_.TakeRefusals(); refusals > 0; --refusals) Beep();
+}
+
+LoadOutcome Editor::LoadFile(std::string_view name) {
+  SetFileName(name);
+  lastLoad_ = model_.Load(fileName_);
+  return lastLoad_;
+}
 
 void Editor::EditFile(std::string_view name) {
   const platform::Rect window = screen_.Window();
   const int width = window.Width();
   const int height = window.Height() - 1;
-  if (name.empty() && text_.empty()) name = "NONAME.ZAM";
-  if (!name.empty()) {
-    SetFileName(name);
-    lastLoad_ = text_.LoadText(fileName_);
-    textModified = false;
-  }
+  if (name.empty() && text().empty()) name = "NONAME.ZAM";
+  if (!name.empty()) LoadFile(name);
   const std::uint8_t consoleAttribute = screen_.TextAttribute();
-  screen_.SetTextAttribute(attributes.text);
+  screen_.SetTextAttribute(view_.attributes().text);
   screen_.ClearWindow();
   EditLoop(width, height, true);
   screen_.SetTextAttribute(consoleAttribute);
 }
 
+void Editor::Post(const LoopRequest& request) {
+  if (request.stay) request_.stay = true;
+  if (request.moveTo) request_.moveTo = request.moveTo;
+  if (!request.message.empty()) request_.message = request.message;
+}
+
+void Editor::SetUpView() {
+  if (model_.SetUpCursor())
+    view_.ScrollHome();
+  else
+    view_.ResetScroll(model_.cursor().column);
+}
+
+void Editor::ApplyMove() {
+  if (!request_.moveTo) return;
+  const EditCursor target = *request_.moveTo;
+  request_.moveTo.reset();
+  if (model_.MoveCursorTo(target))
+    view_.ScrollHome();
+  else
+    view_.ResetScroll(model_.cursor().column);
+}
+
 void Editor::EditLoop(int width, int height, bool statusLine) {
-  state_ = EditState{};
-  state_.width = std::clamp(width, 1, platform::kScreenColumns);
-  state_.height = std::clamp(height, 2, platform::kScreenRows - 1);
-  state_.statusLine = statusLine;
-  leaveRequested = false;
-  editAttr_ = attributes.text;
+  view_.SetGeometry(width, height, statusLine);
+  model_.StartRun(view_.textRows());
+  leaving_ = false;
   SetUpView();
   do {
-    if (repositionRequest) {
-      // A change still pending on the cursor's line (^Q Y, a replacement) goes into the text
-      // before the view is set up anew from the stored lines.
-      CommitLine();
-      cursor_ = requestedCursor;
-      SetUpView();
-      repositionRequest = false;
-    }
-    if (state_.statusLine) {
-      DrawStatusLine();
-      DrawPosition();
-    }
-    const bool memoryShort = text_.FreeMemory() < kMemoryReserve;
-    if (messagePending) {
-      // With memory short the warning stands in front of the message instead of over its start,
-      // which would hide what the message says (why a save was refused, for one).
-      screen_.GotoXY(1, 1);
-      screen_.ClearToEndOfLine();
-      if (memoryShort) {
-        Beep();
-        screen_.Write((std::string(kMemoryWarning) + pendingMessage).substr(0, kRowOneLength));
-      } else {
-        screen_.Write(pendingMessage);
-      }
-      messagePending = false;
-    } else if (memoryShort) {
+    ApplyMove();
+    Frame();
+    betweenCommands_ = true;
+    const std::uint8_t key = keys_.GetKey();
+    betweenCommands_ = false;
+    if (key >= 32)
+      TypeCharacter(key);
+    else
+      RunCommand(kPlainKeys, key);
+    if (leaving_ && leaveRoutine_) leaveRoutine_(SaveMode::AskFirst);
+    if (request_.stay) leaving_ = false;
+    request_.stay = false;
+  } while (!leaving_);
+  SoundRefusals();
+  model_.CommitLine();
+}
+
+void Editor::Frame() {
+  ScrollToCursor();
+  SoundRefusals();
+  view_.DrawText(model_, false);
+  if (view_.statusLine()) view_.DrawStatusLine(model_, fileName_);
+  const bool memoryShort = text().FreeMemory() < kMemoryReserve;
+  if (!request_.message.empty()) {
+    // With memory short the warning stands in front of the message instead of over its start,
+    // which would hide what the message says (why a save was refused, for one).
+    screen_.GotoXY(1, 1);
+    screen_.ClearToEndOfLine();
+    if (memoryShort) {
       Beep();
-      screen_.GotoXY(1, 1);
-      screen_.Write(kMemoryWarning);
+      screen_.Write((std::string(kMemoryWarning) + request_.message).substr(0, kRowOneLength));
+    } else {
+      screen_.Write(request_.message);
     }
-    editAttr_ = attributes.text;
-    ShowCursor();
-    readingCommand = true;
-    state_.key = ReadKey();
-    readingCommand = false;
-    Dispatch(state_.key);
-    if (leaveRequested) {
-      askBeforeSave = true;
-      if (leaveHook) leaveHook();
-      if (state_.statusLine) DrawStatusLine();
-    }
-  } while (!leaveRequested);
-  CommitLine();
+    request_.message.clear();
+  } else if (memoryShort) {
+    Beep();
+    screen_.GotoXY(1, 1);
+    screen_.Write(kMemoryWarning);
+  }
+  view_.PlaceCursor(model_.cursor());
+}
+
+std::uint8_t Editor::ReadKey() {
+  SoundRefusals();
+  return keys_.GetKey();
 }
 
 void Editor::ScrollToCursor() {
-  // The cursor comes to stand in the first or the last window column.
-  if (cursor_.column > state_.width + state_.horizontalOffset) {
-    CommitLine();
-    state_.horizontalOffset = cursor_.column - state_.width;
-    RedrawWindow(TopLine(), 1);
-  } else if (cursor_.column <= state_.horizontalOffset) {
-    CommitLine();
-    state_.horizontalOffset = cursor_.column - 1;
-    RedrawWindow(TopLine(), 1);
-  }
+  const int column = model_.cursor().column;
+  if (!view_.ColumnHidden(column)) return;
+  model_.CommitLine();
+  view_.ScrollToColumn(column);
 }
 
 void Editor::ShowCursor() {
   ScrollToCursor();
-  screen_.GotoXY(cursor_.column - state_.horizontalOffset, cursor_.row + state_.firstRowOffset);
+  SoundRefusals();
+  view_.DrawText(model_, true);
+  view_.PlaceCursor(model_.cursor());
 }
 
-void Editor::Dispatch(std::uint8_t code) {
-  if (code >= 32) {
-    InsertChar(code);
-    return;
-  }
-  switch (code) {
-    case key::kEnter: NewLine(); break;
-    case key::kCtrlH: Backspace(); break;
-    case key::kCtrlG: DeleteChar(); break;
-    case key::kCtrlT: DeleteWord(); break;
-    case key::kCtrlY: DeleteLine(); break;
-    case key::kCtrlN:
-      repeatKey = key::kCtrlN;
-      SplitLine(true);
-      break;
-    case key::kCtrlP: InsertChar(ReadKey()); break;
-    case key::kCtrlV: ToggleInsert(); break;
-    case key::kTab: TabRight(); break;
-    case key::kCtrlS: CursorLeft(); break;
-    case key::kCtrlD: CursorRight(); break;
-    case key::kCtrlE: LineUp(); break;
-    case key::kCtrlX: LineDown(); break;
-    case key::kCtrlR: PageUp(); break;
-    case key::kCtrlC: PageDown(); break;
-    case key::kCtrlA: WordLeft(); break;
-    case key::kCtrlF: WordRight(); break;
-    case key::kCtrlW: ScrollDown(); break;
-    case key::kCtrlZ: ScrollUp(); break;
-    case key::kCtrlQ: QPrefix(); break;
-    case key::kCtrlK: KPrefix(); break;
-    case key::kCtrlL: RepeatLastSearch(); break;
-    case key::kEsc: leaveRequested = true; break;
-    // 10 is a function key whose routine has already run; every other code means nothing.
-    default: break;
-  }
+// --- repeating commands ---------------------------------------------------------------------------
+
+void Editor::Repeat(std::uint8_t code, Movement movement) {
+  if (!model_.CanMove(movement)) return;
+  repeatKey_ = code;
+  model_.CommitLine();
+  // A press of the same key that arrived meanwhile is taken here, at once; any other key waits
+  // for the loop (a function key's routine included), so that it finds the text between two
+  // commands.
+  do {
+    model_.Step(movement);
+  } while (model_.CanMove(movement) && keys_.TakeWaitingKey(code));
+  repeatKey_ = 0;
+  model_.ReloadLine();
 }
 
-void Editor::ShowPrefix(std::string_view text) {
-  if (state_.statusLine) PutCells(1, 1, text, attributes.status);
+template <class Press>
+void Editor::RepeatPress(std::uint8_t code, Press press) {
+  repeatKey_ = code;
+  do {
+    press();
+  } while (keys_.TakeWaitingKey(code));
+  repeatKey_ = 0;
+}
+
+void Editor::LineUp() { Repeat(Ctrl('E'), Movement::LineUp); }
+void Editor::LineDown() { Repeat(Ctrl('X'), Movement::LineDown); }
+void Editor::PageUp() { Repeat(Ctrl('R'), Movement::PageUp); }
+void Editor::PageDown() { Repeat(Ctrl('C'), Movement::PageDown); }
+void Editor::ScrollDown() { Repeat(Ctrl('W'), Movement::ScrollDown); }
+void Editor::ScrollUp() { Repeat(Ctrl('Z'), Movement::ScrollUp); }
+void Editor::DeleteLine() {
+  RepeatPress(Ctrl('Y'), [this] { model_.DeleteLine(); });
+}
+void Editor::SplitLine() {
+  RepeatPress(Ctrl('N'), [this] { model_.SplitLine(); });
+}
+
+// --- other commands of the key maps ---------------------------------------------------------------
+
+void Editor::TypeCharacter(std::uint8_t character) { model_.InsertChar(character); }
+
+void Editor::TypeControlCode() { model_.InsertChar(ReadKey()); }
+
+void Editor::TextTop() {
+  model_.TextTop();
+  view_.ScrollHome();
+}
+
+void Editor::TextEnd() {
+  model_.TextEnd();
+  view_.ScrollRightTo(model_.cursor().column);
 }
 
 void Editor::QPrefix() {
-  ShowPrefix("^Q");
+  view_.ShowPrefix("^Q");
   const std::uint8_t second = PrefixKey(ReadKey());
-  ShowPrefix("   ");
-  switch (second) {
-    case key::kCtrlS: LineStart(); break;
-    case key::kCtrlD: LineEnd(); break;
-    case key::kCtrlE: WindowTop(); break;
-    case key::kCtrlX: WindowBottom(); break;
-    case key::kCtrlR: TextTop(); break;
-    case key::kCtrlC: TextEnd(); break;
-    case key::kCtrlY: DeleteToLineEnd(); break;
-    case key::kCtrlL: RestoreLine(); break;
-    case key::kTab: ToggleIndent(); break;  // I
-    case key::kCtrlF:
-      Find(true);
-      search.lastKind = SearchSettings::Kind::Find;
-      break;
-    case key::kCtrlA:
-      Replace(true);
-      search.lastKind = SearchSettings::Kind::Replace;
-      break;
-    default: break;
-  }
+  view_.ShowPrefix("   ");
+  RunCommand(kQKeys, second);
 }
 
 void Editor::KPrefix() {
-  ShowPrefix("^K");
+  view_.ShowPrefix("^K");
   const std::uint8_t second = PrefixKey(ReadKey());
-  ShowPrefix("   ");
-  switch (second) {
-    case 2: SetMark(state_.blockBegin, true); break;  // B
-    case 11: SetMark(state_.blockEnd, true); break;   // K
-    case 8: HideBlock(); break;                       // H
-    case 20: MarkWord(); break;                       // T
-    case 12: MarkLine(); break;                       // L
-    case 14: ToggleColumnBlocks(); break;             // N
-    case 3: CopyBlock(); break;                       // C
-    case 22: MoveBlock(); break;                      // V
-    case 25: DeleteBlock(); break;                    // Y
-    case 19: keys_.RunFunctionKeyHook(2); break;      // S: the F2 routine
-    case 17:                                          // Q
-    case 4:                                           // D
-      leaveRequested = true;
-      break;
-    case 18: ReadBlockFile(); break;   // R
-    case 23: WriteBlockFile(); break;  // W
-    default: break;
-  }
+  view_.ShowPrefix("   ");
+  RunCommand(kKKeys, second);
+}
+
+void Editor::FindAsking() {
+  Find(true);
+  search_.lastKind = SearchSettings::Kind::Find;
+}
+
+void Editor::ReplaceAsking() {
+  Replace(true);
+  search_.lastKind = SearchSettings::Kind::Replace;
 }
 
 }  // namespace zam::editor

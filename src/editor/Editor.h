@@ -1,84 +1,60 @@
-// The full-screen source editor: the text (a TextBuffer that lives for the whole run of the
-// program), the cursor kept between runs, the mode flags, and the edit loop with its screen, its
-// cursor movements and its editing commands. It is handed the key reader, the screen and the heap,
-// and knows nothing of the monitor: the monitor's ED command opens a full-screen window and calls
-// EditFile, and a test can drive it on a scripted console alone.
+// The full-screen source editor: the text model (the text, which lives for the whole run of the
+// program, the cursor kept between runs, the marks and the modes), the view that draws it, and
+// the edit loop that reads one key at a time and runs its command. The commands change the model;
+// the loop then draws the window and the status line from it. A command that asks something on
+// row 1 (a search text, a block position, a file name) reads its keys itself and draws the text
+// rows first when it has moved the cursor.
 //
-// Coordinates: columns and line numbers count from 1; a "text row" counts from 1 in the text area
-// (below the status line); "window rows" and "window columns" count in the screen's current
-// window, which the editor fills.
+// The editor is handed the key reader, the screen and the heap, and knows nothing of the monitor:
+// the monitor's ED command opens a full-screen window and calls EditFile, and a test can drive it
+// on a scripted console alone. What the function-key routines of the editor's shell want of the
+// loop (leaving called off, the cursor put elsewhere, a message on row 1) they post as one
+// LoopRequest, which the loop applies after the key that ran them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/EditorView.h"
 #include "editor/TextBuffer.h"
+#include "editor/TextModel.h"
 #include "keys/KeyReader.h"
 #include "platform/Environment.h"
 #include "platform/Screen.h"
 
 namespace zam::editor {
 
-// The cursor: kept between runs of the editor.
-struct EditCursor {
-  int column = 1;  // 1..256
-  int row = 1;     // text row, 1..textRows
-  int line = 1;    // line number
+// How the text is to be saved: at once (F2, ^K S), or asking first when it has changed (leaving,
+// F3, F9).
+enum class SaveMode { Now, AskFirst };
+
+// What a function-key routine or the leave routine asks of the edit loop. Posted requests are
+// merged: a later cursor position or message replaces an earlier one.
+struct LoopRequest {
+  bool stay = false;                 // leaving is called off: editing goes on
+  std::optional<EditCursor> moveTo;  // the cursor goes there, the view set up anew
+  std::string message;               // shown on row 1 until the next key (empty: none)
+
+  static LoopRequest Stay() {
+    LoopRequest request;
+    request.stay = true;
+    return request;
+  }
+  static LoopRequest MoveTo(const EditCursor& cursor) {
+    LoopRequest request;
+    request.moveTo = cursor;
+    return request;
+  }
+  static LoopRequest Message(std::string text) {
+    LoopRequest request;
+    request.message = std::move(text);
+    return request;
+  }
 };
-
-struct BlockMark {
-  LineNode* node = nullptr;  // filled in only when a block command locates the block
-  int column = 0;
-  int line = 0;
-  bool set = false;
-};
-
-struct EditorAttributes {
-  std::uint8_t text = 0x0F;    // white on black
-  std::uint8_t block = 0x70;   // black on light grey
-  std::uint8_t status = 0x07;  // light grey on black
-};
-
-// The state of one run of the edit loop.
-struct EditState {
-  BlockMark blockBegin;
-  BlockMark blockEnd;  // the position just after the block's last character
-  int width = 80;      // W: columns of the window
-  int height = 24;     // H: rows of the window minus 1
-  bool statusLine = true;
-  int textRows = 22;         // rows the cursor may use
-  int firstRowOffset = 1;    // text row r is window row r + firstRowOffset
-  int horizontalOffset = 0;  // text columns scrolled out to the left
-  std::uint8_t key = 0;      // the last key read
-  LineNode* current = nullptr;
-  std::string lineBuffer;  // the working copy of the current line
-};
-
-// The characters that make up words: digits and ASCII letters.
-bool IsWordChar(std::uint8_t character);
-
-// What find and replace remember between runs of the editor.
-struct SearchSettings {
-  enum class Kind { Find, Replace };
-  std::string searchText;   // at most 32 characters
-  std::string replaceText;  // at most 32 characters
-  std::string optionsText;  // at most 32 characters
-  bool ignoreCase = false;  // U
-  bool wholeWords = false;  // W
-  bool backwards = false;   // B
-  bool global = false;      // G
-  bool noAsk = false;       // N
-  Kind lastKind = Kind::Find;
-  bool searchDone = false;
-};
-
-// Position (1-based) of pattern in text at or after start; 0 when there is none.
-int FindForward(std::string_view pattern, std::string_view text, int start, bool ignoreCase);
-// Start of the last occurrence of pattern in text that ends at or before limit; 0 when none.
-int FindBackward(std::string_view pattern, std::string_view text, int limit, bool ignoreCase);
 
 class Editor {
  public:
@@ -90,190 +66,176 @@ class Editor {
   // "NONAME.ZAM" when there is none) and runs the edit loop over the screen's current window until
   // the user leaves. The text stays in memory afterwards.
   void EditFile(std::string_view name);
-  // Runs the edit loop on the present text; width and height as in EditState (H = rows - 1).
+  // Runs the edit loop on the present text; `width` columns, `height` rows besides the last.
   void EditLoop(int width, int height, bool statusLine);
 
-  TextBuffer& text() { return text_; }
-  const TextBuffer& text() const { return text_; }
-  EditCursor& cursor() { return cursor_; }
-  EditState& state() { return state_; }
+  // --- the text -----------------------------------------------------------------------------------
+  TextBuffer& text() { return model_.text(); }
+  const TextBuffer& text() const { return model_.text(); }
+  const TextModel& model() const { return model_; }
+  const EditCursor& cursor() const { return model_.cursor(); }
+  const EditModes& modes() const { return model_.modes(); }
+  bool textModified() const { return model_.modified(); }
+  void SetTextModified(bool modified) { model_.SetModified(modified); }
+  // Stores the line buffer's change in the text (see TextModel).
+  void CommitLine() { model_.CommitLine(); }
+  // Disposes of the text and loads the named file (the text's name from now on), unchanged.
+  LoadOutcome LoadFile(std::string_view name);
   const std::string& fileName() const { return fileName_; }
   void SetFileName(std::string_view name) { fileName_ = std::string(name.substr(0, 255)); }
-  // The result of the last load of EditFile.
+  // The result of the last load.
   LoadOutcome lastLoad() const { return lastLoad_; }
+  const SearchSettings& search() const { return search_; }
 
-  // Program-wide editor settings and flags; they keep their values between runs.
-  bool insertMode = true;
-  bool autoIndent = true;
-  bool columnBlocks = false;
-  std::uint8_t repeatKey = 0;
-  bool textModified = false;
-  EditorAttributes attributes;
+  // --- the window -------------------------------------------------------------------------------
+  int windowWidth() const { return view_.width(); }
+  int horizontalOffset() const { return view_.horizontalOffset(); }
+  // The movement key being repeated while its key is held down (0 between commands).
+  std::uint8_t repeatKey() const { return repeatKey_; }
+  void SetAttributes(const EditorAttributes& attributes) { view_.SetAttributes(attributes); }
+  const EditorAttributes& attributes() const { return view_.attributes(); }
 
-  SearchSettings search;
-  bool screenUpdates = true;  // off while a replace without questions runs after a key press
-  // Tells the program which help section F1 should show ("Suchen" while a search asks).
-  std::function<void(std::string_view)> helpTopicHook;
+  // --- what the program around the editor hands it ------------------------------------------------
+  // Told which help section F1 should show ("Suchen" while a search asks, "Editor" afterwards).
+  void SetHelpTopicHook(std::function<void(std::string_view)> hook) { helpTopicHook_ = std::move(hook); }
+  // Runs when the user leaves, asked to save with the question; it posts `stay` to call leaving off.
+  using LeaveRoutine = std::function<void(SaveMode)>;
+  void SetLeaveRoutine(LeaveRoutine routine) { leaveRoutine_ = std::move(routine); }
+  void Post(const LoopRequest& request);
+  // True while the loop waits for the next command key (not inside a command's own question).
+  bool BetweenCommands() const { return betweenCommands_; }
 
-  // Requests that function-key routines leave for the loop, and the leave routine.
-  bool leaveRequested = false;
-  bool repositionRequest = false;
-  EditCursor requestedCursor;
-  bool messagePending = false;
-  std::string pendingMessage;
-  bool askBeforeSave = false;
-  std::function<void()> leaveHook;  // runs when the user leaves; may clear leaveRequested
-  // On while the loop waits for the next command key (not inside a command's own prompt).
-  bool readingCommand = false;
+ private:
+  struct KeyCommand {
+    std::uint8_t key;
+    void (Editor::*command)();
+  };
+  static const KeyCommand kPlainKeys[];
+  static const KeyCommand kQKeys[];
+  static const KeyCommand kKKeys[];
+  // Runs the command of `key` in `map`; false when the map has none.
+  bool RunCommand(const KeyCommand* map, std::size_t size, std::uint8_t key);
+  template <std::size_t N>
+  bool RunCommand(const KeyCommand (&map)[N], std::uint8_t key) {
+    return RunCommand(map, N, key);
+  }
 
-  // --- the text buffer's commit step -----------------------------------------------------------
-  // Drops the line buffer's trailing blanks and stores it in the current node when it differs.
-  void CommitLine();
-
-  // --- drawing --------------------------------------------------------------------------------
-  void PutEditorText(std::string_view text, int x, int y);
-  void DrawSegment(std::string_view text, int from, int textRow, int toColumn);
-  void DrawLine(std::string_view text, int from, int textRow, int lineNumber);
-  // Draws the text rows from `fromRow` to the last, starting with `node`. Returns true when the
-  // redraw was abandoned because the key in repeatKey was pressed again.
-  bool RedrawWindow(const LineNode* node, int fromRow);
-  LineNode* TopLine() const;
-  void DrawStatusLine();
-  void DrawPosition();
+  // --- the loop -----------------------------------------------------------------------------------
   void SetUpView();
+  // Applies a posted move; the message stays for the frame.
+  void ApplyMove();
+  // The view of one key: scrolled to the cursor, the text rows, the status line and a message or
+  // the memory warning on row 1, the cursor in place.
+  void Frame();
+  // A key inside a command (a prefix's second key, a question's answer). What the command has
+  // changed so far is drawn by the command before it asks (ShowCursor, WaitForEsc, AskReplace).
+  std::uint8_t ReadKey();
+  void Beep();
+  void SoundRefusals();
+  // The loop's sideways scroll: when the cursor's column is outside the window, the change pending
+  // on its line is committed and the window scrolls just far enough.
+  void ScrollToCursor();
+  // ScrollToCursor, the text rows drawn, then the screen's cursor put on the cursor's cell.
+  void ShowCursor();
+  void SetHelpTopic(std::string_view topic) {
+    if (helpTopicHook_) helpTopicHook_(topic);
+  }
+  void ShowMessage(std::string message) { Post(LoopRequest::Message(std::move(message))); }
+  // The repeating-movement pattern: while the movement can step, step; go on while its key has
+  // been pressed again in the meantime.
+  void Repeat(std::uint8_t code, Movement movement);
+  // A press of `code` repeated for as long as the same key is waiting.
+  template <class Press>
+  void RepeatPress(std::uint8_t code, Press press);
 
-  // --- movements ------------------------------------------------------------------------------
-  void CursorLeft();
-  void CursorRight();
-  void TabRight();
-  void LineStart();
-  void LineEnd();
-  void WindowTop();
-  void WindowBottom();
+  // --- the commands of the key maps ---------------------------------------------------------------
+  void TypeCharacter(std::uint8_t character);
+  void NewLine() { model_.NewLine(); }
+  void Backspace() { model_.Backspace(); }
+  void DeleteChar() { model_.DeleteChar(); }
+  void DeleteWord() { model_.DeleteWord(); }
+  void DeleteLine();
+  void SplitLine();
+  void TypeControlCode();
+  void ToggleInsert() { model_.ToggleInsert(); }
+  void TabRight() { model_.TabRight(); }
+  void CursorLeft() { model_.CursorLeft(); }
+  void CursorRight() { model_.CursorRight(); }
+  void LineUp();
+  void LineDown();
+  void PageUp();
+  void PageDown();
+  void WordLeft() { model_.WordLeft(); }
+  void WordRight() { model_.WordRight(); }
+  void ScrollDown();
+  void ScrollUp();
+  void QPrefix();
+  void KPrefix();
+  void Leave() { leaving_ = true; }
+  // ^Q
+  void LineStart() { model_.LineStart(); }
+  void LineEnd() { model_.LineEnd(); }
+  void WindowTop() { model_.WindowTop(); }
+  void WindowBottom() { model_.WindowBottom(); }
   void TextTop();
   void TextEnd();
-  void LineDown();
-  void LineUp();
-  void PageDown();
-  void PageUp();
-  void ScrollUp();
-  void ScrollDown();
-  void WordRight();
-  void WordLeft();
-
-  // --- editing commands -----------------------------------------------------------------------
-  void InsertChar(std::uint8_t character);
-  void DeleteCharAt();
-  bool JoinNextLine();
-  void Backspace();
-  void DeleteChar();
-  void DeleteWord();
-  void DeleteLine();
-  void SplitLine(bool repeat);
-  void NewLine();
-  void DeleteToLineEnd();
-  void RestoreLine();
-  void ToggleInsert();
-  void ToggleIndent();
-  // Keeps the set marks in step with a change at the cursor: dl lines inserted (or removed, when
-  // negative) below the cursor's line, dc columns inserted (or removed) at the cursor column.
-  void AdjustMarks(int columnChange, int lineChange);
-
-  // --- search and replace -----------------------------------------------------------------------
-  void Find(bool prompt);
-  void Replace(bool prompt);
-  void RepeatLastSearch();
-  bool FindNext();
-  bool IsWholeWord(std::string_view text, int position) const;
-  // Reads up to 32 characters at the console cursor; Esc gives an empty text.
-  void ReadPromptText(std::string& text);
-  void ReadSearchOptions();
-
-  // --- blocks ---------------------------------------------------------------------------------
-  void SetMark(BlockMark& mark, bool redraw);
-  void HideBlock();
-  void ToggleColumnBlocks();
-  void MarkWord();
-  void MarkLine();
+  void DeleteToLineEnd() { model_.DeleteToLineEnd(); }
+  void RestoreLine() { model_.RestoreLine(); }
+  void ToggleIndent() { model_.ToggleIndent(); }
+  void FindAsking();
+  void ReplaceAsking();
+  // ^K
+  void MarkBlockBegin() { model_.SetMark(TextModel::Mark::Begin, true); }
+  void MarkBlockEnd() { model_.SetMark(TextModel::Mark::End, true); }
+  void HideBlock() { model_.HideBlock(); }
+  void MarkWord() { model_.MarkWord(); }
+  void MarkLine() { model_.MarkLine(); }
+  void ToggleColumnBlocks() { model_.ToggleColumnBlocks(); }
   void CopyBlock();
   void MoveBlock();
   void DeleteBlock();
-  bool BlockValid() const;
-  bool CursorInBlock() const;
-  bool CursorAtMark(const BlockMark& mark) const;
-  void LocateBlock();
-  // Lets the user move the cursor to a position and take it with Enter; false after Ctrl-U.
-  bool AskPosition(std::string_view prompt, BlockMark& mark);
-  enum class BlockKind { Delete, Copy, Move };
-  // Asks for the positions that are missing; false when the user cancelled.
-  bool AskBlock(BlockKind kind);
-  void RestoreRowOne();
-  void DeleteBlockText();
-  // The block's text (located first); column blocks give whole lines from column 1.
-  std::vector<std::string> CopyBlockToList() const;
-  void InsertLines(const std::vector<std::string>& list);
-
-  // --- block files ----------------------------------------------------------------------------
-  void WriteBlockFile();
+  void SaveWithF2Routine() { keys_.RunFunctionKeyHook(2); }
   void ReadBlockFile();
+  void WriteBlockFile();
 
- private:
-  // The next key: one held back from an abandoned redraw first, else the key reader's.
-  std::uint8_t ReadKey();
-  void Dispatch(std::uint8_t key);
-  // Scrolls sideways just far enough that the cursor's column is in the window.
-  void ScrollToCursor();
-  // ScrollToCursor, then the screen's cursor put on the cursor's cell.
-  void ShowCursor();
-  // True when a copy of `list` leaves the heap at or above the reserve; otherwise beeps and
-  // leaves the memory warning for the loop.
-  bool ListFits(const std::vector<std::string>& list);
-  // True when a column block inserted at the cursor leaves every line within 255 characters
-  // (after the block's own removal, for a move); otherwise beeps.
-  bool ColumnInsertFits(bool afterDeletion);
-  void QPrefix();
-  void KPrefix();
-  void ShowPrefix(std::string_view text);
-  // Writes straight into the cells of the window (window coordinates), no translation.
-  void PutCells(int x, int y, std::string_view text, std::uint8_t attribute);
-  void Beep();
-  void SetHelpTopic(std::string_view topic) {
-    if (helpTopicHook) helpTopicHook(topic);
-  }
-  // Writes text at row 1, column 1 through the console and clears the rest of the row.
-  void RowOneText(std::string_view text);
-  void WaitForEsc();
-  // Draws every text row again, the cursor's line from the line buffer: after a console line
-  // input on row 1, whose echo may have run on over the rows below.
-  void RedrawTextRows();
+  // --- search and replace ---------------------------------------------------------------------
+  void Find(bool prompt);
+  void Replace(bool prompt);
+  void RepeatLastSearch();
+  // Reads up to 32 characters at the console cursor; Esc gives an empty text.
+  void ReadPromptText(std::string& text);
+  void ReadSearchOptions();
   // The answer to "Ersetzen (j/n)?": J, N or Ctrl-U, while the cursor blinks between the question
   // and the match.
   std::uint8_t AskReplace();
-  // The repeating-movement pattern: while `canStep`, take a step and redraw; go on while the
-  // redraw was abandoned for the same key.
-  template <class CanStep, class Step>
-  void Repeat(std::uint8_t code, CanStep canStep, Step step);
-  // Makes the next repeating movement take one step only: used where a command moves the cursor
-  // on its own behalf (Backspace, Enter, the word movements across lines).
-  void OneStep() { repeatable_ = false; }
-  // Marks after the next line was joined onto the cursor's line at `joinColumn` (the length of
-  // the cursor's line before the join): marks on the joined line move up onto the same text.
-  void MarksAfterJoin(int joinColumn);
-  int Length() const { return static_cast<int>(state_.lineBuffer.size()); }
-  std::uint8_t CharAt(int column) const {
-    return static_cast<std::uint8_t>(state_.lineBuffer[static_cast<std::size_t>(column - 1)]);
-  }
+  // Draws the text rows, then reads keys until Esc.
+  void WaitForEsc();
+
+  // --- block prompts --------------------------------------------------------------------------
+  // Lets the user move the cursor to a position and take it with Enter; false after Ctrl-U.
+  // Without a mark the position is the target of a copy or move, of which only the cursor counts.
+  bool AskPosition(std::string_view prompt, std::optional<TextModel::Mark> mark);
+  enum class BlockKind { Delete, Copy, Move };
+  // Asks for the positions that are missing; false when the user cancelled.
+  bool AskBlock(BlockKind kind);
+  // Row 1 after a prompt: the status line, or without one the first text row.
+  void RestoreRowOne();
+  // What a block command's outcome means to the user: a beep, and the memory message.
+  void ReportBlockOutcome(BlockOutcome outcome);
 
   keys::KeyReader& keys_;
   platform::Screen& screen_;
-  TextBuffer text_;
-  EditCursor cursor_;
-  EditState state_;
+  TextModel model_;
+  EditorView view_;
   std::string fileName_;
   LoadOutcome lastLoad_ = LoadOutcome::Loaded;
-  std::uint8_t editAttr_ = 0x0F;  // the attribute PutEditorText writes with
-  std::uint8_t heldKey_ = 0;      // a key read during an abandoned redraw, not the repeat key
-  bool repeatable_ = true;        // off for one movement taken on another command's behalf
+  SearchSettings search_;
+  std::function<void(std::string_view)> helpTopicHook_;
+  LeaveRoutine leaveRoutine_;
+  LoopRequest request_;
+  bool leaving_ = false;
+  bool betweenCommands_ = false;
+  std::uint8_t repeatKey_ = 0;
 };
 
 }  // namespace zam::editor

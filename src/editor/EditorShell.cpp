@@ -64,23 +64,18 @@ class HookGuard {
   std::array<std::function<void()>, kShellKeys.size()> saved_;
 };
 
-// While a function key's routine runs (help, F3's questions, F9's question and its messages), the
-// edit loop is not between two commands: F3 pressed there must not replace the text under it.
-class OutsideCommandLoop {
+}  // namespace
+
+class EditorShell::RoutineRunning {
  public:
-  explicit OutsideCommandLoop(Editor& editor) : editor_(editor), was_(editor.readingCommand) {
-    editor_.readingCommand = false;
-  }
-  ~OutsideCommandLoop() { editor_.readingCommand = was_; }
-  OutsideCommandLoop(const OutsideCommandLoop&) = delete;
-  OutsideCommandLoop& operator=(const OutsideCommandLoop&) = delete;
+  explicit RoutineRunning(EditorShell& shell) : shell_(shell) { ++shell_.routinesRunning_; }
+  ~RoutineRunning() { --shell_.routinesRunning_; }
+  RoutineRunning(const RoutineRunning&) = delete;
+  RoutineRunning& operator=(const RoutineRunning&) = delete;
 
  private:
-  Editor& editor_;
-  bool was_;
+  EditorShell& shell_;
 };
-
-}  // namespace
 
 EditorShell::EditorShell(Editor& editor, keys::KeyReader& keys, platform::Screen& screen, help::HelpViewer& help,
                          assembler::Assembler& assembler, cpu::SimMemory& memory, std::string& helpTopic,
@@ -97,14 +92,11 @@ EditorShell::EditorShell(Editor& editor, keys::KeyReader& keys, platform::Screen
 void EditorShell::EditFile(std::string_view name) {
   HookGuard guard(keys_);
   keys_.SetFunctionKeyHook(1, [this] { ShowEditorHelp(); });
-  keys_.SetFunctionKeyHook(2, [this] {
-    editor_.askBeforeSave = false;
-    SaveText();
-  });
+  keys_.SetFunctionKeyHook(2, [this] { SaveText(SaveMode::Now); });
   keys_.SetFunctionKeyHook(3, [this] { OpenOtherFile(); });
   keys_.SetFunctionKeyHook(4, [this] { NextError(); });
   keys_.SetFunctionKeyHook(9, [this] { AssembleText(); });
-  editor_.leaveHook = [this] { SaveText(); };
+  editor_.SetLeaveRoutine([this](SaveMode mode) { SaveText(mode); });
   editor_.EditFile(name);
 }
 
@@ -120,8 +112,7 @@ void EditorShell::WriteRowOne(std::string_view text) {
 
 void EditorShell::ShowPending(std::string text) {
   if (text.size() > kRowOneLength) text.resize(kRowOneLength);
-  editor_.pendingMessage = std::move(text);
-  editor_.messagePending = true;
+  editor_.Post(LoopRequest::Message(std::move(text)));
 }
 
 void EditorShell::WaitForEsc() {
@@ -129,11 +120,11 @@ void EditorShell::WaitForEsc() {
   }
 }
 
-SaveOutcome EditorShell::SaveText() {
+SaveOutcome EditorShell::SaveText(SaveMode mode) {
   Editor& editor = editor_;
-  if (editor.askBeforeSave && editor.textModified && !protectedText_) {
+  if (mode == SaveMode::AskFirst && editor.textModified() && !protectedText_) {
     std::string question = "Speichern? (J/N/ESC)";
-    if (editor.state().width >= 50) question = " Text noch nicht gespeichert! " + question;
+    if (editor.windowWidth() >= 50) question = " Text noch nicht gespeichert! " + question;
     WriteRowOne(question);
     helpTopic_ = "EditSpeichern";
     std::uint8_t key = 0;
@@ -143,34 +134,30 @@ SaveOutcome EditorShell::SaveText() {
     } while (key != 'J' && key != 'N' && key != kEsc && key != kCtrlU);
     ClearRowOne();
     if (key == kEsc || key == kCtrlU) {
-      editor.leaveRequested = false;
-      editor.askBeforeSave = false;
+      editor.Post(LoopRequest::Stay());
       return SaveOutcome::Cancelled;
     }
     if (key == 'N') {
-      editor.textModified = false;
-      editor.askBeforeSave = false;
+      editor.SetTextModified(false);
       return SaveOutcome::Declined;
     }
-  } else if (editor.askBeforeSave || protectedText_) {
-    editor.askBeforeSave = false;
+  } else if (mode == SaveMode::AskFirst || protectedText_) {
     return SaveOutcome::Declined;
   }
-  editor.askBeforeSave = false;
   // The line being edited belongs to the text that is saved.
-  if (editor.state().current != nullptr) editor.CommitLine();
+  editor.CommitLine();
   WriteRowOne(" Speichern des Textes");
   platform::FileError error = 0;
   const WriteOutcome outcome = editor.text().WriteText(editor.fileName(), error, platform::Backup::Keep);
   ClearRowOne();
   if (outcome == WriteOutcome::Written) {
-    editor.textModified = false;
+    editor.SetTextModified(false);
     return SaveOutcome::Saved;
   }
   // Nothing was lost: the text stays modified, the file and its backup as they were, and a user
   // who was leaving stays in the editor to see why.
   keys_.console().Beep();
-  editor.leaveRequested = false;
+  editor.Post(LoopRequest::Stay());
   ShowPending(outcome == WriteOutcome::RefusedPartial
                   ? " Text nur teilweise geladen, nicht gespeichert: " + editor.fileName()
                   : " Datei kann nicht geschrieben werden: " + editor.fileName());
@@ -178,38 +165,30 @@ SaveOutcome EditorShell::SaveText() {
 }
 
 void EditorShell::ShowEditorHelp() {
-  const OutsideCommandLoop outside(editor_);
+  const RoutineRunning running(*this);
   help_.ShowHelp(helpTopic_);
 }
 
 void EditorShell::OpenOtherFile() {
   Editor& editor = editor_;
   // Only between two commands: a command that waits for a key inside (a position prompt, a
-  // prefix) holds on to the lines of the present text.
-  if (!editor.readingCommand || !readLine_) {
+  // prefix) holds on to the lines of the present text, and so does another routine's question.
+  if (!editor.BetweenCommands() || routinesRunning_ > 0 || !readLine_) {
     keys_.console().Beep();
     return;
   }
-  const OutsideCommandLoop outside(editor);
+  const RoutineRunning running(*this);
   WriteRowOne(" Dateiname zum Lesen: ");
   const std::string answer = readLine_();
-  // The answer may have run on over the rows below row 1: the window is drawn again either way.
-  editor.requestedCursor = editor.cursor();
-  editor.repositionRequest = true;
+  // The view is set up anew either way: the answer may have run on over the rows below row 1.
+  editor.Post(LoopRequest::MoveTo(editor.cursor()));
   if (answer.empty()) return;
-  editor.askBeforeSave = true;
-  const SaveOutcome saved = SaveText();
+  const SaveOutcome saved = SaveText(SaveMode::AskFirst);
   if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed) return;
-  editor.SetFileName(answer);
-  editor.text().LoadText(editor.fileName());
-  editor.textModified = false;
+  editor.LoadFile(answer);
   // The new text is protected exactly when ED would have opened it protected.
   protectedText_ = IsProgramText(answer);
-  editor.requestedCursor = EditCursor{};
-  editor.state().current = nullptr;  // the old lines are gone; the loop finds the new first line
-  // An empty text draws nothing of its own: none of the old lines may stay on the screen.
-  screen_.SetTextAttribute(editor.attributes.text);
-  screen_.ClearWindow();
+  editor.Post(LoopRequest::MoveTo(EditCursor{}));
 }
 
 void EditorShell::RestartErrorWalk() {
@@ -225,9 +204,8 @@ void EditorShell::AssembleText() {
     ShowPending(" \".LST\"-Datei kann nicht assembliert werden!");
     return;
   }
-  const OutsideCommandLoop outside(editor);
-  editor.askBeforeSave = true;
-  const SaveOutcome saved = SaveText();
+  const RoutineRunning running(*this);
+  const SaveOutcome saved = SaveText(SaveMode::AskFirst);
   if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed) return;
   WriteRowOne(" Assemblieren von Datei " + name);
   RestartErrorWalk();
@@ -281,8 +259,7 @@ void EditorShell::NextError() {
   if (!error) return;
   ShowPending(" " + error->message);
   if (error->column < 1 || error->lineNumber < 1) return;
-  editor_.requestedCursor = EditCursor{error->column, 5, error->lineNumber};
-  editor_.repositionRequest = true;
+  editor_.Post(LoopRequest::MoveTo(EditCursor{error->column, 5, error->lineNumber}));
 }
 
 }  // namespace zam::editor

@@ -46,7 +46,7 @@ class EditorShell {
   void EditFile(std::string_view name);
 
   // The routines of the function keys (and ^K S, and the leave routine).
-  SaveOutcome SaveText();
+  SaveOutcome SaveText(SaveMode mode);
   void ShowEditorHelp();
   void OpenOtherFile();
   void NextError();
@@ -57,6 +57,10 @@ class EditorShell {
   void RestartErrorWalk();
 
  private:
+  // While one of the shell's routines runs (its questions, help, an assembly), the edit loop is
+  // not between two commands, even when the routine was started from there.
+  class RoutineRunning;
+
   void ClearRowOne();
   void WriteRowOne(std::string_view text);
   void ShowPending(std::string text);
@@ -72,6 +76,7 @@ class EditorShell {
   std::string& helpTopic_;
   bool& protectedText_;
   std::function<std::string()> readLine_;
+  int routinesRunning_ = 0;
 
   // The error walk: the lines of the listing of the last assembly and the next one to read.
   bool listingOpen_ = false;

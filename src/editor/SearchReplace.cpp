@@ -1,6 +1,6 @@
-// Find (^Q F), replace (^Q A) and their repetition (Ctrl-L) over the stored lines, from the cursor
-// forward or backward, with the options U (ignore case), W (whole words), B (backwards),
-// G (global: the whole text) and N (no questions), and the small prompt input they use on row 1.
+// Find (^Q F), replace (^Q A) and their repetition (Ctrl-L): the questions on row 1 (the search
+// text, the replacement, the options and, at each match, whether to replace it), around the
+// model's search over the stored lines.
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -12,63 +12,16 @@ namespace zam::editor {
 namespace {
 
 constexpr std::size_t kPromptLength = 32;
-constexpr int kMaxLength = static_cast<int>(kMaxLineLength);
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kCtrlU = 21;
 
 std::uint8_t Upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
-bool SameAt(std::string_view pattern, std::string_view text, std::size_t at, bool ignoreCase) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    auto a = static_cast<std::uint8_t>(pattern[i]);
-    auto b = static_cast<std::uint8_t>(text[at + i]);
-    if (ignoreCase) {
-      a = Upper(a);
-      b = Upper(b);
-    }
-    if (a != b) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-int FindForward(std::string_view pattern, std::string_view text, int start, bool ignoreCase) {
-  const int last = static_cast<int>(text.size()) - static_cast<int>(pattern.size()) + 1;
-  if (pattern.empty() || last < start) return 0;
-  for (int position = std::max(start, 1); position <= last; ++position)
-    if (SameAt(pattern, text, static_cast<std::size_t>(position - 1), ignoreCase)) return position;
-  return 0;
-}
-
-int FindBackward(std::string_view pattern, std::string_view text, int limit, bool ignoreCase) {
-  if (limit <= 0) return 0;
-  const int length = static_cast<int>(pattern.size());
-  int found = 0;
-  for (int position = FindForward(pattern, text, 1, ignoreCase); position != 0;
-       position = FindForward(pattern, text, position + 1, ignoreCase)) {
-    if (position + length - 1 > limit) break;
-    found = position;
-  }
-  return found;
-}
-
-bool Editor::IsWholeWord(std::string_view text, int position) const {
-  if (position == 0) return false;
-  if (!search.wholeWords) return true;
-  auto wordAt = [&](int column) {
-    return column >= 1 && column <= static_cast<int>(text.size()) &&
-           IsWordChar(static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]));
-  };
-  return !wordAt(position - 1) && !wordAt(position + static_cast<int>(search.searchText.size()));
-}
-
-void Editor::RowOneText(std::string_view text) {
-  screen_.GotoXY(1, 1);
-  screen_.Write(text);
-  screen_.ClearToEndOfLine();
-}
-
 void Editor::WaitForEsc() {
-  while (ReadKey() != 27) {
+  view_.DrawText(model_, true);
+  while (ReadKey() != kEsc) {
   }
 }
 
@@ -81,7 +34,7 @@ void Editor::ReadPromptText(std::string& text) {
     if (key >= 32) {
       text.push_back(static_cast<char>(key));
       screen_.WriteChar(key);
-    } else if (key == 27) {
+    } else if (key == kEsc) {
       text.clear();
       return;
     } else if (key == 8) {
@@ -98,83 +51,39 @@ void Editor::ReadPromptText(std::string& text) {
 
 void Editor::ReadSearchOptions() {
   SetHelpTopic("Suchen");
-  RowOneText("Options: ");
-  ReadPromptText(search.optionsText);
-  search.ignoreCase = search.wholeWords = search.backwards = search.global = search.noAsk = false;
-  for (char c : search.optionsText) {
+  view_.RowOneText("Options: ");
+  ReadPromptText(search_.optionsText);
+  search_.ignoreCase = search_.wholeWords = search_.backwards = search_.global = search_.noAsk = false;
+  for (char c : search_.optionsText) {
     switch (Upper(static_cast<std::uint8_t>(c))) {
-      case 'B': search.backwards = true; break;
-      case 'G': search.global = true; break;
-      case 'N': search.noAsk = true; break;
-      case 'U': search.ignoreCase = true; break;
-      case 'W': search.wholeWords = true; break;
+      case 'B': search_.backwards = true; break;
+      case 'G': search_.global = true; break;
+      case 'N': search_.noAsk = true; break;
+      case 'U': search_.ignoreCase = true; break;
+      case 'W': search_.wholeWords = true; break;
       default: break;
     }
   }
-}
-
-bool Editor::FindNext() {
-  CommitLine();
-  const std::string& pattern = search.searchText;
-  LineNode* node = state_.current;
-  int q = cursor_.column;
-  int line = cursor_.line;
-  int row = cursor_.row;
-  if (search.backwards) --q;
-  bool found = false;
-  while (!found && node != nullptr) {
-    if (!search.backwards) {
-      q = FindForward(pattern, node->text, q, search.ignoreCase);
-      found = IsWholeWord(node->text, q);
-      if (q == 0) {
-        q = 1;
-        node = node->next;
-        ++line;
-        ++row;
-      } else if (!found) {
-        ++q;
-      }
-    } else {
-      q = FindBackward(pattern, node->text, q, search.ignoreCase);
-      found = IsWholeWord(node->text, q);
-      if (q == 0) {
-        node = node->prev;
-        q = 255;
-        --line;
-        if (row > 1) --row;
-      } else if (!found) {
-        --q;
-      }
-    }
-  }
-  if (!found) return false;
-  cursor_.column = q;
-  if (row < state_.textRows) cursor_.row = row;
-  state_.current = node;
-  cursor_.line = line;
-  state_.lineBuffer = node->text;
-  if (screenUpdates) RedrawWindow(TopLine(), 1);
-  return true;
 }
 
 void Editor::Find(bool prompt) {
   SetHelpTopic("Suchen");
   bool cancelled = false;
   if (prompt) {
-    RowOneText("Suchen: ");
-    ReadPromptText(search.searchText);
-    if (search.searchText.empty()) {
+    view_.RowOneText("Suchen: ");
+    ReadPromptText(search_.searchText);
+    if (search_.searchText.empty()) {
       cancelled = true;
     } else {
-      search.searchDone = true;
+      search_.searchDone = true;
       ReadSearchOptions();
     }
   }
   if (!cancelled) {
-    const bool found = FindNext();
-    if (found && !search.backwards) cursor_.column += static_cast<int>(search.searchText.size());
+    const bool found = model_.FindNext(search_);
+    if (found && !search_.backwards) model_.SkipColumns(static_cast<int>(search_.searchText.size()));
     if (!found) {
-      RowOneText("Suchstring nicht gefunden <ESC> ");
+      view_.RowOneText("Suchstring nicht gefunden <ESC> ");
       WaitForEsc();
     }
   }
@@ -189,8 +98,9 @@ std::uint8_t Editor::AskReplace() {
   using Clock = std::chrono::steady_clock;
   constexpr auto kPeriod = std::chrono::milliseconds(250);
   constexpr auto kBlinkFor = std::chrono::seconds(10);
-  const int matchColumn = cursor_.column - state_.horizontalOffset;
-  const int matchRow = cursor_.row + state_.firstRowOffset;
+  view_.DrawText(model_, true);
+  const int matchColumn = model_.cursor().column - view_.horizontalOffset();
+  const int matchRow = model_.cursor().row + view_.firstRowOffset();
   const auto start = Clock::now();
   auto switched = start;
   bool atQuestion = true;
@@ -198,7 +108,7 @@ std::uint8_t Editor::AskReplace() {
   for (;;) {
     if (keys_.KeyWaiting() || Clock::now() - start > kBlinkFor) {
       const std::uint8_t key = Upper(ReadKey());
-      if (key == 'J' || key == 'N' || key == 21) {
+      if (key == 'J' || key == 'N' || key == kCtrlU) {
         screen_.GotoXY(matchColumn, matchRow);
         return key;
       }
@@ -221,68 +131,52 @@ void Editor::Replace(bool prompt) {
   SetHelpTopic("Suchen");
   bool tooLong = false;
   auto finish = [&] {
-    screenUpdates = true;
     RestoreRowOne();
     SetHelpTopic("Editor");
-    if (tooLong) {
-      pendingMessage = " Zeile zu lang: nicht alle Stellen ersetzt";
-      messagePending = true;
-    }
+    if (tooLong) ShowMessage(" Zeile zu lang: nicht alle Stellen ersetzt");
   };
   if (prompt) {
-    RowOneText("Suchen: ");
-    ReadPromptText(search.searchText);
-    if (search.searchText.empty()) return finish();
-    RowOneText("Ersetzen durch: ");
-    ReadPromptText(search.replaceText);
-    search.searchDone = true;
+    view_.RowOneText("Suchen: ");
+    ReadPromptText(search_.searchText);
+    if (search_.searchText.empty()) return finish();
+    view_.RowOneText("Ersetzen durch: ");
+    ReadPromptText(search_.replaceText);
+    search_.searchDone = true;
     ReadSearchOptions();
   }
-  const int searchLength = static_cast<int>(search.searchText.size());
-  const int replaceLength = static_cast<int>(search.replaceText.size());
-  if (search.global) {
-    if (search.backwards)
+  const int searchLength = static_cast<int>(search_.searchText.size());
+  const int replaceLength = static_cast<int>(search_.replaceText.size());
+  if (search_.global) {
+    if (search_.backwards)
       TextEnd();
     else
       TextTop();
   }
-  bool found = FindNext();
-  screenUpdates = true;
+  bool found = model_.FindNext(search_);
   if (!found) {
-    RowOneText("Suchstring nicht gefunden <ESC> ");
+    view_.RowOneText("Suchstring nicht gefunden <ESC> ");
     WaitForEsc();
   }
+  // Without questions nothing is drawn during the sweep; a key pressed meanwhile waits for the
+  // loop, so that its command (a save, for one) finds the whole text replaced.
   while (found) {
     ScrollToCursor();
     std::uint8_t answer = 'J';
-    if (!search.noAsk) {
-      RowOneText("Ersetzen (j/n)? ");
+    if (!search_.noAsk) {
+      view_.RowOneText("Ersetzen (j/n)? ");
       answer = AskReplace();
-      if (answer == 21) return finish();
-    } else if (screenUpdates && heldKey_ == 0 && keys_.KeyWaiting()) {
-      // A key pressed during the sweep turns the redraws off for the rest of it. The key itself
-      // is the user's next command: it is kept, not thrown away.
-      heldKey_ = keys_.GetKey();
-      screenUpdates = false;
+      if (answer == kCtrlU) return finish();
     }
     bool replaced = false;
     if (answer == 'J') {
-      if (Length() - searchLength + replaceLength > kMaxLength) {
-        // The line would lose characters beyond the 255th: this match stays as it is.
-        tooLong = true;
-      } else {
-        state_.lineBuffer.replace(static_cast<std::size_t>(cursor_.column - 1), static_cast<std::size_t>(searchLength),
-                                  search.replaceText);
-        replaced = true;
-        textModified = true;
-        if (screenUpdates) DrawLine(state_.lineBuffer, state_.horizontalOffset + 1, cursor_.row, cursor_.line);
-      }
+      replaced = model_.ReplaceAtCursor(searchLength, search_.replaceText);
+      if (!replaced) tooLong = true;
     }
-    if (!search.backwards) cursor_.column += replaced ? replaceLength : searchLength;
-    found = search.global && FindNext();
+    if (!search_.backwards) model_.SkipColumns(replaced ? replaceLength : searchLength);
+    found = search_.global && model_.FindNext(search_);
   }
-  if (search.global) {
-    if (search.backwards)
+  if (search_.global) {
+    if (search_.backwards)
       TextTop();
     else
       TextEnd();
@@ -291,8 +185,8 @@ void Editor::Replace(bool prompt) {
 }
 
 void Editor::RepeatLastSearch() {
-  if (!search.searchDone || search.searchText.empty()) return;
-  if (search.lastKind == SearchSettings::Kind::Find)
+  if (!search_.searchDone || search_.searchText.empty()) return;
+  if (search_.lastKind == SearchSettings::Kind::Find)
     Find(false);
   else
     Replace(false);

@@ -48,7 +48,15 @@ std::uint8_t KeyReader::GetKey() {
     pushedKey_ = 0;
     return key;
   }
-  const platform::KeyCode code = console_.ReadKeyCode();
+  if (waitingKey_) {
+    const platform::KeyCode code = *waitingKey_;
+    waitingKey_.reset();
+    return Translate(code);
+  }
+  return Translate(console_.ReadKeyCode());
+}
+
+std::uint8_t KeyReader::Translate(const platform::KeyCode& code) {
   if (!code.IsExtended() || code.scanCode == 0) return code.byte;
   if (code.scanCode >= scan::kF1 && code.scanCode <= scan::kF10) {
     RunFunctionKeyHook(code.scanCode - scan::kF1 + 1);
@@ -79,6 +87,26 @@ void KeyReader::RunFunctionKeyHook(int number) {
   if (routine) routine();
 }
 
-bool KeyReader::KeyWaiting() { return pushedKey_ != 0 || console_.KeyPressed(); }
+bool KeyReader::KeyWaiting() { return pushedKey_ != 0 || waitingKey_ || console_.KeyPressed(); }
+
+bool KeyReader::TakeWaitingKey(std::uint8_t key) {
+  if (pushedKey_ != 0) {
+    if (pushedKey_ != key) return false;
+    pushedKey_ = 0;
+    return true;
+  }
+  if (!waitingKey_) {
+    if (!console_.KeyPressed()) return false;
+    waitingKey_ = console_.ReadKeyCode();
+  }
+  const platform::KeyCode code = *waitingKey_;
+  const bool functionKey = code.IsExtended() && code.scanCode >= scan::kF1 && code.scanCode <= scan::kF10;
+  const Translation translation =
+      !code.IsExtended() || code.scanCode == 0 ? Translation{code.byte, 0} : TranslateScanCode(code.scanCode);
+  if (functionKey || translation.key != key) return false;
+  waitingKey_.reset();
+  pushedKey_ = translation.pushed;
+  return true;
+}
 
 }  // namespace zam::keys

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/Console.h"
 
@@ -50,12 +51,21 @@ class KeyReader {
 
   // Non-blocking: a held-back key or a console key is waiting.
   bool KeyWaiting();
+  // Non-blocking: when the next key is waiting and gives `key`, takes it and returns true.
+  // Otherwise the waiting key (read from the console if need be, but not yet translated, so that a
+  // function key's routine has not run) stays for the next GetKey. For commands that repeat while
+  // their key is held down.
+  bool TakeWaitingKey(std::uint8_t key);
 
   platform::Console& console() { return console_; }
 
  private:
+  // The translation of a key read from the console, running a function key's routine.
+  std::uint8_t Translate(const platform::KeyCode& code);
+
   platform::Console& console_;
   std::uint8_t pushedKey_ = 0;
+  std::optional<platform::KeyCode> waitingKey_;  // read ahead by TakeWaitingKey, not translated
   std::array<std::function<void()>, kFunctionKeys> hooks_{};
 };
 

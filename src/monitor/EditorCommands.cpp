@@ -21,13 +21,13 @@ void RunEditor(Monitor& monitor, const std::string& name) {
   platform::Screen& screen = monitor.screen();
   editor::Editor& editor = monitor.editor();
   const HandedAttributes& attributes = monitor.state().attributes;
-  editor.attributes = {attributes.editorText, attributes.editorBlock, attributes.editorStatus};
+  editor.SetAttributes({attributes.editorText, attributes.editorBlock, attributes.editorStatus});
   // The lines share the heap with the machine's memory, which is held for the whole run.
   platform::Heap heap = monitor.heap();
   if (heap.limit != std::numeric_limits<std::size_t>::max())
     heap.limit -= std::min(heap.limit, monitor.machine().memory.Size());
   editor.text().SetHeap(heap);
-  editor.helpTopicHook = [&monitor](std::string_view topic) { monitor.state().helpTopic = std::string(topic); };
+  editor.SetHelpTopicHook([&monitor](std::string_view topic) { monitor.state().helpTopic = std::string(topic); });
   // F1 on the file-name question is the editor's F1 (the routine installed while it runs).
   monitor.editorShell().SetLineReader([&monitor] {
     return ReadInputLine(monitor.console(), nullptr,

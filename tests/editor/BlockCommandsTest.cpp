@@ -15,43 +15,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Marks {
-  bool set;
-  int beginLine, beginColumn, endLine, endColumn;
-};
-
-struct Case {
-  const char* what;
-  Lines text;
-  std::string keys;
-  Lines expected;
-  int line, column;
-  Marks marks;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EditorOnConsole run(c.keys);
-    run.SetText(c.text);
-    EXPECT_FALSE(run.Run());
-    run.editor().CommitLine();
-    EXPECT_EQ(run.Lines(), c.expected);
-    EXPECT_EQ(run.cursor().line, c.line);
-    EXPECT_EQ(run.cursor().column, c.column);
-    const auto& state = run.editor().state();
-    EXPECT_EQ(state.blockBegin.set && state.blockEnd.set, c.marks.set);
-    if (c.marks.set) {
-      EXPECT_EQ(state.blockBegin.line, c.marks.beginLine);
-      EXPECT_EQ(state.blockBegin.column, c.marks.beginColumn);
-      EXPECT_EQ(state.blockEnd.line, c.marks.endLine);
-      EXPECT_EQ(state.blockEnd.column, c.marks.endColumn);
-    }
-    EXPECT_EQ(run.Row(1).substr(0, 8), "   Zeile");  // row 1 is the status line again
-  }
+void RunCases(const std::vector<zam::testing::EditCase>& cases) {
+  zam::testing::RunEditCases(cases, zam::testing::AlsoCheck::StatusLineOnRowOne);
 }
 
-const Marks kNone = {false, 0, 0, 0, 0};
+const zam::testing::ExpectedMarks kNone = zam::testing::kNoMarks;
 
 TEST(BlockCommands, Delete) {
   // clang-format off

@@ -63,7 +63,7 @@ TEST_F(BlockFiles, WrittenForEachKindOfBlock) {
     EXPECT_FALSE(run.Run());
     EXPECT_EQ(Read("BLOCK.TXT"), c.bytes);
     EXPECT_EQ(run.Lines(), c.text);
-    EXPECT_FALSE(run.editor().textModified);
+    EXPECT_FALSE(run.editor().textModified());
     fs::remove("BLOCK.TXT");
     fs::remove("BLOCK.BAK");
   }
@@ -75,11 +75,11 @@ TEST_F(BlockFiles, ReadBackAtTheSamePlaceGivesTheBlock) {
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(Read("B.TXT"), "L1\r\nL2\r\n\r\n");
   EXPECT_EQ(run.Lines(), (Lines{"L1", "L2", "XL1", "L2", "Y"}));
-  const auto& state = run.editor().state();
-  EXPECT_EQ(state.blockBegin.line, 3);
-  EXPECT_EQ(state.blockBegin.column, 2);
-  EXPECT_EQ(state.blockEnd.line, 5);
-  EXPECT_EQ(state.blockEnd.column, 1);
+  const auto& state = run.editor().model();
+  EXPECT_EQ(state.blockBegin().line, 3);
+  EXPECT_EQ(state.blockBegin().column, 2);
+  EXPECT_EQ(state.blockEnd().line, 5);
+  EXPECT_EQ(state.blockEnd().column, 1);
   EXPECT_EQ(run.Attribute(2, 4), 0x70);  // the inserted text is the highlighted block
   EXPECT_EQ(run.Attribute(1, 4), 0x0F);
 }
@@ -123,7 +123,7 @@ TEST_F(BlockFiles, ReadingSwitchesColumnBlocksOff) {
   EditorOnConsole run("<C-K>n<C-K>rPART.TXT<Enter>");
   run.SetText({"abc"});
   EXPECT_FALSE(run.Run());
-  EXPECT_FALSE(run.editor().columnBlocks);
+  EXPECT_FALSE(run.editor().modes().columnBlocks);
   EXPECT_EQ(run.Cells(1, 55, 59), "     ");
   EXPECT_EQ(run.Lines(), Lines{"cdeabc"});
 }

@@ -14,26 +14,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Case {
-  const char* what;
-  Lines text;
-  std::string keys;
-  Lines expected;
-  int line, column;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EditorOnConsole run(c.keys);
-    run.SetText(c.text);
-    EXPECT_FALSE(run.Run());
-    run.editor().CommitLine();
-    EXPECT_EQ(run.Lines(), c.expected);
-    EXPECT_EQ(run.cursor().line, c.line);
-    EXPECT_EQ(run.cursor().column, c.column);
-    EXPECT_EQ(run.editor().repeatKey, 0);
-  }
+void RunCases(const std::vector<zam::testing::EditCase>& cases) {
+  zam::testing::RunEditCases(cases, zam::testing::AlsoCheck::NoRepeatKey);
 }
 
 TEST(EditCommands, Typing) {
@@ -117,12 +99,12 @@ TEST(EditCommands, EditingSetsTextModified) {
     EditorOnConsole run(keys);
     run.SetText({"abc"});
     EXPECT_FALSE(run.Run());
-    EXPECT_TRUE(run.editor().textModified);
+    EXPECT_TRUE(run.editor().textModified());
   }
   EditorOnConsole moves("<Right><Down><End><C-Q>l<Ins>");
   moves.SetText({"abc", "def"});
   EXPECT_FALSE(moves.Run());
-  EXPECT_FALSE(moves.editor().textModified);
+  EXPECT_FALSE(moves.editor().textModified());
 }
 
 TEST(EditCommands, ScreenRowsFollowTheText) {
@@ -172,11 +154,11 @@ TEST(EditCommands, BlockMarksStayOnTheirText) {
     EditorOnConsole run(marks + c.keys);
     run.SetText(c.text);
     EXPECT_FALSE(run.Run());
-    const auto& state = run.editor().state();
-    EXPECT_EQ(state.blockBegin.line, c.beginLine);
-    EXPECT_EQ(state.blockBegin.column, c.beginColumn);
-    EXPECT_EQ(state.blockEnd.line, c.endLine);
-    EXPECT_EQ(state.blockEnd.column, c.endColumn);
+    const auto& state = run.editor().model();
+    EXPECT_EQ(state.blockBegin().line, c.beginLine);
+    EXPECT_EQ(state.blockBegin().column, c.beginColumn);
+    EXPECT_EQ(state.blockEnd().line, c.endLine);
+    EXPECT_EQ(state.blockEnd().column, c.endColumn);
   }
 }
 

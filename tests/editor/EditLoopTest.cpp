@@ -82,9 +82,9 @@ TEST(EditLoop, ModeSwitchesShowInTheStatusLine) {
                                            "\x9A"
                                            "berschreiben"},
                                           {55, "Block"}}));
-  EXPECT_FALSE(run.editor().insertMode);
-  EXPECT_FALSE(run.editor().autoIndent);
-  EXPECT_TRUE(run.editor().columnBlocks);
+  EXPECT_FALSE(run.editor().modes().insertMode);
+  EXPECT_FALSE(run.editor().modes().autoIndent);
+  EXPECT_TRUE(run.editor().modes().columnBlocks);
 }
 
 TEST(EditLoop, APrefixShowsWhileItWaitsForItsSecondKey) {
@@ -161,7 +161,7 @@ TEST(EditLoop, MovementsStopAtTheEdgesOfTheText) {
     EXPECT_EQ(run.cursor().line, c.line);
     EXPECT_EQ(run.cursor().column, c.column);
     EXPECT_EQ(run.cursor().row, c.row);
-    EXPECT_EQ(run.editor().repeatKey, 0);
+    EXPECT_EQ(run.editor().repeatKey(), 0);
   }
 }
 
@@ -186,7 +186,7 @@ TEST(EditLoop, EndOnALongLineScrollsSidewaysAndHomeScrollsBack) {
   EditorOnConsole run("<End>");
   run.SetText({line});
   EXPECT_FALSE(run.Run());
-  EXPECT_EQ(run.editor().state().horizontalOffset, 21);
+  EXPECT_EQ(run.editor().horizontalOffset(), 21);
   EXPECT_EQ(run.screen().ScreenCursorColumn(), 80);
   EXPECT_EQ(run.Cells(2, 1, 3), "123");  // column 22 of the text is the first shown
   EXPECT_EQ(run.Cells(2, 79, 80), "9 ");
@@ -194,7 +194,7 @@ TEST(EditLoop, EndOnALongLineScrollsSidewaysAndHomeScrollsBack) {
   EditorOnConsole back("<End><Home>");
   back.SetText({line});
   EXPECT_FALSE(back.Run());
-  EXPECT_EQ(back.editor().state().horizontalOffset, 0);
+  EXPECT_EQ(back.editor().horizontalOffset(), 0);
   EXPECT_EQ(back.Cells(2, 1, 3), "012");
 }
 
@@ -214,16 +214,16 @@ TEST(EditLoop, EscAndKDAndKQLeaveThroughTheLeaveRoutine) {
     SCOPED_TRACE(keys);
     EditorOnConsole run(keys);
     int calls = 0;
-    run.editor().leaveHook = [&] {
+    run.editor().SetLeaveRoutine([&](zam::editor::SaveMode mode) {
       ++calls;
-      EXPECT_TRUE(run.editor().askBeforeSave);
-    };
+      EXPECT_EQ(mode, zam::editor::SaveMode::AskFirst);
+    });
     EXPECT_TRUE(run.Run());
     EXPECT_EQ(calls, 1);
   }
   // A leave routine that clears the request keeps the loop going.
   EditorOnConsole stay("<Esc>x");
-  stay.editor().leaveHook = [&] { stay.editor().leaveRequested = false; };
+  stay.editor().SetLeaveRoutine([&](zam::editor::SaveMode) { stay.editor().Post(zam::editor::LoopRequest::Stay()); });
   EXPECT_FALSE(stay.Run());
   EXPECT_EQ(stay.Lines(), std::vector<std::string>{"x"});
 }
@@ -281,7 +281,7 @@ TEST(EditLoop, HeldMovementKeysRepeatAndOtherKeysAreKept) {
   held.SetText(Numbered(30));
   EXPECT_FALSE(held.Run());
   EXPECT_EQ(held.cursor().line, 6);
-  EXPECT_EQ(held.editor().repeatKey, 0);
+  EXPECT_EQ(held.editor().repeatKey(), 0);
   EXPECT_EQ(held.Row(2), "L1");  // the window is drawn in full once the keys stop
 
   // A character typed while a movement redraws is handled next, not lost.
@@ -305,10 +305,8 @@ TEST(EditLoop, FunctionKeyRoutinesRunAndTheirRequestsReachTheLoop) {
   run.keys().SetFunctionKeyHook(2, [&saves] { ++saves; });
   // F4 asks for line 20, column 3 in text row 5, with a message on row 1.
   run.keys().SetFunctionKeyHook(4, [&run] {
-    run.editor().requestedCursor = {3, 5, 20};
-    run.editor().repositionRequest = true;
-    run.editor().pendingMessage = " Ein Hinweis";
-    run.editor().messagePending = true;
+    run.editor().Post(zam::editor::LoopRequest::MoveTo({3, 5, 20}));
+    run.editor().Post(zam::editor::LoopRequest::Message(" Ein Hinweis"));
   });
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(saves, 1);
@@ -325,10 +323,7 @@ TEST(EditLoop, AMoveAskedForByAFunctionKeyKeepsTheChangeOnTheCursorsLine) {
   // to an error) must not throw it away.
   EditorOnConsole run("<Right><Right><C-Q>y<F4>");
   run.SetText({"abcdef", "second"});
-  run.keys().SetFunctionKeyHook(4, [&run] {
-    run.editor().requestedCursor = {1, 2, 2};
-    run.editor().repositionRequest = true;
-  });
+  run.keys().SetFunctionKeyHook(4, [&run] { run.editor().Post(zam::editor::LoopRequest::MoveTo({1, 2, 2})); });
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ab", "second"}));
   EXPECT_EQ(run.Row(2), "ab");
@@ -379,8 +374,8 @@ TEST(EditLoop, ShortMemoryWarnsAtEveryKey) {
   EditorOnConsole message("<F2>", zam::platform::Heap{1100});
   message.SetText({std::string(100, 'x')});
   message.keys().SetFunctionKeyHook(2, [&message] {
-    message.editor().pendingMessage = " Text nur teilweise geladen, nicht gespeichert: " + std::string(40, 'N');
-    message.editor().messagePending = true;
+    message.editor().Post(
+        zam::editor::LoopRequest::Message(" Text nur teilweise geladen, nicht gespeichert: " + std::string(40, 'N')));
   });
   EXPECT_FALSE(message.Run());
   EXPECT_EQ(message.Row(1), "Speicher Voll! Text nur teilweise geladen, nicht gespeichert: " + std::string(17, 'N'));

@@ -3,6 +3,8 @@
 // the screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,59 @@ inline std::string GoTo(int line, int column) {
 // Keys that mark a block from (l1, c1) to (l2, c2) with ^K B and ^K K.
 inline std::string MarkBlock(int l1, int c1, int l2, int c2) {
   return GoTo(l1, c1) + "<C-K>b" + GoTo(l2, c2) + "<C-K>k";
+}
+
+// The block marks a case expects afterwards.
+struct ExpectedMarks {
+  bool set;  // both marks set; the positions below are compared only then
+  int beginLine, beginColumn, endLine, endColumn;
+  bool checked = true;  // off: the case says nothing about the marks
+};
+inline constexpr ExpectedMarks kNoMarks = {false, 0, 0, 0, 0};
+
+// One row of an editor case table: a text and keys, and the text and cursor they must give.
+struct EditCase {
+  const char* what;
+  std::vector<std::string> text;
+  std::string keys;
+  std::vector<std::string> expected;  // the stored lines, the line being edited committed
+  int line, column;
+  ExpectedMarks marks = {false, 0, 0, 0, 0, false};
+};
+
+// What a table checks besides the text, the cursor and the marks.
+enum class AlsoCheck {
+  NoRepeatKey,        // no movement is left repeating
+  StatusLineOnRowOne  // row 1 shows the status line again (after a question there)
+};
+
+// Runs each case on a fresh editor until its keys run out; a failure names the case.
+inline void RunEditCases(const std::vector<EditCase>& cases, AlsoCheck also) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorOnConsole run(c.keys);
+    run.SetText(c.text);
+    EXPECT_FALSE(run.Run());
+    run.editor().CommitLine();
+    EXPECT_EQ(run.Lines(), c.expected);
+    EXPECT_EQ(run.cursor().line, c.line);
+    EXPECT_EQ(run.cursor().column, c.column);
+    if (c.marks.checked) {
+      const editor::TextModel& model = run.editor().model();
+      EXPECT_EQ(model.blockBegin().set && model.blockEnd().set, c.marks.set);
+      if (c.marks.set) {
+        EXPECT_EQ(model.blockBegin().line, c.marks.beginLine);
+        EXPECT_EQ(model.blockBegin().column, c.marks.beginColumn);
+        EXPECT_EQ(model.blockEnd().line, c.marks.endLine);
+        EXPECT_EQ(model.blockEnd().column, c.marks.endColumn);
+      }
+    }
+    if (also == AlsoCheck::NoRepeatKey) {
+      EXPECT_EQ(run.editor().repeatKey(), 0);
+    } else {
+      EXPECT_EQ(run.Row(1).substr(0, 8), "   Zeile");
+    }
+  }
 }
 
 }  // namespace zam::testing

@@ -46,26 +46,8 @@ TEST(Search, PatternsForwardAndBackward) {
   }
 }
 
-struct Case {
-  const char* what;
-  Lines text;
-  std::string keys;
-  Lines expected;
-  int line, column;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EditorOnConsole run(c.keys);
-    run.SetText(c.text);
-    EXPECT_FALSE(run.Run());
-    run.editor().CommitLine();
-    EXPECT_EQ(run.Lines(), c.expected);
-    EXPECT_EQ(run.cursor().line, c.line);
-    EXPECT_EQ(run.cursor().column, c.column);
-    EXPECT_EQ(run.Row(1).substr(0, 8), "   Zeile");
-  }
+void RunCases(const std::vector<zam::testing::EditCase>& cases) {
+  zam::testing::RunEditCases(cases, zam::testing::AlsoCheck::StatusLineOnRowOne);
 }
 
 TEST(Search, Find) {
@@ -117,11 +99,11 @@ TEST(Search, PromptsAndTheMissingText) {
 TEST(Search, HelpTopicWhileAsking) {
   EditorOnConsole asking("<C-Q>f");
   std::string topic = "Editor";
-  asking.editor().helpTopicHook = [&](std::string_view t) { topic = std::string(t); };
+  asking.editor().SetHelpTopicHook([&](std::string_view t) { topic = std::string(t); });
   EXPECT_FALSE(asking.Run());
   EXPECT_EQ(topic, "Suchen");
   EditorOnConsole done("<C-Q>fa<Enter><Enter>");
-  done.editor().helpTopicHook = [&](std::string_view t) { topic = std::string(t); };
+  done.editor().SetHelpTopicHook([&](std::string_view t) { topic = std::string(t); });
   done.SetText({"a"});
   EXPECT_FALSE(done.Run());
   EXPECT_EQ(topic, "Editor");
@@ -135,7 +117,7 @@ TEST(Search, AFunctionKeyInThePromptLosesNoTypedCharacter) {
   run.keys().SetFunctionKeyHook(1, [&helps] { ++helps; });
   EXPECT_FALSE(run.Run());
   EXPECT_EQ(helps, 1);
-  EXPECT_EQ(run.editor().search.searchText, "xyz");
+  EXPECT_EQ(run.editor().search().searchText, "xyz");
   EXPECT_EQ(run.cursor().column, 8);  // just after the xyz found
 }
 

@@ -110,7 +110,7 @@ TEST(EditorShell, F2AndCtrlKSSaveTheLineBeingEditedWithoutAQuestion) {
     ASSERT_TRUE(run.keysRanOut);
     EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "\tMVI A,5\r\n\tHLT ;x\r\n");
     EXPECT_EQ(harness.ReadFile("PROG.BAK"), "\tMVI A,5\r\n\tHLT\r\n");
-    EXPECT_FALSE(run.monitor->editor().textModified);
+    EXPECT_FALSE(run.monitor->editor().textModified());
     EXPECT_EQ(run.Row(1).substr(0, 23), "   Zeile 2    Spalte 11");
   }
 }
@@ -152,7 +152,7 @@ TEST(EditorShell, ASaveThatCannotBeWrittenIsReportedAndLosesNothing) {
       const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>") + keys);
       ASSERT_TRUE(run.keysRanOut);
       EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: PROG.ZAM");
-      EXPECT_TRUE(run.monitor->editor().textModified);
+      EXPECT_TRUE(run.monitor->editor().textModified());
       EXPECT_GT(run.console->beepCount(), 0);
       EXPECT_EQ(Names(harness), c.files);  // nothing half-written left behind
       const bool oldFile = fs::is_regular_file(harness.directory() / "PROG.ZAM");
@@ -176,7 +176,7 @@ TEST(EditorShell, AFullDiskIsReportedAsAFailedSave) {
   const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>X<F2>");
   ASSERT_TRUE(run.keysRanOut);
   EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: PROG.ZAM");
-  EXPECT_TRUE(run.monitor->editor().textModified);
+  EXPECT_TRUE(run.monitor->editor().textModified());
 }
 
 TEST(EditorShell, ATextLoadedInPartIsNotSavedOverItsFile) {
@@ -188,7 +188,7 @@ TEST(EditorShell, ATextLoadedInPartIsNotSavedOverItsFile) {
   const ProgramRun run = harness.Run("ED BIG.ZAM<Enter>X<F2>", {}, zam::platform::Heap{65536 + 2000});
   ASSERT_TRUE(run.keysRanOut);
   EXPECT_TRUE(run.Row(1).ends_with("nicht gespeichert: BIG.ZAM")) << run.Row(1);
-  EXPECT_TRUE(run.monitor->editor().textModified);
+  EXPECT_TRUE(run.monitor->editor().textModified());
   EXPECT_EQ(harness.ReadFile("BIG.ZAM"), file);
   EXPECT_EQ(Names(harness), (std::vector<std::string>{"BIG.ZAM"}));
 }
@@ -390,7 +390,7 @@ TEST(EditorShell, F9AsksBeforeSavingAndEscCallsTheAssemblyOff) {
       EXPECT_EQ(run.Row(1), " Fehler beim Assemblieren aufgetreten - ESC dr\u00fccken");
     } else {
       EXPECT_EQ(run.Row(1).substr(0, 22), "   Zeile 1    Spalte 2");  // editing goes on
-      EXPECT_TRUE(run.monitor->editor().textModified);
+      EXPECT_TRUE(run.monitor->editor().textModified());
     }
     EXPECT_EQ(harness.ReadFile("PROG.ZAM"), c.saved ? std::string(";") + kTwoErrors : std::string(kTwoErrors));
   }

@@ -93,6 +93,27 @@ TEST(KeyReader, FunctionKeysRunTheirRoutineThenGiveTen) {
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 10}));
 }
 
+TEST(KeyReader, ATakenKeyMustMatchAndAFunctionKeyWaitsForGetKey) {
+  // A repeating command takes its own key when it is waiting, translated (Down is Ctrl-X); any
+  // other key stays for the next GetKey, a function key with its routine not yet run.
+  ScriptedConsole console(ScriptedConsole::Parse("<Down><F2><Home>x"));
+  KeyReader reader(console);
+  int saves = 0;
+  reader.SetFunctionKeyHook(2, [&] { ++saves; });
+  EXPECT_TRUE(reader.TakeWaitingKey(24));
+  EXPECT_FALSE(reader.TakeWaitingKey(24));
+  EXPECT_FALSE(reader.TakeWaitingKey(10));  // F2 gives 10 only by running its routine
+  EXPECT_EQ(saves, 0);
+  EXPECT_TRUE(reader.KeyWaiting());
+  EXPECT_EQ(reader.GetKey(), 10);
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(reader.TakeWaitingKey(17));  // Home is Ctrl-Q, then Ctrl-S held back
+  EXPECT_FALSE(reader.TakeWaitingKey(17));
+  EXPECT_EQ(reader.GetKey(), 19);
+  EXPECT_EQ(reader.GetKey(), 'x');
+  EXPECT_FALSE(reader.TakeWaitingKey('x'));  // nothing left
+}
+
 TEST(KeyReader, InitKeyHooksAndNumbersOutOfRange) {
   ScriptedConsole console(ScriptedConsole::Parse("<F3>"));
   KeyReader reader(console);

@@ -1,0 +1,180 @@
+#include "editor/EditorView.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace zam::editor {
+
+namespace {
+
+constexpr std::uint8_t kControlAttribute = 0x01;  // blue on black
+constexpr std::uint8_t kIntensity = 0x08;
+
+// The first column the file name may take in the status line: right of the mode words.
+constexpr int kFileNameColumn = 61;
+
+// The mode words of the status line, 13 and 9 characters (code page 437).
+constexpr std::string_view kInsertWord = "Einf\x81gen     ";
+constexpr std::string_view kOverwriteWord =
+    "\x9A"
+    "berschreiben";
+constexpr std::string_view kIndentWord =
+    "Einr\x81"
+    "cken";
+constexpr std::string_view kNoIndentWord = "         ";
+
+std::string PadRight(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+void EditorView::SetGeometry(int width, int height, bool statusLine) {
+  width_ = std::clamp(width, 1, platform::kScreenColumns);
+  height_ = std::clamp(height, 2, platform::kScreenRows - 1);
+  statusLine_ = statusLine;
+  textRows_ = statusLine ? height_ - 2 : height_ - 1;
+  firstRowOffset_ = statusLine ? 1 : 0;
+  horizontalOffset_ = 0;
+}
+
+bool EditorView::ColumnHidden(int column) const {
+  return column > width_ + horizontalOffset_ || column <= horizontalOffset_;
+}
+
+void EditorView::ScrollToColumn(int column) {
+  if (column > width_ + horizontalOffset_)
+    horizontalOffset_ = column - width_;
+  else if (column <= horizontalOffset_)
+    horizontalOffset_ = column - 1;
+}
+
+void EditorView::ResetScroll(int column) { horizontalOffset_ = column >= width_ ? column - width_ + 1 : 0; }
+
+void EditorView::ScrollRightTo(int column) {
+  if (column > width_ + horizontalOffset_) horizontalOffset_ = column - width_;
+}
+
+void EditorView::DrawRow(std::string_view text, bool isLine, int lineNumber, int windowRow, const TextModel& model) {
+  const platform::Rect& window = screen_.Window();
+  if (windowRow < 1 || windowRow > window.Height()) return;
+  // The text columns [blockFrom, blockTo) of this row are drawn in the block attribute, and the
+  // blanks after the end of the text take the attribute of their part, so that highlighted rows
+  // run to the window's edge.
+  int blockFrom = 0;
+  int blockTo = 0;
+  const BlockMark& begin = model.blockBegin();
+  const BlockMark& end = model.blockEnd();
+  if (isLine && begin.set && end.set && lineNumber >= begin.line && lineNumber <= end.line) {
+    if (begin.line == end.line || model.modes().columnBlocks) {
+      blockFrom = begin.column;
+      blockTo = end.column;
+    } else if (lineNumber == begin.line) {
+      blockFrom = begin.column;
+      blockTo = INT_MAX;
+    } else if (lineNumber < end.line) {
+      blockFrom = INT_MIN;
+      blockTo = INT_MAX;
+    } else {
+      blockFrom = INT_MIN;
+      blockTo = end.column;
+    }
+  }
+  const int columns = std::min(width_, window.Width());
+  // The window's cells of this row, straight in the buffer (DrawText touches the screen once).
+  platform::Cell* cells = &screen_.Cells()[static_cast<std::size_t>(
+      (window.top + windowRow - 2) * platform::kScreenColumns + window.left - 1)];
+  const int length = static_cast<int>(text.size());
+  for (int x = 1; x <= columns; ++x) {
+    const int column = x + horizontalOffset_;
+    const auto character =
+        column <= length ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]) : std::uint8_t{' '};
+    if (character < 32) {
+      // A control character shows as the letter 64 above it, blue on black (a tab as I).
+      cells[x - 1] = platform::Cell{static_cast<std::uint8_t>(character + 64), kControlAttribute};
+    } else {
+      const bool block = column >= blockFrom && column < blockTo;
+      cells[x - 1] = platform::Cell{character, block ? attributes_.block : attributes_.text};
+    }
+  }
+}
+
+void EditorView::DrawText(const TextModel& model, bool keepRowOne) {
+  const EditCursor& cursor = model.cursor();
+  const LineNode* node = model.TopLine();
+  int lineNumber = cursor.line + 1 - cursor.row;
+  for (int row = 1; row <= textRows_ + 1; ++row) {
+    const int windowRow = row + firstRowOffset_;
+    const bool skip = keepRowOne && windowRow == 1;
+    if (node == nullptr) {
+      if (!skip) DrawRow({}, false, 0, windowRow, model);
+    } else {
+      // The cursor's line as the line buffer holds it: that is what the user edits.
+      if (!skip)
+        DrawRow(node == model.current() ? std::string_view(model.lineBuffer()) : std::string_view(node->text), true,
+                lineNumber, windowRow, model);
+      ++lineNumber;
+      node = node->next;
+    }
+  }
+  screen_.Touch();
+}
+
+void EditorView::PutCells(int x, int y, std::string_view text, std::uint8_t attribute) {
+  const platform::Rect& window = screen_.Window();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int column = x + static_cast<int>(i);
+    if (column < 1 || column > window.Width() || y < 1 || y > window.Height()) continue;
+    screen_.SetCell(window.left + column - 1, window.top + y - 1,
+                    platform::Cell{static_cast<std::uint8_t>(text[i]), attribute});
+  }
+}
+
+void EditorView::DrawStatusLine(const TextModel& model, std::string_view fileName) {
+  const std::uint8_t status = attributes_.status;
+  const EditModes& modes = model.modes();
+  screen_.SetTextAttribute(status);
+  screen_.GotoXY(1, 1);
+  screen_.ClearToEndOfLine();
+  PutCells(1, 1, "   Zeile      Spalte", status);
+  PutCells(29, 1, modes.insertMode ? kInsertWord : kOverwriteWord, status);
+  PutCells(44, 1, modes.autoIndent ? kIndentWord : kNoIndentWord, status);
+  PutCells(55, 1, modes.columnBlocks ? "Block" : "     ", status);
+  if (!fileName.empty()) {
+    // The name ends in the row's last but one column. A name too long for the room right of the
+    // mode words (a host path, as /H shows the manual) keeps its end behind "...", so that it
+    // never covers them.
+    const int last = width_ - 2;
+    const int room = last - kFileNameColumn + 1;
+    std::string shown(fileName);
+    if (static_cast<int>(shown.size()) > room)
+      shown = room > 3 ? "..." + shown.substr(shown.size() - static_cast<std::size_t>(room - 3)) : std::string();
+    if (!shown.empty()) PutCells(last - static_cast<int>(shown.size()) + 1, 1, shown, status);
+  }
+  // The position in high intensity, through the console.
+  const EditCursor& cursor = model.cursor();
+  screen_.SetTextAttribute(static_cast<std::uint8_t>(status | kIntensity));
+  screen_.GotoXY(10, 1);
+  screen_.Write(PadRight(std::to_string(cursor.line), 5));
+  screen_.GotoXY(22, 1);
+  screen_.Write(PadRight(std::to_string(cursor.column), 3));
+  screen_.SetTextAttribute(static_cast<std::uint8_t>(status & ~kIntensity));
+}
+
+void EditorView::ShowPrefix(std::string_view text) {
+  if (statusLine_) PutCells(1, 1, text, attributes_.status);
+}
+
+void EditorView::PlaceCursor(const EditCursor& cursor) {
+  screen_.GotoXY(cursor.column - horizontalOffset_, cursor.row + firstRowOffset_);
+}
+
+void EditorView::RowOneText(std::string_view text) {
+  screen_.GotoXY(1, 1);
+  screen_.Write(text);
+  screen_.ClearToEndOfLine();
+}
+
+}  // namespace zam::editor
