@@ -69,7 +69,7 @@ void Editor::ReadBlockFile() {
     std::vector<std::string> list;
     std::size_t bytes = 0;
     std::string line;
-    while (model_.CanTake(bytes) && reader.ReadLine(line, kMaxLineLength)) {
+    while (model_.CanTake(bytes) && reader.ReadLine(line, common::kMaxLineLength)) {
       bytes += kNodeCost + line.size() + 1;
       list.push_back(line);
     }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "assembler/ListingLines.h"
+#include "common/Text.h"
 #include "platform/Files.h"
 
 namespace zam::editor {
@@ -16,16 +17,9 @@ constexpr std::array<int, 5> kShellKeys = {1, 2, 3, 4, 9};
 // A row-1 text never runs on into the text rows below it.
 constexpr std::size_t kRowOneLength = 79;
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
 // The names under which the editor opens the help and the documentation file protected.
 bool IsProgramText(std::string_view name) {
-  const std::string upper = Upper(name);
+  const std::string upper = common::ToUpperAscii(name);
   return upper == "ZAM.HLP" || upper == "ZAM.DOC";
 }
 
@@ -130,7 +124,7 @@ SaveOutcome EditorShell::SaveText(SaveMode mode) {
     std::uint8_t key = 0;
     do {
       key = keys_.GetKey();
-      if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
+      key = static_cast<std::uint8_t>(common::ToUpperAscii(static_cast<char>(key)));
     } while (key != 'J' && key != 'N' && key != kEsc && key != kCtrlU);
     ClearRowOne();
     if (key == kEsc || key == kCtrlU) {
@@ -200,7 +194,7 @@ void EditorShell::RestartErrorWalk() {
 void EditorShell::AssembleText() {
   Editor& editor = editor_;
   const std::string& name = editor.fileName();
-  if (Upper(platform::SplitPath(name).extension).substr(0, 4) == ".LST") {
+  if (common::ToUpperAscii(platform::SplitPath(name).extension).substr(0, 4) == ".LST") {
     ShowPending(" \".LST\"-Datei kann nicht assembliert werden!");
     return;
   }

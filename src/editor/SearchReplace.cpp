@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/Text.h"
 #include "editor/Editor.h"
 
 namespace zam::editor {
@@ -15,7 +16,7 @@ constexpr std::size_t kPromptLength = 32;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCtrlU = 21;
 
-std::uint8_t Upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+std::uint8_t Upper(std::uint8_t key) { return static_cast<std::uint8_t>(common::ToUpperAscii(static_cast<char>(key))); }
 
 }  // namespace
 
@@ -55,7 +56,7 @@ void Editor::ReadSearchOptions() {
   ReadPromptText(search_.optionsText);
   search_.ignoreCase = search_.wholeWords = search_.backwards = search_.global = search_.noAsk = false;
   for (char c : search_.optionsText) {
-    switch (Upper(static_cast<std::uint8_t>(c))) {
+    switch (common::ToUpperAscii(c)) {
       case 'B': search_.backwards = true; break;
       case 'G': search_.global = true; break;
       case 'N': search_.noAsk = true; break;

@@ -5,13 +5,14 @@
 // operations they rest on.
 #include <algorithm>
 
+#include "common/Text.h"
 #include "editor/TextModel.h"
 
 namespace zam::editor {
 
 namespace {
 
-constexpr int kMaxLength = static_cast<int>(kMaxLineLength);
+constexpr int kMaxLength = static_cast<int>(common::kMaxLineLength);
 
 void PadTo(std::string& text, int length) {
   if (static_cast<int>(text.size()) < length) text.append(static_cast<std::size_t>(length) - text.size(), ' ');
@@ -50,7 +51,9 @@ void TextModel::HideBlock() {
 void TextModel::MarkWord() {
   const int remembered = cursor_.column;
   if (Length() < cursor_.column) cursor_.column = Length() + 1;
-  auto wordAt = [this](int column) { return column >= 1 && column <= Length() && IsWordChar(CharAt(column)); };
+  auto wordAt = [this](int column) {
+    return column >= 1 && column <= Length() && common::IsTextWordChar(CharAt(column));
+  };
   while (cursor_.column > 0 && wordAt(cursor_.column)) --cursor_.column;
   ++cursor_.column;
   SetMark(Mark::Begin, false);
@@ -190,7 +193,7 @@ void TextModel::InsertLines(const std::vector<std::string>& list) {
     lineBuffer_.resize(static_cast<std::size_t>(cursor_.column - 1));
     LineNode* node = current_;
     for (std::size_t i = 0; i + 1 < list.size(); ++i) text_.InsertLineAfter(node, list[i]);
-    if (list.back().size() + tail.size() <= kMaxLineLength) {
+    if (list.back().size() + tail.size() <= common::kMaxLineLength) {
       text_.InsertLineAfter(node, list.back() + tail);
     } else {
       // The rest of the cursor's line would not fit behind the block's last line: it stays a

@@ -24,7 +24,7 @@ LineNode* TextBuffer::NodeAt(int lineNumber) const {
 
 LineNode* TextBuffer::NewNode(std::string_view text) {
   auto* node = new LineNode;
-  node->text.assign(text.substr(0, kMaxLineLength));
+  node->text.assign(text.substr(0, common::kMaxLineLength));
   bytesInUse_ += kNodeCost + node->text.size() + 1;
   return node;
 }
@@ -54,7 +54,7 @@ void TextBuffer::RemoveLine(LineNode* node) {
 }
 
 void TextBuffer::ReplaceText(LineNode* node, std::string_view text) {
-  text = text.substr(0, kMaxLineLength);
+  text = text.substr(0, common::kMaxLineLength);
   bytesInUse_ -= std::min(bytesInUse_, node->text.size() + 1);
   node->text.assign(text);
   node->text.shrink_to_fit();
@@ -95,13 +95,13 @@ LoadOutcome TextBuffer::LoadText(std::string_view name) {
   while (true) {
     if (FreeMemory() < kMemoryReserve) {
       // Only a text that really leaves lines behind counts as cut short.
-      if (reader.ReadLine(line, kMaxLineLength)) {
+      if (reader.ReadLine(line, common::kMaxLineLength)) {
         partialSource_ = platform::ResolvePath(name);
         return LoadOutcome::CutShort;
       }
       break;
     }
-    if (!reader.ReadLine(line, kMaxLineLength)) break;
+    if (!reader.ReadLine(line, common::kMaxLineLength)) break;
     InsertLineAfter(tail, line);
   }
   return LoadOutcome::Loaded;

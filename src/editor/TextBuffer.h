@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/Text.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 
 namespace zam::editor {
 
-inline constexpr std::size_t kMaxLineLength = 255;
 // Loading a file and copying a block stop when FreeMemory falls below this; the edit loop warns
 // while it is below.
 inline constexpr int kMemoryReserve = 1000;
@@ -25,7 +25,7 @@ inline constexpr int kFreeMemoryCap = 32767;
 inline constexpr std::size_t kNodeCost = 12;
 
 struct LineNode {
-  std::string text;  // at most kMaxLineLength bytes; any byte value
+  std::string text;  // at most common::kMaxLineLength bytes; any byte value
   LineNode* next = nullptr;
   LineNode* prev = nullptr;
 };

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
+
 namespace zam::editor {
 
 namespace {
 
-constexpr int kMaxLength = static_cast<int>(kMaxLineLength);
+constexpr int kMaxLength = static_cast<int>(common::kMaxLineLength);
 constexpr int kMaxColumn = 255;
 constexpr int kLastTabColumn = 246;
 
@@ -17,11 +19,6 @@ void PadTo(std::string& text, int length) {
 }
 
 }  // namespace
-
-bool IsWordChar(std::uint8_t character) {
-  return (character >= '0' && character <= '9') || (character >= 'A' && character <= 'Z') ||
-         (character >= 'a' && character <= 'z');
-}
 
 TextModel::TextModel(platform::Heap heap) : text_(heap) {}
 
@@ -229,24 +226,24 @@ void TextModel::WordRight() {
     if (current_->next == nullptr) return;
     Move(Movement::LineDown);
     cursor_.column = 1;
-    if (Length() >= 1 && IsWordChar(CharAt(1))) return;
+    if (Length() >= 1 && common::IsTextWordChar(CharAt(1))) return;
   }
-  while (cursor_.column <= Length() && IsWordChar(CharAt(cursor_.column))) ++cursor_.column;
-  while (cursor_.column <= Length() && !IsWordChar(CharAt(cursor_.column))) ++cursor_.column;
+  while (cursor_.column <= Length() && common::IsTextWordChar(CharAt(cursor_.column))) ++cursor_.column;
+  while (cursor_.column <= Length() && !common::IsTextWordChar(CharAt(cursor_.column))) ++cursor_.column;
 }
 
 void TextModel::WordLeft() {
   CommitLine();
   if (Length() < cursor_.column) cursor_.column = Length() + 1;
   --cursor_.column;
-  while (cursor_.column > 0 && !IsWordChar(CharAt(cursor_.column))) --cursor_.column;
+  while (cursor_.column > 0 && !common::IsTextWordChar(CharAt(cursor_.column))) --cursor_.column;
   if (cursor_.column == 0) {
     if (current_->prev != nullptr) {
       Move(Movement::LineUp);
       cursor_.column = Length();
     }
   } else {
-    while (cursor_.column > 0 && IsWordChar(CharAt(cursor_.column))) --cursor_.column;
+    while (cursor_.column > 0 && common::IsTextWordChar(CharAt(cursor_.column))) --cursor_.column;
   }
   ++cursor_.column;
 }
@@ -313,7 +310,7 @@ void TextModel::DeleteCharAt() {
 bool TextModel::JoinNextLine() {
   LineNode* next = current_->next;
   if (next == nullptr) return false;
-  if (lineBuffer_.size() + next->text.size() >= kMaxLineLength + 1) {
+  if (lineBuffer_.size() + next->text.size() >= common::kMaxLineLength + 1) {
     Refuse();
     return false;
   }
@@ -359,8 +356,8 @@ void TextModel::DeleteWord() {
     return;
   }
   int end = cursor_.column;
-  if (IsWordChar(CharAt(end))) {
-    while (end <= Length() && IsWordChar(CharAt(end))) ++end;
+  if (common::IsTextWordChar(CharAt(end))) {
+    while (end <= Length() && common::IsTextWordChar(CharAt(end))) ++end;
   } else {
     ++end;
   }

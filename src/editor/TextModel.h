@@ -48,9 +48,6 @@ struct EditModes {
   bool columnBlocks = false;
 };
 
-// The characters that make up words: digits and ASCII letters.
-bool IsWordChar(std::uint8_t character);
-
 // The movements that repeat while their key is held down.
 enum class Movement { LineDown, LineUp, PageDown, PageUp, ScrollUp, ScrollDown };
 

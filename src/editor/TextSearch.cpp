@@ -3,21 +3,20 @@
 // replacement of a match in the line buffer.
 #include <algorithm>
 
+#include "common/Text.h"
 #include "editor/TextModel.h"
 
 namespace zam::editor {
 
 namespace {
 
-std::uint8_t Upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
-
 bool SameAt(std::string_view pattern, std::string_view text, std::size_t at, bool ignoreCase) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    auto a = static_cast<std::uint8_t>(pattern[i]);
-    auto b = static_cast<std::uint8_t>(text[at + i]);
+    char a = pattern[i];
+    char b = text[at + i];
     if (ignoreCase) {
-      a = Upper(a);
-      b = Upper(b);
+      a = common::ToUpperAscii(a);
+      b = common::ToUpperAscii(b);
     }
     if (a != b) return false;
   }
@@ -51,7 +50,7 @@ bool TextModel::IsWholeWord(const SearchSettings& search, std::string_view text,
   if (!search.wholeWords) return true;
   auto wordAt = [&](int column) {
     return column >= 1 && column <= static_cast<int>(text.size()) &&
-           IsWordChar(static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]));
+           common::IsTextWordChar(static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]));
   };
   return !wordAt(position - 1) && !wordAt(position + static_cast<int>(search.searchText.size()));
 }
@@ -102,7 +101,8 @@ bool TextModel::FindNext(const SearchSettings& search) {
 
 bool TextModel::ReplaceAtCursor(int searchLength, std::string_view replacement) {
   // A line that would lose characters beyond the 255th keeps this match as it is.
-  if (Length() - searchLength + static_cast<int>(replacement.size()) > static_cast<int>(kMaxLineLength)) return false;
+  if (Length() - searchLength + static_cast<int>(replacement.size()) > static_cast<int>(common::kMaxLineLength))
+    return false;
   lineBuffer_.replace(static_cast<std::size_t>(cursor_.column - 1), static_cast<std::size_t>(searchLength),
                       replacement);
   modified_ = true;
