@@ -29,7 +29,7 @@ constexpr std::size_t kScriptLimit = 64u << 20;
 
 constexpr char kUsage[] =
     "Usage: zam [/H] [/L] [--script FILE|-] [--dump FILE] [--attributes] [--heap-limit N] [--run-limit N]\n"
-    "       zam --check FILE [--format tap]\n";
+    "       zam --check FILE... [--format plain|tap|junit] [-j N] [--time-limit S]\n";
 
 void PrintHelp() {
   std::cout << kUsage
@@ -47,9 +47,12 @@ void PrintHelp() {
                "  --run-limit N   with --script: once the script has no keys left, a run that does\n"
                "                  not end by itself ends the program after N more instructions\n"
                "                  (default 1000000000; exit code 3)\n"
-               "  --check FILE    run the test cases of FILE without a terminal and report each\n"
-               "                  (exit code 0: all passed, 1: one failed, 2: a bad test file)\n"
-               "  --format tap    with --check: report in TAP form\n"
+               "  --check FILE... run the test cases of each FILE without a terminal and report\n"
+               "                  them (exit code 0: all passed, 1: one failed, 2: a bad test\n"
+               "                  file, 4: the report could not be written)\n"
+               "  --format F      with --check: plain (the default), tap or junit\n"
+               "  -j N            with --check: check N files at once (default: all processors)\n"
+               "  --time-limit S  with --check: stop a case that has run S seconds (default 10)\n"
                "  --help          show this help\n"
                "  --version       show the version\n";
 }
@@ -75,8 +78,9 @@ struct Options {
   std::string dumpFile;
   bool attributes = false;
   zam::platform::Heap heap;
-  std::string checkFile;
-  std::string checkFormat;
+  bool check = false;
+  std::vector<std::string> checkFiles;  // with --check, every word that is no option names a test file
+  zam::check::CheckOptions checkOptions;
 };
 
 // A plain decimal count: anything else would quietly become another number.
@@ -121,14 +125,40 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
     } else if (argument == "--dump") {
       if (!value(options.dumpFile)) return false;
     } else if (argument == "--check") {
-      if (!value(options.checkFile)) return false;
+      options.check = true;
+      if (!value(options.checkFiles.emplace_back())) return false;
     } else if (argument == "--format") {
-      if (!value(options.checkFormat)) return false;
-      if (options.checkFormat != "tap" && options.checkFormat != "plain") {
-        std::cerr << "zam: unknown format " << options.checkFormat << " (plain or tap)\n";
+      std::string format;
+      if (!value(format)) return false;
+      using zam::check::OutputFormat;
+      if (format != "plain" && format != "tap" && format != "junit") {
+        std::cerr << "zam: unknown format " << format << " (plain, tap or junit)\n";
         exitCode = kExitUsage;
         return false;
       }
+      options.checkOptions.format = format == "tap"     ? OutputFormat::Tap
+                                    : format == "junit" ? OutputFormat::Junit
+                                                        : OutputFormat::Plain;
+    } else if (argument == "-j" || argument == "--jobs" || (argument.rfind("-j", 0) == 0 && argument.size() > 2)) {
+      std::string jobs = argument.rfind("-j", 0) == 0 ? argument.substr(2) : std::string();
+      if (jobs.empty() && !value(jobs)) return false;
+      unsigned long long count = 0;
+      if (!ParseCount(jobs, count) || count == 0 || count > 4096) {
+        std::cerr << "zam: -j needs a number of files from 1 to 4096, not " << jobs << "\n";
+        exitCode = kExitUsage;
+        return false;
+      }
+      options.checkOptions.jobs = static_cast<unsigned>(count);
+    } else if (argument == "--time-limit") {
+      std::string seconds;
+      if (!value(seconds)) return false;
+      unsigned long long count = 0;
+      if (!ParseCount(seconds, count) || count == 0 || count > 1'000'000) {
+        std::cerr << "zam: --time-limit needs a number of seconds from 1 to 1000000, not " << seconds << "\n";
+        exitCode = kExitUsage;
+        return false;
+      }
+      options.checkOptions.timeLimitMilliseconds = count * 1000;
     } else if (argument == "--attributes") {
       options.attributes = true;
     } else if (argument == "--heap-limit") {
@@ -158,10 +188,18 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
     } else if (IsProgramSwitch(argument)) {
       options.programArguments.push_back(argument);
     } else {
-      std::cerr << "zam: " << argument << ": ZAM takes no file names here (ED, ASM and L open files)\n" << kUsage;
-      exitCode = kExitUsage;
-      return false;
+      options.checkFiles.push_back(argument);
     }
+  }
+  if (options.check) {
+    // A batch check has no program switches: every such word names a test file as well.
+    options.checkFiles.insert(options.checkFiles.end(), options.programArguments.begin(),
+                              options.programArguments.end());
+  } else if (!options.checkFiles.empty()) {
+    std::cerr << "zam: " << options.checkFiles.front() << ": ZAM takes no file names here (ED, ASM and L open files)\n"
+              << kUsage;
+    exitCode = kExitUsage;
+    return false;
   }
   return true;
 }
@@ -256,24 +294,27 @@ int main(int argc, char** argv) {
   Options options;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
-  if (!options.checkFile.empty()) {
-    const auto format = options.checkFormat == "tap" ? zam::check::OutputFormat::Tap : zam::check::OutputFormat::Plain;
-    // The assembler's syntax is the one CONFIG.ZAM in the current directory chooses, as in the monitor.
-    zam::monitor::Settings settings;
-    // A CONFIG.ZAM that fails part-way could choose the wrong syntax: no check runs on it.
-    if (const auto config = zam::monitor::ReadConfig("CONFIG.ZAM", settings);
-        config.status == zam::monitor::ConfigRead::Status::ReadFailed) {
-      std::cerr << "zam: CONFIG.ZAM cannot be read: " << std::strerror(config.error) << "\n";
-      return 2;
-    }
-    const auto syntax = settings.extendedSyntax ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
-    const int checkResult = zam::check::CheckFile(options.checkFile, format, std::cout, std::cerr, syntax);
+  if (options.check) {
+    // Sources are assembled in the syntax that the test file names, else in the one that
+    // CONFIG.ZAM beside the test file chooses, else in the current directory's. A CONFIG.ZAM that
+    // fails part-way could choose the wrong syntax: the test files it would decide for do not run.
+    options.checkOptions.syntaxForFolder = [](const std::string& folder, zam::assembler::Syntax& syntax) {
+      using zam::monitor::ConfigRead;
+      zam::monitor::Settings settings;
+      std::string name = folder.empty() ? std::string("CONFIG.ZAM") : folder + "/CONFIG.ZAM";
+      ConfigRead config = zam::monitor::ReadConfig(name, settings);
+      if (config.status == ConfigRead::Status::NotOpened && !folder.empty()) {
+        settings = {};
+        name = "CONFIG.ZAM";
+        config = zam::monitor::ReadConfig(name, settings);
+      }
+      if (config.status == ConfigRead::Status::ReadFailed)
+        return name + " cannot be read: " + std::strerror(config.error);
+      syntax = settings.extendedSyntax ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
+      return std::string();
+    };
     // A report that did not reach its file (a full disk, the file-size limit) is no result at all.
-    if (!std::cout.flush()) {
-      std::cerr << "zam: the report could not be written to standard output\n";
-      return kExitOutputLost;
-    }
-    return checkResult;
+    return zam::check::CheckFiles(options.checkFiles, options.checkOptions, std::cout, std::cerr);
   }
   return options.scriptFile.empty() ? RunOnTerminal(options) : RunScripted(options);
 }

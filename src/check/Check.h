@@ -1,11 +1,16 @@
-// The batch check: runs the cases of a test file on fresh machines, without a terminal and without
+// The batch check: runs the cases of test files on fresh machines, without a terminal and without
 // a key script, and reports one line per case (ok or FAIL, the name, the instructions run and the
-// clock cycles), every failed expectation with its expected and found value, and the listing's
-// error lines of a program that does not assemble. The exit code is 0 when every case passes, 1
-// when one fails, 2 for a test file that cannot be read or has a fault.
+// clock cycles), every failed expectation with its expected and found value, and the error lines
+// of a program that does not assemble. Several files are checked side by side, each on machines
+// of its own, and reported in the order they were named: one line per file and a summary.
+//
+// The exit code is 0 when every case passed, 1 when one failed (a missing or broken submission
+// fails its cases), 2 when a test file cannot be read or has a fault, and 4 when the report could
+// not be written.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,25 +23,59 @@ namespace zam::check {
 inline constexpr int kExitPassed = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitBadTestFile = 2;
+inline constexpr int kExitReportLost = 4;
 
-enum class OutputFormat : std::uint8_t { Plain, Tap };
+enum class OutputFormat : std::uint8_t { Plain, Tap, Junit };
 
 struct CaseResult {
   std::string name;
   bool passed = true;
   std::uint64_t instructions = 0;
   std::uint64_t cycles = 0;
+  std::uint64_t points = 0;           // what the case is worth; reached only when it passed
   std::vector<std::string> failures;  // one line each: what was expected and what was found
 };
 
-// Runs every case of the plan; programs are assembled in the given syntax.
-std::vector<CaseResult> RunPlan(const TestPlan& plan, assembler::Syntax syntax = assembler::Syntax::Standard);
+// The check of one test file.
+struct FileResult {
+  std::string path;  // as it was named
+  bool faulty = false;
+  ParseError fault;  // the fault of a faulty test file (line 0: the file as a whole)
+  bool hasPoints = false;
+  std::vector<CaseResult> cases;
 
-// Writes the results in the chosen form.
-void WriteResults(const std::vector<CaseResult>& results, OutputFormat format, std::ostream& out);
+  bool Passed() const {
+    for (const CaseResult& result : cases)
+      if (!result.passed) return false;
+    return !faulty;
+  }
+};
 
-// The whole check of one test file: read, parse, run, report. Faults of the test file go to `err`
-// as "FILE:LINE: message". Returns the exit code.
+// How long one case may run, whatever its instruction limits say.
+inline constexpr std::uint64_t kDefaultTimeLimitMilliseconds = 10'000;
+
+struct CheckOptions {
+  OutputFormat format = OutputFormat::Plain;
+  unsigned jobs = 0;  // test files checked at once; 0: one for each processor
+  std::uint64_t timeLimitMilliseconds = kDefaultTimeLimitMilliseconds;
+  // The language of the sources of a test file that names none, asked once for each folder that
+  // holds test files ("" for the current one): sets `syntax` and returns an empty text, or returns
+  // why the language cannot be known, and the test files of that folder are then faulty. Without
+  // it: the standard language.
+  std::function<std::string(const std::string& folder, assembler::Syntax& syntax)> syntaxForFolder;
+};
+
+// Reads, parses and runs one test file; its sources are assembled in `defaultSyntax` unless the
+// file names a syntax of its own.
+FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax, std::uint64_t timeLimitMilliseconds);
+
+// Checks every file named, `options.jobs` at a time, and writes the report to `out` in the order
+// of the names; a fault of a test file also goes to `err` as "FILE:LINE: message". Returns the
+// exit code.
+int CheckFiles(const std::vector<std::string>& paths, const CheckOptions& options, std::ostream& out,
+               std::ostream& err);
+
+// One file, its sources in `syntax` unless it names its own.
 int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, std::ostream& err,
               assembler::Syntax syntax = assembler::Syntax::Standard);
 

@@ -223,7 +223,7 @@ TEST_F(CheckTest, ProgramsThatDoNotHaltOrAssembleFailTheirCase) {
   Write("bad.zam", "        ORG 1000H\n        MVI Q,1\n        HLT\n        END\n");
   Write("faults.zct",
         "case endless\nsource loop.zam\nset PC=1000H\nrun limit 100\nexpect A=01\n"
-        "case bad\nsource bad.zam\nrun\n");
+        "case bad\nsource bad.zam\nrun\nexpect A=00\n");
   EXPECT_EQ(Check("faults.zct"), zam::check::kExitFailed);
   const std::string out = out_.str();
   // The limit ends the case: the expectation after it is not tried.
@@ -257,7 +257,6 @@ TEST_F(CheckTest, FaultsOfTheTestFileNameTheirLine) {
       {"expect [2002H..2000H]=0",      "range [2002H..2000H] runs backwards"},
       {"set CY=2",                     "a flag is 0 or 1, not '2'"},
       {"port 100 = 1",                 "value 100 does not fit into a byte"},
-      {"source missing.zam",           "cannot read 'missing.zam'"},
       {"bin prog.zam 1000H",           "'bin FILE AT address' expected"},
       {"run limit many",               "bad count 'MANY' (decimal digits expected)"},
       {"run forever",                  "'run' or 'run limit N' expected"},
@@ -266,13 +265,13 @@ TEST_F(CheckTest, FaultsOfTheTestFileNameTheirLine) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    Write("bad.zct", std::string("source prog.zam ; fine\n") + c.line + "\nrun\n");
+    Write("bad.zct", std::string("source prog.zam ; fine\n") + c.line + "\nrun\nexpect A=00\n");
     EXPECT_EQ(Check("bad.zct"), zam::check::kExitBadTestFile) << c.line;
     EXPECT_EQ(err_.str(), Path("bad.zct") + ":2: " + c.message + "\n") << c.line;
     EXPECT_EQ(out_.str(), "") << c.line;  // nothing runs
   }
   EXPECT_EQ(Check("no-such.zct"), zam::check::kExitBadTestFile);
-  EXPECT_EQ(err_.str(), Path("no-such.zct") + ": cannot read the test file\n");
+  EXPECT_EQ(err_.str(), Path("no-such.zct") + ": cannot read the test file (no such file)\n");
 }
 
 TEST_F(CheckTest, TheProgramTakesTheOption) {
