@@ -89,8 +89,8 @@ int CheckFiles(const std::vector<std::string>& paths, const CheckOptions& option
     totals.Add(file);
   };
 
-  const std::size_t jobs = std::min<std::size_t>(
-      options.jobs != 0 ? options.jobs : platform::ProcessorCount(), paths.size());
+  const std::size_t jobs =
+      std::min<std::size_t>(options.jobs != 0 ? options.jobs : platform::ProcessorCount(), paths.size());
   if (jobs <= 1) {
     for (std::size_t index = 0; index < paths.size(); ++index) write(check(index), index);
   } else {

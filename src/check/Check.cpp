@@ -81,9 +81,7 @@ void Write(cpu::Machine& machine, const Assignment& item, std::uint16_t first, s
       for (std::size_t i = 0; i < item.values.size(); ++i)
         machine.memory.Write(static_cast<std::uint16_t>(first + i), static_cast<std::uint8_t>(item.values[i]));
       break;
-    case ItemKind::Port:
-      machine.ports.Write(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(value));
-      break;
+    case ItemKind::Port: machine.ports.Write(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(value)); break;
   }
 }
 
@@ -115,7 +113,9 @@ struct FileContext {
 class CaseRunner {
  public:
   CaseRunner(FileContext& context, const TestCase& testCase, CaseResult& result)
-      : context_(context), testCase_(testCase), result_(result),
+      : context_(context),
+        testCase_(testCase),
+        result_(result),
         syntax_(SyntaxOf(context.plan, testCase, context.defaultSyntax)) {
     machine_.memory.Allocate(cpu::SimMemory::kFullSize);
     cpu::PrepareMachine(machine_);
@@ -160,8 +160,7 @@ class CaseRunner {
       case StatementKind::Interrupt:
         interrupts_.insert({result_.instructions + statement.count, statement.interrupt});
         return true;
-      case StatementKind::Run:
-        return Run(statement.limitGiven ? statement.count : context_.plan.LimitOf(testCase_));
+      case StatementKind::Run: return Run(statement.limitGiven ? statement.count : context_.plan.LimitOf(testCase_));
       case StatementKind::Expect:
         for (const Assignment& item : statement.items) Expect(item);
         return true;
@@ -231,11 +230,11 @@ class CaseRunner {
         continue;
       }
       if (done == limit)
-        return Fail("the limit of " + std::to_string(limit) + " instructions was reached at PC=" +
-                    Hex(machine_.registers.PC(), 4) + "H");
+        return Fail("the limit of " + std::to_string(limit) +
+                    " instructions was reached at PC=" + Hex(machine_.registers.PC(), 4) + "H");
       if (platform::SteadyMilliseconds() >= deadline_)
-        return Fail("the time limit of " + Seconds(context_.timeLimitMilliseconds) + " was reached at PC=" +
-                    Hex(machine_.registers.PC(), 4) + "H");
+        return Fail("the time limit of " + Seconds(context_.timeLimitMilliseconds) +
+                    " was reached at PC=" + Hex(machine_.registers.PC(), 4) + "H");
       std::uint64_t slice = std::min<std::uint64_t>(limit - done, kSlice);
       if (!interrupts_.empty()) slice = std::min(slice, interrupts_.begin()->first - result_.instructions);
       const std::uint64_t executed =

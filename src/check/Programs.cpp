@@ -99,7 +99,8 @@ void ForEachValue(const Statement& statement, Visit visit) {
 std::string LabelText(const WordValue& value) {
   if (value.label.empty()) return Hex4(value.value) + "H";
   std::string text = Printable(value.label, kMaxEchoedWord);
-  if (value.offset != 0) text += (value.offset < 0 ? "-" : "+") + std::to_string(value.offset < 0 ? -value.offset : value.offset);
+  if (value.offset != 0)
+    text += (value.offset < 0 ? "-" : "+") + std::to_string(value.offset < 0 ? -value.offset : value.offset);
   return text;
 }
 
@@ -146,8 +147,15 @@ bool ResolveValue(const WordValue& value, const Assembly* assembly, std::uint16_
     return true;
   }
   if (assembly == nullptr) return false;
-  const auto found = assembly->labels.find(value.label);
-  if (found == assembly->labels.end()) return false;
+  auto found = assembly->labels.find(value.label);
+  if (found == assembly->labels.end()) {
+    // The assembler keeps only the first characters of a long name (10 in the standard language,
+    // 31 in the extended one): a longer label of the test file means the name cut to as many.
+    const std::size_t significant = assembly->syntax == assembler::Syntax::Extended ? 31 : 10;
+    if (value.label.size() <= significant) return false;
+    found = assembly->labels.find(std::string_view(value.label).substr(0, significant));
+    if (found == assembly->labels.end()) return false;
+  }
   result = static_cast<std::uint16_t>(found->second + value.offset);
   return true;
 }
@@ -160,8 +168,7 @@ bool ProgramSet::Load(TestPlan& plan, const std::string& directory, ParseError& 
     if (added) {
       ProgramFile& file = files_.emplace_back();
       file.name = statement.file;
-      const std::string path =
-          file.name.front() == '/' || directory.empty() ? file.name : directory + "/" + file.name;
+      const std::string path = file.name.front() == '/' || directory.empty() ? file.name : directory + "/" + file.name;
       file.readError = ReadBounded(path, kMaxProgramFile, file.content);
     }
     statement.program = entry->second;
@@ -221,11 +228,11 @@ const Assembly& ProgramSet::Assemble(int file, assembler::Syntax syntax) {
       assembly.report = ErrorReport(listing.text);
       return assembly;
     }
+    for (const assembler::AssembledSymbol& symbol : result.symbols) assembly.labels.emplace(symbol.name, symbol.value);
   }
   for (std::size_t address = 0; address < cpu::SimMemory::kFullSize; ++address) {
     if (zeros.Data()[address] != ones.Data()[address]) continue;
-    if (assembly.stored.empty() ||
-        assembly.stored.back().address + assembly.stored.back().bytes.size() != address)
+    if (assembly.stored.empty() || assembly.stored.back().address + assembly.stored.back().bytes.size() != address)
       assembly.stored.push_back({static_cast<std::uint16_t>(address), {}});
     assembly.stored.back().bytes.push_back(zeros.Data()[address]);
   }

@@ -63,7 +63,8 @@ std::string TapCaseLine(const CaseResult& result, std::size_t number, bool hasPo
 std::string ClassName(const std::string& path) {
   std::string name = path;
   const std::size_t slash = name.rfind('/');
-  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+  if (const std::size_t dot = name.rfind('.');
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
     name.erase(dot);
   return name;
 }
@@ -112,7 +113,8 @@ std::string XmlEscaped(std::string_view text) {
 std::string Report::Begin() const {
   switch (format_) {
     case OutputFormat::Plain: return {};
-    case OutputFormat::Tap: return several_ ? "TAP version 13\n1.." + std::to_string(fileCount_) + "\n" : "TAP version 13\n";
+    case OutputFormat::Tap:
+      return several_ ? "TAP version 13\n1.." + std::to_string(fileCount_) + "\n" : "TAP version 13\n";
     case OutputFormat::Junit: return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"zam --check\">\n";
   }
   return {};
@@ -201,16 +203,16 @@ std::string Report::JunitFile(const FileResult& file) const {
             "\"/>\n      <property name=\"points_possible\" value=\"" + std::to_string(FilePoints(file, true)) +
             "\"/>\n    </properties>\n";
   for (const CaseResult& result : file.cases) {
-    text += "    <testcase name=\"" + XmlEscaped(Printable(result.name, kMaxShownName)) + "\" classname=\"" + className +
-            "\">\n";
+    text += "    <testcase name=\"" + XmlEscaped(Printable(result.name, kMaxShownName)) + "\" classname=\"" +
+            className + "\">\n";
     if (!result.passed) {
       std::string lines;
       for (const std::string& failure : result.failures) lines += (lines.empty() ? "" : "\n") + XmlEscaped(failure);
       const std::string message = result.failures.empty() ? std::string() : XmlEscaped(result.failures.front());
       text += "      <failure message=\"" + message + "\" type=\"check\">" + lines + "</failure>\n";
     }
-    std::string figures = std::to_string(result.instructions) + " instructions, " + std::to_string(result.cycles) +
-                          " cycles";
+    std::string figures =
+        std::to_string(result.instructions) + " instructions, " + std::to_string(result.cycles) + " cycles";
     if (file.hasPoints) figures += ", " + PointsText(Reached(result), result.points);
     text += "      <system-out>" + figures + "</system-out>\n    </testcase>\n";
   }

@@ -30,7 +30,8 @@ struct Totals {
 
 class Report {
  public:
-  Report(OutputFormat format, std::size_t fileCount) : format_(format), several_(fileCount > 1), fileCount_(fileCount) {}
+  Report(OutputFormat format, std::size_t fileCount)
+      : format_(format), several_(fileCount > 1), fileCount_(fileCount) {}
 
   // What comes before the first file.
   std::string Begin() const;

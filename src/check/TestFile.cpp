@@ -102,7 +102,8 @@ class Parser {
     // As the command line reads it, but a value above FFFF is refused instead of cut.
     const common::WideNumber value = common::ParseWideNumber(word, false);
     if (value.error) return Fail("bad number " + Quote(word));
-    if (value.value > 0xFFFF) return Fail("address " + Printable(word, kMaxEchoedWord) + " is out of range (0000H to FFFFH)");
+    if (value.value > 0xFFFF)
+      return Fail("address " + Printable(word, kMaxEchoedWord) + " is out of range (0000H to FFFFH)");
     address = static_cast<std::uint16_t>(value.value);
     return true;
   }
@@ -266,7 +267,8 @@ class Parser {
   // bin FILE AT address (the file is what stands before the last word AT).
   bool BinaryImage(std::string_view rest, Statement& statement) {
     const std::vector<Word> words = WordsAt(rest);
-    if (words.size() < 3 || common::ToUpperAscii(words[words.size() - 2].text) != "AT") return Fail("'bin FILE AT address' expected");
+    if (words.size() < 3 || common::ToUpperAscii(words[words.size() - 2].text) != "AT")
+      return Fail("'bin FILE AT address' expected");
     if (!Address(common::ToUpperAscii(words.back().text), statement.address.value)) return false;
     return FileName(Trim(rest.substr(0, words[words.size() - 2].start)), statement);
   }
@@ -438,7 +440,8 @@ bool Parser::Line(std::string_view text, TestPlan& plan) {
     return true;
   }
   for (const SettingKeyword& row : kSettingKeywords)
-    if (keyword == row.name) return (this->*row.read)(rest, plan.cases.empty() ? plan.settings : plan.cases.back().settings);
+    if (keyword == row.name)
+      return (this->*row.read)(rest, plan.cases.empty() ? plan.settings : plan.cases.back().settings);
   for (const Keyword& row : kKeywords) {
     if (keyword != row.name) continue;
     Statement statement;
@@ -502,7 +505,11 @@ std::string Printable(std::string_view text, std::size_t maxLength) {
     }
     const auto byte = static_cast<unsigned char>(text[i]);
     // The length of a well-formed UTF-8 sequence here, 0 for a byte that starts none.
-    std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t length = byte < 0x80             ? 1
+                         : (byte & 0xE0) == 0xC0 ? 2
+                         : (byte & 0xF0) == 0xE0 ? 3
+                         : (byte & 0xF8) == 0xF0 ? 4
+                                                 : 0;
     char32_t code = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
     if (length == 0 || i + length > text.size()) length = 0;
     for (std::size_t k = 1; k < length; ++k) {
