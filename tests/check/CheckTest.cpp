@@ -262,6 +262,16 @@ TEST_F(CheckTest, FaultsOfTheTestFileNameTheirLine) {
       {"run forever",                  "'run' or 'run limit N' expected"},
       {"cycles at most",               "'cycles [at most | at least] N' expected"},
       {"case",                         "a case needs a name"},
+      {"interrupt 8.5 after 1 instructions", "'interrupt 5.5|6.5|7.5 after N instructions' expected"},
+      {"interrupt 7.5 after 1",        "'interrupt 5.5|6.5|7.5 after N instructions' expected"},
+      {"input 10H =",                  "'input port = bytes' expected"},
+      {"expect output F0H",            "'expect output port = bytes' expected"},
+      {"expect output 100H = 01",      "value 100H does not fit into a byte"},
+      {"points 2000000",               "at most 1000000 points a case"},
+      {"limit many",                   "bad count 'many' (decimal digits expected)"},
+      {"set PC=SUMME+X",               "bad number 'X'"},
+      {"expect [SUMME]=01",            "the program has no label SUMME"},
+      {"set HL=ENDE-1",                "the program has no label ENDE"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -272,6 +282,211 @@ TEST_F(CheckTest, FaultsOfTheTestFileNameTheirLine) {
   }
   EXPECT_EQ(Check("no-such.zct"), zam::check::kExitBadTestFile);
   EXPECT_EQ(err_.str(), Path("no-such.zct") + ": cannot read the test file (no such file)\n");
+}
+
+// The labels of the assembled program stand for their addresses wherever the test file names an
+// address or a 16-bit value, with an offset if need be.
+TEST_F(CheckTest, LabelsOfTheStudentsProgram) {
+  Write("sum.zam",
+        "        ORG 1200H\n"
+        "START:  LXI H,TABLE\n"
+        "        MOV A,M\n"
+        "        INX H\n"
+        "        ADD M\n"
+        "        STA SUMME\n"
+        "ENDE:   HLT\n"
+        "TABLE:  DB 10H 32H\n"
+        "SUMME:  DB 0 0\n"
+        "        END\n");
+  Write("sum.zct",
+        "source sum.zam\n"
+        "set PC=START SP=0FF00H\n"
+        "case labels\n"
+        "run\n"
+        "expect [SUMME]=42 [SUMME+1]=00 [TABLE..TABLE+1]=10 32 PC=ENDE+1 HL=TABLE+1\n"
+        "case changed\n"
+        "memory TABLE = 01 02\n"
+        "run\n"
+        "expect [SUMME]=03\n"
+        "case wrong\n"
+        "run\n"
+        "expect [SUMME]=43 PC=ENDE\n");
+  // LXI H (10), MOV A,M (7), INX H (6), ADD M (7), STA (13), HLT (5): 48 cycles; START is 1200H,
+  // ENDE 1209H, TABLE 120AH, SUMME 120CH.
+  EXPECT_EQ(Check("sum.zct"), zam::check::kExitFailed);
+  EXPECT_EQ(out_.str(),
+            "ok   labels    6 instructions   48 cycles\n"
+            "ok   changed   6 instructions   48 cycles\n"
+            "FAIL wrong     6 instructions   48 cycles\n"
+            "     expected [120CH]=43, found [120CH]=42\n"
+            "     expected PC=1209H, found PC=120AH\n");
+  // A label that the program lacks, or that comes before any source, is a fault of the test file.
+  Write("sum.zct", "set PC=START\nsource sum.zam\nrun\nexpect A=42\n");
+  EXPECT_EQ(Check("sum.zct"), zam::check::kExitBadTestFile);
+  EXPECT_EQ(err_.str(), Path("sum.zct") + ":1: the label START needs a source line before it\n");
+  Write("sum.zct", "source sum.zam\nset PC=START\nrun\nexpect [TOTAL]=42\n");
+  EXPECT_EQ(Check("sum.zct"), zam::check::kExitBadTestFile);
+  EXPECT_EQ(err_.str(), Path("sum.zct") + ":4: the program has no label TOTAL\n");
+  Write("sum.zct", "source sum.zam\nset PC=START\nrun\nexpect [SUMME..TABLE]=00\n");
+  EXPECT_EQ(Check("sum.zct"), zam::check::kExitBadTestFile);
+  EXPECT_EQ(err_.str(), Path("sum.zct") + ":4: range [SUMME..TABLE] (120CH to 120AH) runs backwards\n");
+  // A submission that does not assemble fails its cases; its labels are not asked for.
+  Write("sum.zam", "START:  MVI Q,1\n        END\n");
+  Write("sum.zct", "source sum.zam\nset PC=START\nrun\nexpect [TOTAL]=42\n");
+  EXPECT_EQ(Check("sum.zct"), zam::check::kExitFailed) << err_.str();
+}
+
+TEST_F(CheckTest, FlagsByName) {
+  // 80H + 80H: A = 00 with carry; zero, even parity, no sign, no carry out of bit 3.
+  Write("flags.zam", "        ORG 1000H\n        MVI A,80H\n        ADI 80H\n        HLT\n        END\n");
+  Write("flags.zct",
+        "source flags.zam\nset PC=1000H\n"
+        "case right\nrun\nexpect CY=1 Z=1 S=0 P=1 AC=0 A=00 PSW=45\n"
+        "case wrong\nrun\nexpect CY=0 Z=0 S=1 P=0 AC=1\n");
+  EXPECT_EQ(Check("flags.zct"), zam::check::kExitFailed);
+  EXPECT_EQ(out_.str(),
+            "ok   right   3 instructions   19 cycles\n"
+            "FAIL wrong   3 instructions   19 cycles\n"
+            "     expected CY=0, found CY=1\n"
+            "     expected Z=0, found Z=1\n"
+            "     expected S=1, found S=0\n"
+            "     expected P=0, found P=1\n"
+            "     expected AC=1, found AC=0\n");
+}
+
+// Reads port 10H three times (and a fourth time), writes each value to F0H and twice it to F1H.
+const char* const kPortProgram =
+    "        ORG 1000H\n"
+    "        MVI B,3\n"
+    "NEXT:   IN 10H\n"
+    "        OUT 0F0H\n"
+    "        ADD A\n"
+    "        OUT 0F1H\n"
+    "        DCR B\n"
+    "        JNZ NEXT\n"
+    "        IN 10H\n"
+    "        STA 2000H\n"
+    "        HLT\n"
+    "        END\n";
+
+TEST_F(CheckTest, InputSequencesAndOutputExpectations) {
+  Write("ports.zam", kPortProgram);
+  Write("ports.zct",
+        "source ports.zam\nset PC=1000H\ninput 10H = 01 02 03\n"
+        "case echo\nrun\nexpect output F0H = 01 02 03\nexpect output F1 = 02 04 06\nexpect [2000H]=03 port(F0)=03\n"
+        "case wrong\nrun\nexpect output F0H = 01 02 04\nexpect output F2H = 01\n"
+        "case constant\nport 10 = 07\nrun\nexpect output F0H = 07 07 07\n");
+  EXPECT_EQ(Check("ports.zct"), zam::check::kExitFailed);
+  const std::string out = out_.str();
+  // MVI B (7); three passes of IN (10), OUT (10), ADD A (4), OUT (10), DCR B (4) and JNZ (10, 10,
+  // then 7 not taken): 141; IN (10), STA (13), HLT (5): 22 instructions, 176 cycles.
+  EXPECT_EQ(out.substr(0, out.find("FAIL")), "ok   echo       22 instructions   176 cycles\n") << out;
+  EXPECT_NE(out.find("FAIL wrong      22 instructions   176 cycles\n"
+                     "     expected output F0H=01 02 04, found output F0H=01 02 03\n"
+                     "     expected output F2H=01, found output F2H=(nothing)\n"
+                     "ok   constant"),
+            std::string::npos)
+      << out;
+}
+
+// RST 7.5 and 6.5 both store 55H at 2000H; the program sets the mask from 2001H, enables the
+// interrupts and waits in HLT; behind the HLT a second HLT ends it.
+const char* const kInterruptProgram =
+    "        ORG 0034H\n"
+    "        JMP ISR\n"
+    "        ORG 003CH\n"
+    "        JMP ISR\n"
+    "        ORG 1000H\n"
+    "        LXI SP,3000H\n"
+    "        LDA 2001H\n"
+    "        SIM\n"
+    "        EI\n"
+    "        HLT\n"
+    "        HLT\n"
+    "ISR:    MVI A,55H\n"
+    "        STA 2000H\n"
+    "        RET\n"
+    "        END\n";
+
+TEST_F(CheckTest, InterruptsAsTheKeysOfARunRaiseThem) {
+  Write("int.zam", kInterruptProgram);
+  Write("int.zct",
+        "source int.zam\nset PC=1000H\n"
+        "case waited\nmemory 2001H = 08\ninterrupt 7.5 after 100 instructions\nrun\nexpect [2000H]=55\ncycles 93\n"
+        "case after-hlt\nmemory 2001H = 08\ninterrupt 7.5 after 5 instructions\nrun\nexpect [2000H]=55\n"
+        "case right-after-ei\nmemory 2001H = 08\ninterrupt 7.5 after 4 instructions\nrun\nexpect [2000H]=00\n"
+        "case masked\nmemory 2001H = 0CH\ninterrupt 7.5 after 5 instructions\nrun\nexpect [2000H]=00\n"
+        "case unmasked\nmemory 2001H = 0CH\ninterrupt 6.5 after 5 instructions\nrun\nexpect [2000H]=55\n"
+        "case start-up-mask\nmemory 2001H = 00\ninterrupt 6.5 after 5 instructions\nrun\nexpect [2000H]=00\n");
+  // LXI SP (10), LDA (13), SIM (4), EI (4), HLT (5): 36 cycles in 5 instructions. An accepted
+  // interrupt: 12, then JMP (10), MVI (7), STA (13), RET (10) and the second HLT (5): 93 in 10.
+  EXPECT_EQ(Check("int.zct"), zam::check::kExitPassed) << out_.str();
+  EXPECT_EQ(out_.str(),
+            "ok   waited           10 instructions   93 cycles\n"
+            "ok   after-hlt        10 instructions   93 cycles\n"
+            "ok   right-after-ei   5 instructions   36 cycles\n"
+            "ok   masked           5 instructions   36 cycles\n"
+            "ok   unmasked         10 instructions   93 cycles\n"
+            "ok   start-up-mask    5 instructions   36 cycles\n");
+}
+
+TEST_F(CheckTest, PointsAndDefaultsForTheWholeFile) {
+  Write("loop.zam", "        ORG 1000H\nAGAIN:  JMP AGAIN\n        END\n");
+  Write("good.zam", "        ORG 1000H\n        MVI A,1\n        HLT\n        END\n");
+  Write("defaults.zct",
+        "source good.zam\nset PC=1000H\nlimit 100\npoints 2\n"
+        "case passes\nrun\nexpect A=01\n"
+        "case worth-more\npoints 5\nrun\nexpect A=01\n"
+        "case endless\nsource loop.zam\nrun\nexpect A=01\n"
+        "case own-limit\nsource loop.zam\nlimit 7\nrun\nexpect A=01\n"
+        "case run-limit\nsource loop.zam\nlimit 7\nrun limit 3\nexpect A=01\n");
+  EXPECT_EQ(Check("defaults.zct"), zam::check::kExitFailed);
+  EXPECT_EQ(out_.str(),
+            "ok   passes       2 instructions   12 cycles   2 of 2 points\n"
+            "ok   worth-more   2 instructions   12 cycles   5 of 5 points\n"
+            "FAIL endless      100 instructions   1000 cycles   0 of 2 points\n"
+            "     the limit of 100 instructions was reached at PC=1000H\n"
+            "FAIL own-limit    7 instructions   70 cycles   0 of 2 points\n"
+            "     the limit of 7 instructions was reached at PC=1000H\n"
+            "FAIL run-limit    3 instructions   30 cycles   0 of 2 points\n"
+            "     the limit of 3 instructions was reached at PC=1000H\n"
+            "7 of 13 points\n");
+  Write("twice.zct", "source good.zam\nlimit 5\nlimit 6\nrun\nexpect A=01\n");
+  EXPECT_EQ(Check("twice.zct"), zam::check::kExitBadTestFile);
+  EXPECT_EQ(err_.str(), Path("twice.zct") + ":3: a second limit line\n");
+}
+
+TEST_F(CheckTest, ManyFilesSideBySideReportInTheOrderNamed) {
+  std::vector<std::string> paths;
+  std::string expected;
+  for (int i = 0; i < 12; ++i) {
+    // Each file its own program: file i loads i into A; every third one expects wrongly.
+    const std::string name = "f" + std::to_string(i);
+    char program[96];
+    std::snprintf(program, sizeof program, "        ORG 1000H\n        MVI A,%02XH\n        HLT\n        END\n", i);
+    Write(name + ".zam", program);
+    char test[128];
+    std::snprintf(test, sizeof test, "source %s.zam\nset PC=1000H\nrun\nexpect A=%02X\n", name.c_str(),
+                  i % 3 == 2 ? i + 1 : i);
+    Write(name + ".zct", test);
+    paths.push_back(Path(name + ".zct"));
+    if (i % 3 == 2) {
+      char failure[64];
+      std::snprintf(failure, sizeof failure, "          expected A=%02X, found A=%02X\n", i + 1, i);
+      expected += "FAIL " + paths.back() + "   1 case, 1 failed\n     FAIL " + name +
+                  "   2 instructions   12 cycles\n" + failure;
+    } else {
+      expected += "ok   " + paths.back() + "   1 case\n";
+    }
+  }
+  expected += "12 files, 12 cases, 4 failed\n";
+  for (unsigned jobs : {1u, 4u, 0u}) {
+    zam::check::CheckOptions options;
+    options.jobs = jobs;
+    out_.str("");
+    EXPECT_EQ(zam::check::CheckFiles(paths, options, out_, err_), zam::check::kExitFailed) << jobs;
+    EXPECT_EQ(out_.str(), expected) << "jobs " << jobs;
+  }
 }
 
 TEST_F(CheckTest, TheProgramTakesTheOption) {
