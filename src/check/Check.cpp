@@ -99,25 +99,33 @@ std::string Seconds(std::uint64_t milliseconds) {
   return std::to_string(milliseconds) + " ms";
 }
 
-// What one test file's cases share: its programs, and which assemblies have had their errors
-// listed already (in the case named), so that each is listed once.
+// What one test file's cases share: its programs, which assemblies have had their errors listed
+// already (in the case named), so that each is listed once, and the machine, which each case
+// clears before it starts (memory taken once for the file, and warm in the cache).
 struct FileContext {
   const TestPlan& plan;
   const ProgramSet& programs;
   assembler::Syntax defaultSyntax;
   std::uint64_t timeLimitMilliseconds;
   std::map<const Assembly*, std::string> listedIn;
+  cpu::Machine machine;
 };
 
-// One case on a machine of its own.
+// One case, on the file's machine made fresh for it.
 class CaseRunner {
  public:
   CaseRunner(FileContext& context, const TestCase& testCase, CaseResult& result)
       : context_(context),
         testCase_(testCase),
         result_(result),
+        machine_(context.machine),
         syntax_(SyntaxOf(context.plan, testCase, context.defaultSyntax)) {
-    machine_.memory.Allocate(cpu::SimMemory::kFullSize);
+    // A fresh machine: memory and registers zero, all interrupts masked, RET at the restarts.
+    if (!machine_.memory.Allocated()) machine_.memory.Allocate(cpu::SimMemory::kFullSize);
+    std::fill(machine_.memory.Data(), machine_.memory.Data() + machine_.memory.Size(), std::uint8_t{0});
+    machine_.registers = {};
+    machine_.ports = {};
+    machine_.cycles = 0;
     cpu::PrepareMachine(machine_);
     // The ports whose output some expectation of the case looks at are recorded from the start.
     for (const std::vector<Statement>* part : {&context.plan.prelude, &testCase.statements})
@@ -329,8 +337,8 @@ class CaseRunner {
   FileContext& context_;
   const TestCase& testCase_;
   CaseResult& result_;
+  cpu::Machine& machine_;
   assembler::Syntax syntax_;
-  cpu::Machine machine_;
   const Assembly* assembly_ = nullptr;  // the program assembled last, for its labels
   std::uint64_t deadline_ = 0;          // on the steady clock; set by the first run
   std::map<std::uint8_t, InputSequence> inputs_;
@@ -374,7 +382,7 @@ FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax
     return fault(error);
 
   file.hasPoints = plan.HasPoints();
-  FileContext context{plan, programs, defaultSyntax, timeLimitMilliseconds, {}};
+  FileContext context{plan, programs, defaultSyntax, timeLimitMilliseconds, {}, {}};
   for (const TestCase& testCase : plan.cases) {
     CaseResult& result = file.cases.emplace_back();
     result.name = testCase.name;
