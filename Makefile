@@ -2,7 +2,7 @@
 #   make run    build and start ZAM in this terminal
 #   make test   build and run every test
 #   make bench  build (optimised) and run the benchmarks
-#   make asan   build and run every test under AddressSanitizer + UBSan
+#   make asan   build and run every test under AddressSanitizer + UBSan (with clang when it is there)
 #   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS on its seeds
 #   make install [PREFIX=...]   install the program, its files, the manual page and the examples
 #   make package  build the Debian package
@@ -35,8 +35,13 @@ bench: build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/zam_bench
 
+# clang's UndefinedBehaviorSanitizer sees faults that gcc's lets pass (a signed overflow in a 16-bit
+# multiplication promoted to int, for one), so the sanitizer build takes clang when it is there.
+ASAN_CXX ?= $(shell command -v clang++ 2>/dev/null || echo c++)
+
 build-asan/build.ninja:
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZAM_SANITIZE=ON -DZAM_BENCH=OFF
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DZAM_SANITIZE=ON \
+	  -DZAM_BENCH=OFF
 
 asan: build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
@@ -44,7 +49,7 @@ asan: build-asan/build.ninja
 
 FUZZ_SECONDS ?= 20
 FUZZERS = HexRecordFuzzer ConfigFuzzer KeyDecoderFuzzer KeyScriptFuzzer AssemblerFuzzer CommandLineFuzzer \
-          DisassemblerFuzzer
+          DisassemblerFuzzer ExtendedAssemblerFuzzer
 
 build-fuzz/build.ninja:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -48,6 +48,7 @@ struct AssemblyResult {
   bool lineHadError = false;     // the last line read (or the forward references) had an error
   std::uint16_t endAddress = 0;  // the location counter where the statement loop stopped
   bool filesWritten = true;      // a source file's listing and HEX file were both written whole
+  bool listingWritten = true;    // the errors are in a listing (not only on the screen)
   // Every label and EQU name of the program, once each with the value that the program's operands
   // got for it, in ascending order of value and, for equal values, of name. The assembler's own
   // table is emptied after every assembly; this copy is the caller's.

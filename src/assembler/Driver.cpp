@@ -120,7 +120,17 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   TextOutputLines hex;
   AssemblyResult result = AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex}, sink);
   file.Close();
-  if (listingFile.IsOpen() && listingFile.Commit() != 0) cannotWrite(listingName);
+  if (lines.ReadFailed()) {
+    // The program is not whole: the listing and the HEX file of the last good assembly stay.
+    listingFile.Discard();
+    sink.ShowMessage(true, "Lesefehler in der Quelldatei:");
+    sink.ShowMessage(false, name);
+    sink.ShowMessage(false, "LST- und HEX-Datei nicht ersetzt");
+    result.filesWritten = result.listingWritten = false;
+    return result;
+  }
+  result.listingWritten = listingFile.IsOpen() && listingFile.Commit() == 0;
+  if (written && !result.listingWritten) cannotWrite(listingName);
 
   platform::FileReplacement hexFile;
   bool hexWritten = !SameFile(name, hexName) && hexFile.Open(hexName, platform::Backup::None) == 0;
@@ -151,13 +161,13 @@ AssemblyRun::AssemblyRun(const RunSetup& setup)
 AssemblyResult AssemblyRun::Assemble() {
   RunStatementLoop();
   WriteHexFile();
-  return {errorCount_, lexer_.lineHadError(), endAddress_, true, CollectSymbols()};
+  return {errorCount_, lexer_.lineHadError(), endAddress_, true, listing_ != nullptr, CollectSymbols()};
 }
 
 AssemblyResult AssemblyRun::ReportMissingSource() {
   lexer_.Abort();
   ReportAsmError(AsmError::InputFileNotFound);
-  return {errorCount_, lexer_.lineHadError(), 0, false, {}};
+  return {errorCount_, lexer_.lineHadError(), 0, false, false, {}};
 }
 
 void AssemblyRun::LineFetched() {
@@ -183,9 +193,10 @@ void AssemblyRun::ReportAsmError(AsmError error, RestOfLine rest) {
     WriteMessage(std::string(message) + messageSuffix_);
   messageSuffix_.clear();
   // The bytes the statement in error has stored so far are given up, and the memory they went to
-  // gets its old contents back. The end of the source is no statement's fault: a list on the last
-  // line keeps its bytes, and a statement cut off in the middle reports its own error next.
-  if (error != AsmError::UnexpectedEndOfFile) {
+  // gets its old contents back. The end of the source (or of what could be read of it) is no
+  // statement's fault: a list on the last line keeps its bytes, and a statement cut off in the
+  // middle reports its own error next.
+  if (error != AsmError::UnexpectedEndOfFile && error != AsmError::SourceNotReadable) {
     for (auto stored = statementBytes_.rbegin(); stored != statementBytes_.rend(); ++stored)
       target_->Write(stored->first, stored->second);
     statementBytes_.clear();

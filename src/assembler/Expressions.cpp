@@ -147,9 +147,12 @@ AssemblyRun::Outcome AssemblyRun::Evaluate(const Expression& expression, Stage s
         const std::uint16_t right = pop();
         const std::uint16_t left = pop();
         std::uint16_t result = 0;
-        if (item.kind == Kind::Add) result = static_cast<std::uint16_t>(left + right);
-        if (item.kind == Kind::Subtract) result = static_cast<std::uint16_t>(left - right);
-        if (item.kind == Kind::Multiply) result = static_cast<std::uint16_t>(left * right);
+        // In unsigned arithmetic: two 16-bit values promoted to int would overflow it when
+        // multiplied (0FFFFH * 0FFFFH).
+        const unsigned a = left, b = right;
+        if (item.kind == Kind::Add) result = static_cast<std::uint16_t>(a + b);
+        if (item.kind == Kind::Subtract) result = static_cast<std::uint16_t>(a - b);
+        if (item.kind == Kind::Multiply) result = static_cast<std::uint16_t>(a * b);
         if (item.kind == Kind::Divide) {
           if (right == 0)
             divisionByZero = true;

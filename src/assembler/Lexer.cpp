@@ -78,8 +78,12 @@ void Lexer::NextChar() {
     lineHadError_ = false;
     if (!FetchLine()) {
       abortAssembly_ = true;
-      // In the extended syntax the end of the file ends the source as END does.
-      if (!(extended_ && mode_ == AssemblyMode::FromFile)) Report(AsmError::UnexpectedEndOfFile);
+      // In the extended syntax the end of the file ends the source as END does; a file that could
+      // not be read to its end has not ended.
+      if (source_.ReadFailed())
+        Report(AsmError::SourceNotReadable);
+      else if (!(extended_ && mode_ == AssemblyMode::FromFile))
+        Report(AsmError::UnexpectedEndOfFile);
       return;
     }
     column_ = 0;

@@ -19,6 +19,8 @@ class LineSource {
   // The next source line without its line end; false when the source has ended. The location
   // counter is where the line's code will go (the line assembler shows it in its prompt).
   virtual bool ReadLine(std::string& line, std::uint16_t locationCounter) = 0;
+  // After ReadLine gave false: the source did not end, it could not be read any further.
+  virtual bool ReadFailed() const { return false; }
 };
 
 // A text in memory, split like a text file: a line ends at CR LF, a lone CR or a lone LF, and
@@ -38,6 +40,7 @@ class FileLineSource : public LineSource {
  public:
   FileLineSource(platform::TextReader& file, std::size_t maxLength) : file_(file), maxLength_(maxLength) {}
   bool ReadLine(std::string& line, std::uint16_t locationCounter) override;
+  bool ReadFailed() const override { return file_.Error() != 0; }
 
  private:
   platform::TextReader& file_;

@@ -31,6 +31,7 @@ constexpr std::array<std::string_view, kAsmErrorCount> kAsmErrorTable = {
     "endes Anf\x81hrungszeichen",
     "Division durch Null",
     "Klammer \")\" erwartet",
+    "Lesefehler: Quelldatei nicht vollst\x84ndig gelesen",
 };
 
 }  // namespace

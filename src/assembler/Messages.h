@@ -34,10 +34,12 @@ enum class AsmError : std::uint8_t {
   UnclosedString = 20,
   DivisionByZero = 21,
   ParenthesisExpected = 22,
+  // The source file could not be read to its end (a read error of the disk or the device).
+  SourceNotReadable = 23,
 };
 
-inline constexpr int kAsmErrorCount = 22;
-// The message of an error number from 1 to 22 (empty for any other number).
+inline constexpr int kAsmErrorCount = 23;
+// The message of an error number from 1 to 23 (empty for any other number).
 std::string_view AsmErrorText(int number);
 inline std::string_view AsmErrorText(AsmError error) { return AsmErrorText(static_cast<int>(error)); }
 

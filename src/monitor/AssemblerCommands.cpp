@@ -39,7 +39,8 @@ void AssembleFileCommand(Monitor& monitor) {
   if (result.errorCount > 0) {
     monitor.SelectCommandPane();
     monitor.ShowMessage(true, "Fehler beim Assemblieren,");
-    monitor.ShowMessage(false, "Listing-Datei beachten!");
+    // Only a listing that was written can be looked at (not for a source that was not found).
+    if (result.listingWritten) monitor.ShowMessage(false, "Listing-Datei beachten!");
   }
   // The code went straight into memory: the panes that show memory show it now.
   ShowMemory(monitor);

@@ -54,7 +54,9 @@ TEST(AsmCommand, AnnouncesErrorsAndKeepsTheHelpTopic) {
   const ProgramRun missing = harness.Run("ASM NONE.ZAM<Enter>");
   const auto missingPane = missing.CommandPane();
   EXPECT_NE(std::find(missingPane.begin(), missingPane.end(), "Input-File nicht gefunden"), missingPane.end());
-  EXPECT_EQ(missing.LastAnswer(), "Listing-Datei beachten!");
+  // There is no listing to look at.
+  EXPECT_EQ(missing.LastAnswer(), "Fehler beim Assemblieren,");
+  EXPECT_EQ(std::find(missingPane.begin(), missingPane.end(), "Listing-Datei beachten!"), missingPane.end());
 
   const ProgramRun bare = harness.Run("ASM<Enter>");  // without a file name the line is ignored
   EXPECT_EQ(bare.LastAnswer(), ">ASM");

@@ -123,6 +123,12 @@ TEST_F(ExtendedSyntaxTest, EachFormWithAndWithoutTheKey) {
        {"ORG 100H", "DB LAST-FIRST", "FIRST: NOP", "NOP", "LAST: NOP", "END"},
        {0x02, 0x00, 0x00, 0x00},
        "unbekannter Befehl: LAST"},
+      // Arithmetic wraps in 16 bits and never overflows a signed number: 0FFFFH * 0FFFFH is
+      // FFFE0001, whose low word is 0001.
+      {"16-bit arithmetic",
+       {"ORG 100H", "DW 0FFFFH*0FFFFH, 8000H*2, -8000H, 0-1, 0FFFFH+0FFFFH", "END"},
+       {0x01, 0x00, 0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFE, 0xFF},
+       "unbekanntes Symbol: DW"},
       {"ACI takes an expression", {"ORG 100H", "X EQU 5", "ACI X+1", "END"}, {0xCE, 0x06}, "Zahl erwartet"},
       {"$ and hexadecimal", {"ORG 100H", "DW $1F00", "END"}, {0x00, 0x1F}, "unbekanntes Symbol: DW"},
       // The suffixes D (decimal) and Q (octal) of Intel's assemblers.

@@ -110,4 +110,73 @@ TEST(AsmCommand, NamesTheFileThatCouldNotBeWritten) {
   EXPECT_EQ(harness.ReadFile("PROG.LST").substr(0, 20), "    1 0000  ORG 100H");
 }
 
+// A source that breaks off with a read error is not a program that ended: the error says so, in both
+// languages (the extended one would otherwise take the end of what was read as the end of the
+// file), and the listing and the HEX file of the last good assembly are not replaced.
+TEST_F(OutputFilesTest, ASourceThatCannotBeReadToItsEndKeepsTheOldFiles) {
+  // Reading /proc/self/mem from its start fails with EIO (nothing is mapped at address 0): a read
+  // error of a regular file, as a bad disk gives one.
+  const char* const source = "/proc/self/mem";
+  std::FILE* probe = std::fopen(source, "rb");
+  const bool fails = probe != nullptr && std::fgetc(probe) == EOF && std::ferror(probe) != 0;
+  if (probe != nullptr) std::fclose(probe);
+  if (!fails) GTEST_SKIP() << source << " gives no read error on this machine";
+  for (const zam::assembler::Syntax syntax : {zam::assembler::Syntax::Standard, zam::assembler::Syntax::Extended}) {
+    WriteFile("mem.LST", "old listing");
+    WriteFile("mem.HEX", "old hex");
+    messages.lines.clear();
+    assembler.SetSyntax(syntax);
+    const auto result = AssembleFile(source);
+    EXPECT_EQ(result.errorCount, 1);
+    EXPECT_FALSE(result.filesWritten);
+    EXPECT_FALSE(result.listingWritten);
+    EXPECT_EQ(messages.lines, (Lines{"Lesefehler in der Quelldatei:", source, "LST- und HEX-Datei nicht ersetzt"}));
+    EXPECT_EQ(ReadFile("mem.LST"), "old listing");
+    EXPECT_EQ(ReadFile("mem.HEX"), "old hex");
+  }
+}
+
+// The same break in the middle of a source, reported where it happened, with the bytes read before
+// it kept in memory.
+TEST_F(OutputFilesTest, AReadErrorInTheMiddleIsReportedAfterTheLastLineRead) {
+  class BreakingSource : public zam::assembler::LineSource {
+   public:
+    bool ReadLine(std::string& line, std::uint16_t /*locationCounter*/) override {
+      if (next_ == 2) return false;
+      line = next_++ == 0 ? "ORG 100H" : "MVI A,5";
+      return true;
+    }
+    bool ReadFailed() const override { return next_ == 2; }
+
+   private:
+    int next_ = 0;
+  };
+  for (const zam::assembler::Syntax syntax : {zam::assembler::Syntax::Standard, zam::assembler::Syntax::Extended}) {
+    assembler.SetSyntax(syntax);
+    BreakingSource source;
+    zam::assembler::TextOutputLines listing;
+    const auto result = assembler.AssembleSource(memory, source, {&listing, nullptr}, messages);
+    EXPECT_EQ(result.errorCount, 1);
+    EXPECT_EQ(listing.text,
+              "    1 0000  ORG 100H\r\n    2 0100  MVI A,5\r\n"
+              "* 8, 2:           ^ Lesefehler: Quelldatei nicht vollst\x84ndig gelesen\r\n");
+    EXPECT_EQ(MemoryAt(0x100, 2), (std::vector<std::uint8_t>{0x3E, 0x05}));
+  }
+}
+
+TEST(AsmCommand, ASourceThatCannotBeReadIsNamedAndNoListingIsPointedTo) {
+  zam::testing::ProgramHarness harness;
+  std::FILE* probe = std::fopen("/proc/self/mem", "rb");
+  const bool fails = probe != nullptr && std::fgetc(probe) == EOF && std::ferror(probe) != 0;
+  if (probe != nullptr) std::fclose(probe);
+  if (!fails) GTEST_SKIP() << "/proc/self/mem gives no read error on this machine";
+  const auto run = harness.Run("ASM /PROC/SELF/MEM<Enter>");
+  const Lines pane = run.CommandPane();
+  const auto prompt = std::find(pane.begin(), pane.end(), ">ASM /PROC/SELF/MEM");
+  ASSERT_NE(prompt, pane.end());
+  EXPECT_EQ(Lines(prompt + 1, pane.end()),
+            (Lines{"Lesefehler in der Quelldatei:", "/PROC/SELF/MEM", "LST- und HEX-Datei nicht ersetzt",
+                   "Fehler beim Assemblieren,", ">"}));
+}
+
 }  // namespace
