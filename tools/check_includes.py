@@ -2,6 +2,8 @@
 """The include rules of the source tree.
 
   - Only src/platform/ includes POSIX headers and writes terminal escape sequences.
+  - Only src/platform/ reads a clock or sleeps (a wait for a key of at most N ms, a pause and the
+    time are the console's), so that a second platform can give them its own way.
   - No folder below monitor/ includes monitor/.
   - The folders of src/ include each other without a cycle.
 
@@ -34,8 +36,13 @@ ESCAPE = re.compile(r"(\\x1[bB]|\\033|\\e|\\u001[bB])[\[\]()P_^=>78c]|\x1b")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
+# Reading a host clock or sleeping: the standard clocks, the thread sleeps and the C ones.
+CLOCK = re.compile(r"\b(steady_clock|system_clock|high_resolution_clock|sleep_for|sleep_until|usleep|nanosleep|"
+                   r"clock_gettime|gettimeofday)\b")
+CLOCK_HEADERS = {"thread", "ctime", "time.h"}
+
 # Rules that the tree does not pass yet are reported as notes and do not fail the check.
-PENDING = set()
+PENDING = {"clock"}
 
 
 def source_files(src):
@@ -52,19 +59,23 @@ def folder_of(src, path):
 
 
 def scan(src):
-    """The includes, each (path, line number, kind '<' or '"', header), and the lines with an escape
-    sequence, each (path, line number)."""
+    """The includes, each (path, line number, kind '<' or '"', header), the lines with an escape
+    sequence and those that read a clock or sleep, each (path, line number)."""
     includes = []
     escapes = []
+    clocks = []
     for path in source_files(src):
         with open(path, encoding="utf-8", errors="surrogateescape") as file:
             for number, line in enumerate(file, 1):
                 match = INCLUDE.match(line)
                 if match:
                     includes.append((path, number, match.group(1), match.group(2)))
-                elif ESCAPE.search(line):
-                    escapes.append((path, number))
-    return includes, escapes
+                else:
+                    if ESCAPE.search(line):
+                        escapes.append((path, number))
+                    if CLOCK.search(line.split("//")[0]):
+                        clocks.append((path, number))
+    return includes, escapes, clocks
 
 
 def folder_edges(src, includes):
@@ -117,7 +128,7 @@ def check(root, pending=frozenset(PENDING), out=sys.stdout):
     def relative(path):
         return os.path.relpath(path, root)
 
-    includes, escapes = scan(src)
+    includes, escapes, clocks = scan(src)
     breaches = defaultdict(list)  # rule -> messages
     for path, number, kind, header in includes:
         folder = folder_of(src, path)
@@ -125,12 +136,18 @@ def check(root, pending=frozenset(PENDING), out=sys.stdout):
             continue
         if kind == "<" and (header in POSIX_HEADERS or header.startswith(POSIX_PREFIXES)):
             breaches["posix"].append(f"{relative(path)}:{number}: POSIX header <{header}> outside src/platform/")
+        if kind == "<" and header in CLOCK_HEADERS:
+            breaches["clock"].append(f"{relative(path)}:{number}: <{header}> outside src/platform/; the console "
+                                     "has the clock and the waits")
         if kind == '"' and header.startswith("monitor/") and folder not in ("monitor", ""):
             breaches["monitor"].append(f"{relative(path)}:{number}: {folder}/ includes {header}; only the monitor "
                                        "and the entry point may")
     for path, number in escapes:
         if folder_of(src, path) != "platform":
             breaches["escape"].append(f"{relative(path)}:{number}: terminal escape sequence outside src/platform/")
+    for path, number in clocks:
+        if folder_of(src, path) != "platform":
+            breaches["clock"].append(f"{relative(path)}:{number}: a clock or a sleep outside src/platform/")
     edges = folder_edges(src, includes)
     cycle = find_cycle(edges)
     if cycle:
@@ -141,7 +158,7 @@ def check(root, pending=frozenset(PENDING), out=sys.stdout):
         breaches["cycle"].append("folder cycle " + " -> ".join(cycle) + ":\n" + "\n".join(steps))
 
     failed = False
-    for rule in ("posix", "escape", "monitor", "cycle"):
+    for rule in ("posix", "escape", "clock", "monitor", "cycle"):
         for message in breaches[rule]:
             if rule in pending:
                 print(f"note (rule '{rule}' not enforced yet): {message}", file=out)
@@ -153,7 +170,7 @@ def check(root, pending=frozenset(PENDING), out=sys.stdout):
 
 def graph(root):
     src = os.path.join(root, "src")
-    includes, _ = scan(src)
+    includes, _, _ = scan(src)
     edges = folder_edges(src, includes)
     targets = defaultdict(dict)
     for (source, target), places in edges.items():
