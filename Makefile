@@ -6,11 +6,13 @@
 #   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS on its seeds
 #   make install [PREFIX=...]   install the program, its files, the manual page and the examples
 #   make package  build the Debian package
+#   make web      build the web page in build-web/ (Emscripten; serve it with python3 -m http.server)
+#   make web-test build the web page and test it in headless Chromium
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build run test bench asan fuzz clean install package
+.PHONY: all build run test bench asan fuzz clean install package web web-test
 
 all: build
 
@@ -70,7 +72,7 @@ fuzz: build-fuzz/build.ninja
 	done
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz
+	rm -rf $(BUILD) build-bench build-asan build-fuzz build-web
 
 # Install into PREFIX (default /usr/local), from an optimised build without tests.
 PREFIX ?= /usr/local
@@ -86,3 +88,26 @@ install: build-release/build.ninja
 package: build-release/build.ninja
 	cmake --build build-release -j $(JOBS)
 	cd build-release && cpack -G DEB
+
+# The web page: the program built with Debian's emscripten package into build-web/, around it the
+# terminal widget and the font of the npm packages that web/package-lock.json pins (installed here
+# by npm ci). The help files come in code page 437 from the native build. em++ runs on node and
+# needs Debian's node modules when the node on PATH is not Debian's.
+WEB_BUILD = build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund --silent
+
+$(WEB_BUILD)/build.ninja: web/node_modules/.package-lock.json
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DZAM_DATA_DIR=$(abspath $(BUILD))
+
+web: $(BUILD)/build.ninja $(WEB_BUILD)/build.ninja
+	cmake --build $(BUILD) --target zam_data
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The browser tests compare the page with the scripted console of the native build; they skip,
+# saying why, when emscripten, Chromium or the npm packages cannot be had.
+web-test: build
+	$(WEB_ENV) web/test/run.sh

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Storage.h"
+
 namespace zam::platform {
 
 namespace {
@@ -323,7 +325,9 @@ FileError FileReplacement::Commit() {
     return error_;
   }
   temporary_.clear();
-  return 0;
+  // A host that keeps its files in other storage (the web page's browser storage) stores them now,
+  // before the caller reports the file written.
+  return error_ = PersistFileChanges();
 }
 
 void FileReplacement::Discard() {
