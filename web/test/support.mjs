@@ -74,6 +74,7 @@ export async function closeBrowser(browser) {
 // Opens the page in a context of its own (its own IndexedDB) and waits until ZAM waits for a key.
 export async function openPage(browser, url, context) {
   const page = await (context || (await browser.createBrowserContext())).newPage();
+  page.zamContext = page.browserContext();
   await page.setViewport({ width: 1280, height: 800 });
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.goto(url);
@@ -124,7 +125,10 @@ async function chord(page, modifier, key) {
 // left to the caller.
 export async function pressItem(page, item) {
   if (item.text !== undefined) {
-    await page.keyboard.sendCharacter(item.text);
+    // Printable ASCII as key presses, other characters (ä, ß) as typed text, as a keyboard
+    // layout that has them would give them.
+    if (/^[\x20-\x7e]$/.test(item.text)) await page.keyboard.type(item.text);
+    else await page.keyboard.sendCharacter(item.text);
     return;
   }
   const name = item.name.toLowerCase();
@@ -174,4 +178,18 @@ export function scriptedDumps(script) {
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
+}
+
+// A readable account of where two screens (text and attributes) differ.
+export function describeDifference(expected, actual) {
+  const want = expected.split('\n');
+  const got = actual.split('\n');
+  const lines = [];
+  for (let i = 0; i < Math.max(want.length, got.length); ++i) {
+    if (want[i] === got[i]) continue;
+    const what = i < 25 ? `row ${i + 1}` : `attributes of row ${i - 24}`;
+    lines.push(`${what}:\n  scripted console: ${JSON.stringify(want[i])}\n  page:             ${JSON.stringify(got[i])}`);
+    if (lines.length >= 6) break;
+  }
+  return lines.join('\n');
 }

@@ -64,6 +64,9 @@ FileError PersistFileChanges() {
 }
 
 void web::PrepareWorkingFolder() {
+  // The toolchain starts with a mask that takes every permission from a new file (FileReplacement
+  // would make each file unreadable); this is the mask a POSIX login gives.
+  ::umask(022);
   ::mkdir(kWorkingFolder, 0777);  // the page script made it; this only makes sure
   ::chdir(kWorkingFolder);
   if (!FolderEntries(".").empty()) return;
