@@ -24,24 +24,22 @@ after(async () => {
 
 const down = (count) => '<Down>'.repeat(count);
 
-// After a run, <End> at the empty prompt is a key that changes nothing on the screen: the
-// scripted console then dumps when ZAM waits at the prompt, not during the run.
 const cases = [
   { name: 'start screen', keys: '<Dump>' },
   {
     name: 'E and R',
     keys: 'E 1800H<Enter>3E 05 76<Enter><Enter><Dump>R A 42<Enter>R HL 1234H<Enter>r sp 2000h<Enter><Dump>',
   },
-  { name: 'ASM and G of an example', keys: 'ASM MULT.ZAM<Enter><Dump>G 1000H<Enter><Poll 1000000><End><Dump>' },
+  { name: 'ASM and G of an example', keys: 'ASM MULT.ZAM<Enter><Dump>G 1000H<Enter><Poll 1000000><Dump>' },
   {
     name: 'T with DIS ON',
-    keys: 'ASM MULT.ZAM<Enter>DIS ON<Enter>R PC 1000H<Enter>T<Enter><Dump>T 6<Enter><Poll 100000><End><Dump>' +
+    keys: 'ASM MULT.ZAM<Enter>DIS ON<Enter>R PC 1000H<Enter>T<Enter><Dump>T 6<Enter><Poll 100000><Dump>' +
           'U 1000H<Enter><Dump>',
   },
   {
     name: 'the editor with a block and a search',
     keys: `ED MULT.ZAM<Enter>${down(4)}<C-K>B${down(3)}<End><C-K>K<Dump><C-Q>FMOV<Enter>U<Enter><Dump>` +
-          '<C-L><Dump><C-Q>R<C-K>H<PgDn><End><Dump><Esc>',
+          '<C-L><Dump><C-Q>R<C-K>H<PgDn><Dump><Esc>',
   },
   {
     name: 'F1 help at the prompt, after a command word and in the editor',
@@ -56,14 +54,33 @@ const cases = [
     name: 'umlauts and code page 437 bytes',
     keys: 'ED NEU.ZAM<Enter>; Größe ändern: ÄÖÜ äöü ß é ½ ± °<Enter>; ░▒▓█ ┌─┐ ╔═╗ αß∑σ<Enter><F2>[Größe]<Dump><Esc>',
   },
+  {
+    // Each of the 3000 steps redraws the panes: the page is given back many times on the way,
+    // and every step still runs (A counts them).
+    name: 'a long T n runs every step while the page is given back',
+    keys: 'E 1000H<Enter>3C C3 00 10<Enter><Enter>R PC 1000H<Enter>T 3000<Enter><Poll 100000><Dump>',
+  },
+  {
+    // Without a print spooler (as in a browser) P to the printer is the printer's write fault.
+    name: 'P to the printer and to a file',
+    keys: 'ASM MULT.ZAM<Enter>P 1000H 20H PRN<Enter><Dump><Esc><Dump>P 1000H 20H MULT.PRN<Enter><Dump>',
+    environment: { PATH: '/nonexistent' },
+  },
+  {
+    // The browser keeps Ctrl-W, Ctrl-N and Ctrl-T for itself; Alt-W, Alt-N and Alt-T do the same
+    // in the page (scrolling, splitting the line, deleting a word).
+    name: 'the alternatives of the chords the browser keeps',
+    keys: 'ED MULT.ZAM<Enter><C-PgDn><C-W><C-W><Dump><C-Q>R<Down><Down><Down><Right><C-N><Dump><C-T><Dump><Esc>N',
+    webKeys: 'ED MULT.ZAM<Enter><C-PgDn><A-W><A-W><Dump><C-Q>R<Down><Down><Down><Right><A-N><Dump><A-T><Dump><Esc>N',
+  },
 ];
 
-for (const { name, keys } of cases) {
+for (const { name, keys, webKeys, environment } of cases) {
   test(name, async () => {
-    const expected = zam.scriptedDumps(keys);
+    const expected = zam.scriptedDumps(keys, environment);
     const page = await zam.openPage(browser, url);
     try {
-      const actual = await zam.typeKeys(page, keys);
+      const actual = await zam.typeKeys(page, webKeys || keys);
       assert.equal(actual.length, expected.length, 'number of dumps');
       for (let i = 0; i < expected.length; ++i)
         assert.ok(actual[i] === expected[i], `dump ${i + 1} differs:\n${zam.describeDifference(expected[i], actual[i])}`);

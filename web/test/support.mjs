@@ -160,21 +160,34 @@ export async function typeKeys(page, script) {
   return dumps;
 }
 
-// The scripted console's dumps of the same keys, in a fresh folder holding the same files as the
-// page's working folder at its first visit (the example programs).
-export function scriptedDumps(script) {
+// The scripted console's screens for the same keys: for each <Dump>, the keys before it are run
+// in a fresh folder holding the same files as the page's working folder at its first visit (the
+// example programs), and the screen is the one that ZAM writes when it waits for a key and the keys
+// have run out. That is the moment at which the page's screen is read too (ZAM waits, nothing
+// left to type), whatever ZAM does between keys.
+export function scriptedDumps(script, environment = {}) {
+  const pieces = script.split(/<dump>/i);
+  pieces.pop();  // the keys after the last <Dump>
+  const dumps = [];
+  let keys = '';
+  for (const piece of pieces) {
+    keys += piece;
+    dumps.push(scriptedScreen(keys, environment));
+  }
+  return dumps;
+}
+
+function scriptedScreen(keys, environment) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zam-web-native-'));
   try {
     for (const name of fs.readdirSync(path.join(root, 'examples')))
       if (name.endsWith('.ZAM') && name !== 'CONFIG.ZAM')
         fs.copyFileSync(path.join(root, 'examples', name), path.join(folder, name));
     const result = spawnSync(nativeProgram, ['--script', '-', '--attributes'], {
-      cwd: folder, input: script, encoding: 'utf8', maxBuffer: 64 << 20,
+      cwd: folder, input: keys, encoding: 'utf8', maxBuffer: 64 << 20, env: { ...process.env, ...environment },
     });
-    const dumps = result.stdout.split('\f\n');
-    dumps.pop();  // what follows the last form feed
-    dumps.pop();  // the final dump, when the keys ran out
-    return dumps;
+    if (result.status !== 3) throw new Error(`the scripted console ended with ${result.status}: ${result.stderr}`);
+    return result.stdout.split('\f\n')[0];
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
