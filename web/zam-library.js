@@ -16,6 +16,14 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Sleeps, the page given back to the browser meanwhile (a run at a set pace between its slices).
+  zam_web_sleep__deps: ['$Asyncify'],
+  zam_web_sleep: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      setTimeout(wakeUp, milliseconds);
+    });
+  },
+
   // Lets the browser run its queued work (keys, drawing) once, then goes on.
   zam_web_yield__deps: ['$Asyncify'],
   zam_web_yield: function () {

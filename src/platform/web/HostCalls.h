@@ -8,6 +8,7 @@
 extern "C" {
 void zam_web_attach(volatile std::uint8_t* inputFlag);
 void zam_web_wait_input(int timeoutMilliseconds);  // -1: until key bytes arrive
+void zam_web_sleep(double milliseconds);
 void zam_web_yield();
 int zam_web_take_input(char* buffer, int size, int* complete);
 void zam_web_output(const char* data, std::size_t size);

@@ -62,6 +62,24 @@ bool WebConsole::WaitKey(KeyCode& key) {
   return true;  // a page's keys never run out
 }
 
+bool WebConsole::KeyWithin(int milliseconds) {
+  const double deadline = zam_web_now() + milliseconds;
+  TakeInput();
+  for (double now = zam_web_now(); !keys_.HasKey() && now < deadline; now = zam_web_now()) {
+    zam_web_wait_input(static_cast<int>(deadline - now) + 1);
+    TakeInput();
+  }
+  lastYield_ = lastPoll_ = zam_web_now();
+  return keys_.HasKey();
+}
+
+void WebConsole::Pause(std::chrono::nanoseconds span) {
+  RunPresentHook();
+  Present();
+  zam_web_sleep(std::chrono::duration<double, std::milli>(span).count());
+  lastYield_ = lastPoll_ = zam_web_now();
+}
+
 void WebConsole::AdaptPollInterval(double now) {
   const double sinceLastLook = now - lastPoll_;
   lastPoll_ = now;

@@ -7,6 +7,7 @@
 // backend's slow path yields.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -34,10 +35,14 @@ class WebConsole final : public Console {
   // the key as after a child; then the start error.
   int RunChildThenPrompt(const std::string& program, const std::vector<std::string>& arguments,
                          std::string_view prompt) override;
+  // A run at a set pace sleeps between its slices: the page is given back for that long, with the
+  // screen as it stands.
+  void Pause(std::chrono::nanoseconds span) override;
 
  protected:
   bool WaitKey(KeyCode& key) override;
   bool PollKey() override;
+  bool KeyWithin(int milliseconds) override;
   int PollInterval() const override { return pollInterval_; }
 
  private:
