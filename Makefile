@@ -8,11 +8,12 @@
 #   make package  build the Debian package
 #   make web      build the web page in build-web/ (Emscripten; serve it with python3 -m http.server)
 #   make web-test build the web page and test it in headless Chromium
+#   make web-bench  the web page's figures (free G against the terminal program, key to stop, ...)
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build run test bench asan fuzz clean install package web web-test
+.PHONY: all build run test bench asan fuzz clean install package web web-test web-bench
 
 all: build
 
@@ -111,3 +112,7 @@ web: $(BUILD)/build.ninja $(WEB_BUILD)/build.ninja
 # saying why, when emscripten, Chromium or the npm packages cannot be had.
 web-test: build
 	$(WEB_ENV) web/test/run.sh
+
+web-bench: web build-bench/build.ninja
+	cmake --build build-bench -j $(JOBS) --target zam
+	$(WEB_ENV) node web/bench/bench.mjs
