@@ -44,7 +44,8 @@ TEST(BrowserKeysTest, EachDeliveryIsDecodedWhole) {
       {"F10", {{"\x1b[21~", Delivery::Complete}}, {Scan(scan::kF10)}},
       {"Ctrl-Left", {{"\x1b[1;5D", Delivery::Complete}}, {Scan(scan::kCtrlLeft)}},
       {"Alt-X stays Alt-X", {{"\x1bx", Delivery::Complete}}, {Scan(scan::kAltX)}},
-      {"a paste of letters and Enter", {{"MOV A,B\r", Delivery::Complete}},
+      {"a paste of letters and Enter",
+       {{"MOV A,B\r", Delivery::Complete}},
        {Byte('M'), Byte('O'), Byte('V'), Byte(' '), Byte('A'), Byte(','), Byte('B'), Byte(13)}},
       {"a sequence split over two pieces of one delivery",
        {{"\x1b[", Delivery::Partial}, {"A", Delivery::Complete}},
@@ -69,8 +70,8 @@ TEST(BrowserKeysTest, TheBrowsersReservedChordsHaveAltAlternatives) {
   // Alt with W, N and T (either letter case) stand for Ctrl-W, Ctrl-N and Ctrl-T, which the browser
   // takes for itself; the Ctrl chords that do arrive (full screen with the keyboard lock) stay.
   const std::vector<std::pair<std::string, KeyCode>> rows = {
-      {"\x1bw", Byte(23)}, {"\x1bW", Byte(23)}, {"\x1bn", Byte(14)}, {"\x1bN", Byte(14)},
-      {"\x1bt", Byte(20)}, {"\x1bT", Byte(20)}, {"\x17", Byte(23)},  {"\x0e", Byte(14)},
+      {"\x1bw", Byte(23)}, {"\x1bW", Byte(23)}, {"\x1bn", Byte(14)},          {"\x1bN", Byte(14)},
+      {"\x1bt", Byte(20)}, {"\x1bT", Byte(20)}, {"\x17", Byte(23)},           {"\x0e", Byte(14)},
       {"\x14", Byte(20)},  {"w", Byte('w')},    {"\x1bq", Scan(scan::kAltQ)},
   };
   for (const auto& [bytes, expected] : rows) EXPECT_EQ(Decode({{bytes, Delivery::Complete}}), Keys{expected}) << bytes;

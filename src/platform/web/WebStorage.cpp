@@ -79,8 +79,7 @@ void web::PrepareWorkingFolder() {
 // Called by the page for an uploaded file: written into the working folder as the program writes
 // every file, an older file of that name (in any letter case) kept as its .BAK. Returns 0 or the
 // error. The page stores the folder in the browser afterwards.
-extern "C" EMSCRIPTEN_KEEPALIVE int zam_web_store_file(const char* name, const std::uint8_t* bytes,
-                                                       std::size_t count) {
+extern "C" EMSCRIPTEN_KEEPALIVE int zam_web_store_file(const char* name, const std::uint8_t* bytes, std::size_t count) {
   using namespace zam::platform;
   persistDeferred = true;
   FileReplacement file;
