@@ -22,8 +22,15 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
-// The name of an assignment's left side, as it is shown in a failure.
-std::string ItemName(const Assignment& item, std::uint16_t address) {
+// The name of an assignment's left side, as it is shown in a failure: a memory address by its
+// label when the test file named it so (SUMME, TABELLE+2), otherwise by its number.
+std::string ItemName(const Assignment& item, std::uint16_t address, std::size_t index = 0) {
+  if (item.kind == ItemKind::Memory && !item.first.label.empty()) {
+    const std::int32_t offset = item.first.offset + static_cast<std::int32_t>(index);
+    std::string name = "[" + Printable(item.first.label, kMaxEchoedWord);
+    if (offset != 0) name += (offset < 0 ? "-" : "+") + std::to_string(offset < 0 ? -offset : offset);
+    return name + "]";
+  }
   switch (item.kind) {
     case ItemKind::Register: return std::string(1, "??ABCDEHL"[item.index - 1]);
     case ItemKind::Word: return item.index == 1 ? "PC" : "SP";
@@ -300,7 +307,7 @@ class CaseRunner {
       const auto address = static_cast<std::uint16_t>(first + i);
       const std::uint16_t found = Read(machine_, item, address);
       if (found == item.values[i]) continue;
-      const std::string name = ItemName(item, address);
+      const std::string name = ItemName(item, address, i);
       Fail("expected " + name + "=" + ValueText(item, item.values[i]) + ", found " + name + "=" +
            ValueText(item, found));
     }

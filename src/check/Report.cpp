@@ -11,8 +11,14 @@ constexpr std::size_t kMaxShownPath = 1024;
 
 std::string Shown(std::string_view path) { return Printable(path, kMaxShownPath); }
 
+// The characters of a UTF-8 text (Printable has made it well-formed), as the columns it takes.
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  const std::size_t columns = Columns(text);
+  if (columns < width) text.append(width - columns, ' ');
   return text;
 }
 
@@ -37,7 +43,7 @@ std::uint64_t FilePoints(const FileResult& file, bool possible) {
 std::string PlainCases(const FileResult& file, bool failedOnly, const std::string& indent) {
   std::size_t width = 0;
   for (const CaseResult& result : file.cases)
-    if (!failedOnly || !result.passed) width = std::max(width, Printable(result.name, kMaxShownName).size());
+    if (!failedOnly || !result.passed) width = std::max(width, Columns(Printable(result.name, kMaxShownName)));
   std::string text;
   for (const CaseResult& result : file.cases) {
     if (failedOnly && result.passed) continue;

@@ -318,7 +318,7 @@ TEST_F(CheckTest, LabelsOfTheStudentsProgram) {
             "ok   labels    6 instructions   48 cycles\n"
             "ok   changed   6 instructions   48 cycles\n"
             "FAIL wrong     6 instructions   48 cycles\n"
-            "     expected [120CH]=43, found [120CH]=42\n"
+            "     expected [SUMME]=43, found [SUMME]=42\n"
             "     expected PC=1209H, found PC=120AH\n");
   // A label that the program lacks, or that comes before any source, is a fault of the test file.
   Write("sum.zct", "set PC=START\nsource sum.zam\nrun\nexpect A=42\n");

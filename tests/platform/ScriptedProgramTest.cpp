@@ -180,7 +180,7 @@ TEST_F(ScriptedProgram, TheDocumentedScriptExamplesRunAsWritten) {
       {"E 1000H<Enter>3E 05 76<Enter><Enter>U 1000H<Enter><Dump>Q<Enter>J<Enter>", {"1000: MVI  A,05", "1002: HLT"}},
   };
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(ZAM_SOURCE_DIR) / "examples"))
-    fs::copy_file(entry.path(), folder_ / entry.path().filename());
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder_ / entry.path().filename());
   const std::regex example(R"(printf '([^']*)'\s*\|\s*zam --script -)");
   int found = 0;
   for (const char* document : {"doc/zam.1", "README.md"}) {
