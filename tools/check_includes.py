@@ -39,10 +39,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # Reading a host clock or sleeping: the standard clocks, the thread sleeps and the C ones.
 CLOCK = re.compile(r"\b(steady_clock|system_clock|high_resolution_clock|sleep_for|sleep_until|usleep|nanosleep|"
                    r"clock_gettime|gettimeofday)\b")
-CLOCK_HEADERS = {"thread", "ctime", "time.h"}
+CLOCK_HEADERS = {"ctime", "time.h", "sys/time.h"}  # <thread> is fine: threads, not their sleeps
 
 # Rules that the tree does not pass yet are reported as notes and do not fail the check.
-PENDING = {"clock"}
+PENDING = set()
 
 
 def source_files(src):

@@ -31,6 +31,7 @@ class IncludeRules(unittest.TestCase):
         "platform/Terminal.h": "#pragma once\n#include <chrono>\n#include <thread>\n"
                                "inline void Pause() { std::this_thread::sleep_for(std::chrono::steady_clock::duration(1)); }\n",
         "debugger/Pace.cpp": "std::chrono::nanoseconds due{5};  // durations are fine, clocks are not\n",
+        "check/Batch.cpp": "#include <thread>\nstd::vector<std::thread> workers;  // threads are fine too\n",
         "cpu/Machine.h": '#pragma once\n#include <cstdint>\n#include "platform/Terminal.h"\n',
         "monitor/Monitor.cpp": '#include "cpu/Machine.h"\n#include "monitor/Monitor.h"\n',
         "monitor/Monitor.h": "#pragma once\n",
@@ -50,7 +51,7 @@ class IncludeRules(unittest.TestCase):
             ("screen/Clear.cpp", 'const char* k = "\\033[2J";\n', "src/screen/Clear.cpp:1: terminal escape"),
             ("editor/Title.cpp", 'auto t = "\\x1B]0;ZAM\\x07";\n', "src/editor/Title.cpp:1: terminal escape"),
             ("debugger/Run.cpp", '#include "monitor/Monitor.h"\n', "src/debugger/Run.cpp:1: debugger/ includes"),
-            ("editor/Blink.cpp", "#include <thread>\n", "src/editor/Blink.cpp:1: <thread> outside src/platform/"),
+            ("editor/Blink.cpp", "#include <ctime>\n", "src/editor/Blink.cpp:1: <ctime> outside src/platform/"),
             ("editor/Wait.cpp", "void f() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }\n",
              "src/editor/Wait.cpp:1: a clock or a sleep outside"),
             ("help/Time.cpp", "auto t = std::chrono::steady_clock::now();\n", "src/help/Time.cpp:1: a clock or"),

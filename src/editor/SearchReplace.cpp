@@ -2,8 +2,6 @@
 // text, the replacement, the options and, at each match, whether to replace it), around the
 // model's search over the stored lines.
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "common/Text.h"
 #include "editor/Editor.h"
@@ -94,20 +92,15 @@ void Editor::Find(bool prompt) {
 
 std::uint8_t Editor::AskReplace() {
   // The cursor changes place a few times a second, between the question and the match, so that
-  // both blink. Blinking ends after a while of no key (the wait goes on without it), so that a
-  // script that ends here does not spin.
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kPeriod = std::chrono::milliseconds(250);
-  constexpr auto kBlinkFor = std::chrono::seconds(10);
+  // both blink, until the answer comes: the console's wait takes a key as soon as it is typed.
+  constexpr int kBlinkMilliseconds = 250;
   view_.DrawText(model_, true);
   const int matchColumn = model_.cursor().column - view_.horizontalOffset();
   const int matchRow = model_.cursor().row + view_.firstRowOffset();
-  const auto start = Clock::now();
-  auto switched = start;
   bool atQuestion = true;
   screen_.GotoXY(17, 1);
   for (;;) {
-    if (keys_.KeyWaiting() || Clock::now() - start > kBlinkFor) {
+    if (keys_.KeyWaiting() || keys_.console().WaitForKey(kBlinkMilliseconds)) {
       const std::uint8_t key = Upper(ReadKey());
       if (key == 'J' || key == 'N' || key == kCtrlU) {
         screen_.GotoXY(matchColumn, matchRow);
@@ -115,16 +108,11 @@ std::uint8_t Editor::AskReplace() {
       }
       continue;
     }
-    if (Clock::now() - switched >= kPeriod) {
-      switched = Clock::now();
-      atQuestion = !atQuestion;
-      if (atQuestion)
-        screen_.GotoXY(17, 1);
-      else
-        screen_.GotoXY(matchColumn, matchRow);
-      keys_.console().Present();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    atQuestion = !atQuestion;
+    if (atQuestion)
+      screen_.GotoXY(17, 1);
+    else
+      screen_.GotoXY(matchColumn, matchRow);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,19 @@ TEST_F(ScriptedProgram, EscGivesUpAPrintJobThatTheSpoolerDoesNotTake) {
   const std::size_t second = result.out.find("\f\n") + 2;
   EXPECT_NE(result.out.find("Schreibfehler (z.B. Drucker nicht eingeschaltet)"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("Fehler an Drucker oder File", second), std::string::npos) << result.out;
+}
+
+TEST_F(ScriptedProgram, AScriptThatEndsAtTheReplaceQuestionEndsThere) {
+  // The question blinks until it is answered; with no key left to answer it the program ends at
+  // once, as at any other wait for a key (it used to blink on for ten seconds first).
+  WriteFile("X.ZAM", "AAA xyz AAA\r\n");
+  WriteFile("keys.txt", "ED X.ZAM<Enter><C-Q>AAAA<Enter>BBB<Enter><Enter>");
+  const auto start = std::chrono::steady_clock::now();
+  const Result result = Run("--script keys.txt");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.out.rfind("Ersetzen (j/n)?\n", 0), 0u) << result.out;
+  EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -101,6 +101,32 @@ bool PseudoTerminal::WaitFor(std::string_view text, std::chrono::milliseconds ti
   }
 }
 
+std::string WithoutSequences(std::string_view output) {
+  std::string text;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (output[i] != '\x1b') {
+      text += output[i];
+      continue;
+    }
+    if (i + 1 < output.size() && output[i + 1] == '[') {
+      i += 2;
+      while (i < output.size() && !(output[i] >= 0x40 && output[i] <= 0x7E)) ++i;
+    }
+  }
+  return text;
+}
+
+bool PseudoTerminal::WaitForText(std::string_view text, std::chrono::milliseconds timeout, std::size_t from) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (output_.size() > from &&
+        WithoutSequences(std::string_view(output_).substr(from)).find(text) != std::string::npos)
+      return true;
+    if (Clock::now() >= deadline) return false;
+    ReadSome(20);
+  }
+}
+
 void PseudoTerminal::Drain(std::chrono::milliseconds span) {
   const auto deadline = Clock::now() + span;
   while (Clock::now() < deadline) ReadSome(10);

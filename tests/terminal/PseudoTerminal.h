@@ -16,6 +16,9 @@
 
 namespace zam::testing {
 
+// Terminal output with its control sequences (ESC [ ... final) taken out.
+std::string WithoutSequences(std::string_view output);
+
 class PseudoTerminal {
  public:
   struct Options {
@@ -40,6 +43,9 @@ class PseudoTerminal {
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10),
                std::size_t from = 0);
   // Reads what comes within `span`.
+  // The same, but for text as the screen shows it: the control sequences taken out of the output.
+  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                   std::size_t from = 0);
   void Drain(std::chrono::milliseconds span);
   void Send(std::string_view bytes);
   void Resize(int columns, int rows);

@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using zam::testing::PseudoTerminal;
+using zam::testing::WithoutSequences;
 
 // Every signal whose default action is to end the process (signal(7): "Term" and "Core"), but
 // SIGKILL, which nothing can catch, and SIGXFSZ, which the program ignores (a write past the
@@ -28,22 +29,6 @@ std::vector<int> EndingSignals() {
 
 constexpr char kStartUpHint[] = "<F1> = Hilfe";
 constexpr char kTakeScreen[] = "\x1b[?1049h";
-
-// The text of terminal output with its control sequences taken out.
-std::string WithoutSequences(const std::string& output) {
-  std::string text;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    if (output[i] != '\x1b') {
-      text += output[i];
-      continue;
-    }
-    if (i + 1 < output.size() && output[i + 1] == '[') {
-      i += 2;
-      while (i < output.size() && !(output[i] >= 0x40 && output[i] <= 0x7E)) ++i;
-    }
-  }
-  return text;
-}
 
 enum class Place { Monitor, Editor, Help };
 
