@@ -24,6 +24,7 @@ struct ColourScheme {
   int helpBackground = 3;          // HILFEHINTERGRUND
 
   std::uint8_t Attribute(int text) const { return static_cast<std::uint8_t>(background * 16 + text); }
+  friend bool operator==(const ColourScheme&, const ColourScheme&) = default;
 };
 
 // The attributes (background * 16 + text) that the editor and the help viewer draw with.
@@ -32,6 +33,7 @@ struct HandedAttributes {
   std::uint8_t editorStatus = 0x74;
   std::uint8_t editorBlock = 0x71;
   std::uint8_t help = 0x30;
+  friend bool operator==(const HandedAttributes&, const HandedAttributes&) = default;
 };
 
 // Everything the file can change, with the defaults the program starts with.
@@ -48,6 +50,7 @@ struct Settings {
   bool hexOnlyMode = false;                     // KOMPATVAL
   bool extendedSyntax = false;                  // SYNTAX:ERWEITERT
   std::uint16_t clockKilohertz = 0;             // TAKT: the pace of G in kHz, 0 as fast as possible
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // Colour number for an exact colour name ("BLACK" .. "WHITE", dark grey spelt "DARCGRAY").
