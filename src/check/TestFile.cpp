@@ -485,6 +485,8 @@ bool ParseTestFile(std::string_view text, const std::string& defaultName, TestPl
   std::string line;
   while (lines.Next(line)) {
     ++parser.line_;
+    if (line.size() > kMaxTestLine)
+      return parser.Fail("the line is longer than " + std::to_string(kMaxTestLine) + " characters");
     if (!parser.Line(line, plan)) return false;
   }
   if (plan.cases.empty()) {

@@ -147,6 +147,9 @@ bool ParseTestFile(std::string_view text, const std::string& defaultName, TestPl
 // A test file is a few hundred lines; this bound keeps a device or a mistaken name from eating the
 // memory.
 inline constexpr std::size_t kMaxTestFile = 64u << 20;
+// The longest line: a memory line of all 65,536 bytes fits three times, and what a line is split
+// into stays small.
+inline constexpr std::size_t kMaxTestLine = 1u << 20;
 
 // The longest part of the test file's own text that a message or report repeats.
 inline constexpr std::size_t kMaxEchoedWord = 40;

@@ -197,11 +197,16 @@ TEST_F(CheckProgram, BytesOfTheTestFileReachTheTerminalHarmless) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "FAIL Übertrag\\x1B[1Gok\\x08   9 instructions   76 cycles");
   EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
-  // A word of ten million characters is cut when it is repeated.
-  Write("t.zct", "source prog.zam\n" + std::string(10'000'000, 'x') + " 1\n");
+  // A word of a million characters is cut when it is repeated; a line of more than 1 MiB is a fault
+  // before it is split into words.
+  Write("t.zct", "source prog.zam\n" + std::string(1'000'000, 'x') + " 1\n");
   result = Zam("--check t.zct");
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "t.zct:2: unknown keyword '" + std::string(40, 'x') + "...'\n");
+  Write("t.zct", "source prog.zam\nmemory 0 =" + std::string(2'000'000, ' ') + "00\n");
+  result = Zam("--check t.zct");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "t.zct:2: the line is longer than 1048576 characters\n");
 }
 
 TEST_F(CheckProgram, AMissingOrBrokenSubmissionFailsItsCases) {
