@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -298,19 +299,31 @@ int main(int argc, char** argv) {
     // Sources are assembled in the syntax that the test file names, else in the one that
     // CONFIG.ZAM beside the test file chooses, else in the current directory's. A CONFIG.ZAM that
     // fails part-way could choose the wrong syntax: the test files it would decide for do not run.
-    options.checkOptions.syntaxForFolder = [](const std::string& folder, zam::assembler::Syntax& syntax) {
-      using zam::monitor::ConfigRead;
+    struct Chosen {
+      zam::monitor::ConfigRead config;
+      bool extended = false;
+    };
+    auto readConfig = [](const std::string& name) {
       zam::monitor::Settings settings;
-      std::string name = folder.empty() ? std::string("CONFIG.ZAM") : folder + "/CONFIG.ZAM";
-      ConfigRead config = zam::monitor::ReadConfig(name, settings);
-      if (config.status == ConfigRead::Status::NotOpened && !folder.empty()) {
-        settings = {};
+      Chosen chosen{zam::monitor::ReadConfig(name, settings), false};
+      chosen.extended = settings.extendedSyntax;
+      return chosen;
+    };
+    // The current directory's file is read once, however many folders fall back on it.
+    std::optional<Chosen> current;
+    options.checkOptions.syntaxForFolder = [&](const std::string& folder, zam::assembler::Syntax& syntax) {
+      using zam::monitor::ConfigRead;
+      std::string name = folder + "/CONFIG.ZAM";
+      Chosen chosen;
+      if (!folder.empty()) chosen = readConfig(name);
+      if (folder.empty() || chosen.config.status == ConfigRead::Status::NotOpened) {
+        if (!current) current = readConfig("CONFIG.ZAM");
+        chosen = *current;
         name = "CONFIG.ZAM";
-        config = zam::monitor::ReadConfig(name, settings);
       }
-      if (config.status == ConfigRead::Status::ReadFailed)
-        return name + " cannot be read: " + std::strerror(config.error);
-      syntax = settings.extendedSyntax ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
+      if (chosen.config.status == ConfigRead::Status::ReadFailed)
+        return name + " cannot be read: " + std::strerror(chosen.config.error);
+      syntax = chosen.extended ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
       return std::string();
     };
     // A report that did not reach its file (a full disk, the file-size limit) is no result at all.
