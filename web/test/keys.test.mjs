@@ -55,6 +55,11 @@ const cases = [
     keys: 'ED NEU.ZAM<Enter>; Größe ändern: ÄÖÜ äöü ß é ½ ± °<Enter>; ░▒▓█ ┌─┐ ╔═╗ αß∑σ<Enter><F2>[Größe]<Dump><Esc>',
   },
   {
+    // The question for each find blinks while it waits for its answer, and takes the answer.
+    name: 'the replace question',
+    keys: 'ED MULT.ZAM<Enter><C-Q>AMOV<Enter>MUV<Enter>G<Enter>JNJ<Dump><Esc>N',
+  },
+  {
     // Each of the 3000 steps redraws the panes: the page is given back many times on the way,
     // and every step still runs (A counts them).
     name: 'a long T n runs every step while the page is given back',
@@ -70,8 +75,11 @@ const cases = [
     // The browser keeps Ctrl-W, Ctrl-N and Ctrl-T for itself; Alt-W, Alt-N and Alt-T do the same
     // in the page (scrolling, splitting the line, deleting a word).
     name: 'the alternatives of the chords the browser keeps',
-    keys: 'ED MULT.ZAM<Enter><C-PgDn><C-W><C-W><Dump><C-Q>R<Down><Down><Down><Right><C-N><Dump><C-T><Dump><Esc>N',
-    webKeys: 'ED MULT.ZAM<Enter><C-PgDn><A-W><A-W><Dump><C-Q>R<Down><Down><Down><Right><A-N><Dump><A-T><Dump><Esc>N',
+    // The editor's help leads to them: F1, then Cursor, then Web.
+    keys: 'ED MULT.ZAM<Enter><C-PgDn><C-W><C-W><Dump><C-Q>R<Down><Down><Down><Right><C-N><Dump><C-T><Dump>' +
+          '<F1>CW<Dump><Esc><Esc><Esc><Esc>N',
+    webKeys: 'ED MULT.ZAM<Enter><C-PgDn><A-W><A-W><Dump><C-Q>R<Down><Down><Down><Right><A-N><Dump><A-T><Dump>' +
+             '<F1>CW<Dump><Esc><Esc><Esc><Esc>N',
   },
 ];
 

@@ -138,6 +138,52 @@ test('an endless G leaves the page alive and stops at a key', async () => {
   }
 });
 
+test('a run at a set pace sleeps in the browser and stops at a key', async () => {
+  const page = await zam.openPage(browser, url);
+  try {
+    await zam.typeKeys(page, 'SIMTAKT 100<Enter>E 1000H<Enter>C3 00 10<Enter><Enter>G 1000H');
+    await page.keyboard.press('Enter');
+    const frames = await page.evaluate(() => new Promise((resolve) => {
+      let count = 0;
+      const start = performance.now();
+      const frame = () => (++count, performance.now() - start < 500 ? requestAnimationFrame(frame) : resolve(count));
+      requestAnimationFrame(frame);
+    }));
+    assert.ok(frames >= 10, `${frames} frames in 500 ms`);
+    await page.keyboard.press('KeyX');
+    await page.evaluate(() => window.zam.idle());
+    assert.match(await screenText(page), /Unterbrechung durch Anwender/);
+  } finally {
+    await page.browserContext().close();
+  }
+});
+
+test('the screen is scaled to the window', async () => {
+  const page = await zam.openPage(browser, url);
+  try {
+    const measure = () => page.evaluate(() => {
+      const area = document.getElementById('screen-area').getBoundingClientRect();
+      const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+      return { areaWidth: area.width, areaHeight: area.height, width: screen.width, height: screen.height };
+    });
+    const sizes = [];
+    for (const [width, height] of [[800, 500], [1600, 1000]]) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction(() => true);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const size = await measure();
+      assert.ok(size.width <= size.areaWidth + 0.5 && size.height <= size.areaHeight + 0.5, JSON.stringify(size));
+      // It fills the area in at least one direction, to within a font size step.
+      assert.ok(size.width > 0.9 * size.areaWidth || size.height > 0.9 * size.areaHeight, JSON.stringify(size));
+      sizes.push(size);
+    }
+    assert.ok(sizes[1].width > 1.5 * sizes[0].width, 'larger in the larger window');
+    assert.match(await screenText(page), /8 0 8 5 - S i m u l a t o r/);
+  } finally {
+    await page.browserContext().close();
+  }
+});
+
 test('what a browser cannot do says so', async () => {
   const page = await zam.openPage(browser, url);
   try {
