@@ -203,24 +203,35 @@ inline void DecimalAdjust(unsigned& a, unsigned& f) {
     cycles += kRow.cycles;                                 \
     __VA_ARGS__                                            \
   } break;
+// With a trail: what the instruction just run left at PC.
+#define RECORD                                                 \
+  if constexpr (kTrail) {                                      \
+    TrailEntry& entry = trail[count - left];                   \
+    entry.pc = static_cast<std::uint16_t>(pc);                 \
+    entry.bytes[0] = static_cast<std::uint8_t>(READ(pc));      \
+    entry.bytes[1] = static_cast<std::uint8_t>(READ(pc + 1u)); \
+    entry.bytes[2] = static_cast<std::uint8_t>(READ(pc + 2u)); \
+  }
 // HLT and EI end the block after themselves; both are one byte long.
 #define END_BLOCK \
+  RECORD          \
   --left;         \
   last = pc - 1u; \
   ended = true;   \
   goto blockEnd
 
-// kStopAddresses: the block also ends when PC reaches stop1 or stop2, and keeps the address of the
-// instruction it ran last; without them that address is known only after HLT and EI. kFullMemory:
-// the 64 KiB block, whose mask is known and costs no host register.
 // A block as RunBlockWith ends it; `ended`: by HLT or EI.
 struct InnerResult {
   BlockResult block;
   bool ended = false;
 };
 
-template <bool kStopAddresses, bool kFullMemory>
-InnerResult RunBlockWith(Machine& machine, std::uint64_t count, int stop1, int stop2) {
+// kStopAddresses: the block also ends when PC reaches stop1 or stop2, and keeps the address of the
+// instruction it ran last; without them that address is known only after HLT and EI. kFullMemory:
+// the 64 KiB block, whose mask is known and costs no host register. kTrail: each instruction leaves
+// an entry in `trail`.
+template <bool kStopAddresses, bool kFullMemory, bool kTrail = false>
+InnerResult RunBlockWith(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail = nullptr) {
   std::uint8_t* const bytes = machine.memory.Data();
   const unsigned mask = kFullMemory ? 0xFFFFu : machine.memory.Mask();
   RegisterFile& registers = machine.registers;
@@ -495,6 +506,7 @@ InnerResult RunBlockWith(Machine& machine, std::uint64_t count, int stop1, int s
       OPCODE(0xFF, PUSH(pc + 1u); pc = 0x38u;)  // RST7
       // clang-format on
     }
+    RECORD
     --left;
     if constexpr (kStopAddresses) {
       const int at = static_cast<int>(pc & 0xFFFFu);
@@ -556,6 +568,7 @@ blockEnd:
 #undef ON_BYTE
 #undef DAD
 #undef OPCODE
+#undef RECORD
 #undef END_BLOCK
 
 template <bool kFullMemory>
@@ -574,6 +587,12 @@ BlockResult RunBlockFor(Machine& machine, std::uint64_t count, int stop1, int st
 }
 
 }  // namespace
+
+BlockResult RunBlockWithTrail(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail) {
+  if (count == 0) return {0, machine.registers.PC()};
+  if (machine.memory.Mask() == 0xFFFF) return RunBlockWith<true, true, true>(machine, count, stop1, stop2, trail).block;
+  return RunBlockWith<true, false, true>(machine, count, stop1, stop2, trail).block;
+}
 
 BlockResult RunBlock(Machine& machine, std::uint64_t count, int stop1, int stop2) {
   if (count == 0) return {0, machine.registers.PC()};

@@ -30,6 +30,17 @@ struct BlockResult {
 // control state and the clock cycles are the machine's own at the end.
 BlockResult RunBlock(Machine& machine, std::uint64_t count, int stop1 = -1, int stop2 = -1);
 
+// Where an instruction left the CPU: the PC after it and the three bytes there.
+struct TrailEntry {
+  std::uint16_t pc;
+  std::uint8_t bytes[3];
+};
+
+// RunBlock that also leaves one entry in `trail` for each instruction executed (room for `count`
+// entries), so that what followed each instruction can be shown after the block (the trace listing
+// of a run).
+BlockResult RunBlockWithTrail(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail);
+
 // Executes exactly one instruction at PC, whatever `halted`, `interruptsEnabled` and
 // `enablePending` say.
 inline void ExecuteInstruction(Machine& machine) { RunBlock(machine, 1); }

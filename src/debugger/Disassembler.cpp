@@ -53,9 +53,13 @@ bool AppendOperand(LineWriter& line, OperandKind kind, std::uint8_t byte1, std::
 }  // namespace
 
 InstructionText FormatInstruction(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField) {
-  const std::uint8_t opcode = memory.Read(address);
-  const std::uint8_t byte1 = memory.Read(static_cast<std::uint16_t>(address + 1));
-  const std::uint8_t byte2 = memory.Read(static_cast<std::uint16_t>(address + 2));
+  const std::uint8_t bytes[3] = {memory.Read(address), memory.Read(static_cast<std::uint16_t>(address + 1)),
+                                 memory.Read(static_cast<std::uint16_t>(address + 2))};
+  return FormatInstruction(address, bytes, addressField);
+}
+
+InstructionText FormatInstruction(std::uint16_t address, const std::uint8_t (&bytes)[3], AddressField addressField) {
+  const std::uint8_t opcode = bytes[0], byte1 = bytes[1], byte2 = bytes[2];
   const auto word = static_cast<std::uint16_t>((byte2 << 8) | byte1);
   const cpu::OpcodeEntry& entry = cpu::OpcodeTable[opcode];
 

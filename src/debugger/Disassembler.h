@@ -29,6 +29,8 @@ struct InstructionText {
   std::string_view View() const { return {chars, length}; }
 };
 InstructionText FormatInstruction(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField);
+// The same for the instruction whose opcode and two following bytes are given.
+InstructionText FormatInstruction(std::uint16_t address, const std::uint8_t (&bytes)[3], AddressField addressField);
 
 // The line for the instruction at `address`: the mnemonic field (four characters and a blank),
 // then the operands, e.g. "1800: MVI  A,05", "PUSH PSW", "RST7 ", "---- ". The two bytes after the

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/MessageSink.h"
+#include "cpu/Execute.h"
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
@@ -40,6 +41,9 @@ class RunDisplay {
   virtual void ShowRunningPc(std::uint16_t pc) = 0;
   // During a run with the trace listing on: the instruction at `pc`, the next one to run.
   virtual void ListInstruction(std::uint16_t pc) = 0;
+  // The same for an instruction that was reached in the middle of a block, with the bytes that
+  // stood at `pc` then. By default, the instruction as memory holds it now.
+  virtual void ListReached(const cpu::TrailEntry& reached) { ListInstruction(reached.pc); }
   // During a run with live update on: the machine's panes.
   virtual void RedrawMachine() = 0;
 };

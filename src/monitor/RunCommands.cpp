@@ -54,6 +54,10 @@ class MonitorRunDisplay final : public debugger::RunDisplay {
     monitor_.WriteLine(
         debugger::FormatInstruction(monitor_.machine().memory, pc, debugger::AddressField::Shown).View());
   }
+  void ListReached(const cpu::TrailEntry& reached) override {
+    monitor_.panes().SelectPane(pane::kTrace);
+    monitor_.WriteLine(debugger::FormatInstruction(reached.pc, reached.bytes, debugger::AddressField::Shown).View());
+  }
   void RedrawMachine() override {
     RedrawMachinePanes(monitor_);
     monitor_.SelectCommandPane();

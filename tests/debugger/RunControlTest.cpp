@@ -366,3 +366,26 @@ TEST(Pace, KeysAndBreakpointsStopAPacedRunExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trace listing names each instruction as memory held it when it was reached: an instruction
+// that overwrites its own opcode is listed as it was before it ran.
+TEST(TraceListing, ListsEachInstructionAsItWasWhenReached) {
+  ProgramHarness harness;
+  // 1000: NOP / 1001: MVI A,76 / 1003: STA 1003 (puts a HLT over itself) / 1006: HLT. The run's
+  // first block is the NOP (its key test is made for real), the second the rest.
+  const auto run =
+      harness.Run("E 1000H<Enter>00 3E 76 32 03 10 76<Enter><Enter>DIS ON<Enter>G 1000H<Enter>" + kAfterRun);
+  const auto trace = run.TracePane();
+  ASSERT_GE(trace.size(), 6u);
+  EXPECT_EQ(trace[0], "0000: RET");  // from the start-up
+  EXPECT_EQ(trace[1], "1000: NOP");
+  EXPECT_EQ(trace[2], "1001: MVI  A,76");
+  EXPECT_EQ(trace[3], "1003: STA  1003");
+  EXPECT_EQ(trace[4], "1006: HLT");
+  EXPECT_EQ(trace[5], "1007: NOP");
+  EXPECT_EQ(run.monitor->machine().memory.Read(0x1003), 0x76);
+}
+
+}  // namespace
