@@ -212,6 +212,15 @@ inline void DecimalAdjust(unsigned& a, unsigned& f) {
     entry.bytes[1] = static_cast<std::uint8_t>(READ(pc + 1u)); \
     entry.bytes[2] = static_cast<std::uint8_t>(READ(pc + 2u)); \
   }
+// The registers back into the machine.
+#define STORE_REGISTERS                                                \
+  registers.slot[3] = static_cast<std::uint16_t>(a);                   \
+  registers.flags = static_cast<std::uint8_t>(f);                      \
+  registers.SetPair(RegisterIndex::B, static_cast<std::uint16_t>(bc)); \
+  registers.SetPair(RegisterIndex::D, static_cast<std::uint16_t>(de)); \
+  registers.SetPair(RegisterIndex::H, static_cast<std::uint16_t>(hl)); \
+  registers.SetPC(static_cast<std::uint16_t>(pc));                     \
+  registers.SetSP(static_cast<std::uint16_t>(sp))
 // HLT and EI end the block after themselves; both are one byte long.
 #define END_BLOCK \
   RECORD          \
@@ -230,8 +239,9 @@ struct InnerResult {
 // instruction it ran last; without them that address is known only after HLT and EI. kFullMemory:
 // the 64 KiB block, whose mask is known and costs no host register. kTrail: each instruction leaves
 // an entry in `trail`.
-template <bool kStopAddresses, bool kFullMemory, bool kTrail = false>
-InnerResult RunBlockWith(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail = nullptr) {
+template <bool kStopAddresses, bool kFullMemory, bool kTrail = false, bool kCheck = false>
+InnerResult RunBlockWith(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail = nullptr,
+                         const StopCondition* conditions = nullptr, std::size_t conditionCount = 0) {
   std::uint8_t* const bytes = machine.memory.Data();
   const unsigned mask = kFullMemory ? 0xFFFFu : machine.memory.Mask();
   RegisterFile& registers = machine.registers;
@@ -512,15 +522,38 @@ InnerResult RunBlockWith(Machine& machine, std::uint64_t count, int stop1, int s
       const int at = static_cast<int>(pc & 0xFFFFu);
       if (at == stop1 || at == stop2) break;
     }
+    if constexpr (kCheck) {
+      bool holds = false;
+      for (std::size_t i = 0; i < conditionCount && !holds; ++i) {
+        const StopCondition& condition = conditions[i];
+        unsigned current = 0;
+        switch (condition.item) {
+          case WatchedItem::Register:
+            switch (condition.slot) {
+              case RegisterIndex::PC: current = pc & 0xFFFFu; break;
+              case RegisterIndex::SP: current = sp & 0xFFFFu; break;
+              case RegisterIndex::A: current = a; break;
+              case RegisterIndex::B: current = REG_B; break;
+              case RegisterIndex::C: current = REG_C; break;
+              case RegisterIndex::D: current = REG_D; break;
+              case RegisterIndex::E: current = REG_E; break;
+              case RegisterIndex::H: current = REG_H; break;
+              case RegisterIndex::L: current = REG_L; break;
+              case RegisterIndex::None: current = registers.slot[0]; break;
+            }
+            break;
+          case WatchedItem::HL: current = hl; break;
+          case WatchedItem::Memory: current = READ(condition.address); break;
+          case WatchedItem::Port: current = machine.ports.port[condition.address & 0xFFu]; break;
+          case WatchedItem::Flags: current = f; break;
+        }
+        holds = current == condition.value;
+      }
+      if (holds) break;
+    }
   }
 blockEnd:
-  registers.slot[3] = static_cast<std::uint16_t>(a);
-  registers.flags = static_cast<std::uint8_t>(f);
-  registers.SetPair(RegisterIndex::B, static_cast<std::uint16_t>(bc));
-  registers.SetPair(RegisterIndex::D, static_cast<std::uint16_t>(de));
-  registers.SetPair(RegisterIndex::H, static_cast<std::uint16_t>(hl));
-  registers.SetPC(static_cast<std::uint16_t>(pc));
-  registers.SetSP(static_cast<std::uint16_t>(sp));
+  STORE_REGISTERS;
   machine.cycles += cycles;
   return {{count - left, static_cast<std::uint16_t>(last)}, ended};
 }
@@ -569,6 +602,7 @@ blockEnd:
 #undef DAD
 #undef OPCODE
 #undef RECORD
+#undef STORE_REGISTERS
 #undef END_BLOCK
 
 template <bool kFullMemory>
@@ -586,12 +620,28 @@ BlockResult RunBlockFor(Machine& machine, std::uint64_t count, int stop1, int st
   return {first.block.instructions + one.block.instructions, lastPc};
 }
 
+template <bool kFullMemory>
+BlockResult RunBlockTraced(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail,
+                           const StopCondition* conditions, std::size_t conditionCount) {
+  const bool check = conditionCount != 0;
+  if (trail == nullptr && !check) return RunBlockWith<true, kFullMemory>(machine, count, stop1, stop2).block;
+  if (trail == nullptr)
+    return RunBlockWith<true, kFullMemory, false, true>(machine, count, stop1, stop2, nullptr, conditions,
+                                                        conditionCount)
+        .block;
+  if (!check) return RunBlockWith<true, kFullMemory, true>(machine, count, stop1, stop2, trail).block;
+  return RunBlockWith<true, kFullMemory, true, true>(machine, count, stop1, stop2, trail, conditions, conditionCount)
+      .block;
+}
+
 }  // namespace
 
-BlockResult RunBlockWithTrail(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail) {
+BlockResult RunBlockWithTrail(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail,
+                              const StopCondition* conditions, std::size_t conditionCount) {
   if (count == 0) return {0, machine.registers.PC()};
-  if (machine.memory.Mask() == 0xFFFF) return RunBlockWith<true, true, true>(machine, count, stop1, stop2, trail).block;
-  return RunBlockWith<true, false, true>(machine, count, stop1, stop2, trail).block;
+  if (machine.memory.Mask() == 0xFFFF)
+    return RunBlockTraced<true>(machine, count, stop1, stop2, trail, conditions, conditionCount);
+  return RunBlockTraced<false>(machine, count, stop1, stop2, trail, conditions, conditionCount);
 }
 
 BlockResult RunBlock(Machine& machine, std::uint64_t count, int stop1, int stop2) {

@@ -12,6 +12,7 @@
 // The machine's memory must have been allocated (InitMachine) before anything here runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cpu/Machine.h"
@@ -36,10 +37,23 @@ struct TrailEntry {
   std::uint8_t bytes[3];
 };
 
+// A condition on the machine that ends a block after the instruction at whose end it holds: the
+// item equals the value (the debugger makes its watchpoints of them). A register is compared as its
+// slot holds it, PC and SP with all 16 bits, a memory byte or port with the whole 16-bit value.
+enum class WatchedItem : std::uint8_t { Register, HL, Memory, Port, Flags };
+struct StopCondition {
+  WatchedItem item = WatchedItem::Register;
+  RegisterIndex slot = RegisterIndex::PC;  // for Register: PC, SP or A..L
+  std::uint16_t address = 0;               // for Memory and Port
+  std::uint16_t value = 0;
+};
+
 // RunBlock that also leaves one entry in `trail` for each instruction executed (room for `count`
-// entries), so that what followed each instruction can be shown after the block (the trace listing
-// of a run).
-BlockResult RunBlockWithTrail(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail);
+// entries; none without a trail), so that what followed each instruction can be shown after the
+// block (the trace listing of a run), and ends after the first instruction at whose end one of the
+// `conditionCount` conditions holds.
+BlockResult RunBlockWithTrail(Machine& machine, std::uint64_t count, int stop1, int stop2, TrailEntry* trail,
+                              const StopCondition* conditions = nullptr, std::size_t conditionCount = 0);
 
 // Executes exactly one instruction at PC, whatever `halted`, `interruptsEnabled` and
 // `enablePending` say.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <vector>
 
 #include "cpu/Execute.h"
 
@@ -81,9 +82,10 @@ class Pacer {
 // The run loop, in blocks of instructions. A block runs as many instructions as the key source can
 // answer "no" for without looking, and one more, whose key test is made for real; it stops early at
 // a breakpoint, a HLT or an EI. With kShowEach (trace listing or watchpoints on) the run also does
-// the extra work of each instruction: the watchpoints' test after every instruction, so that each
-// block is one instruction, and the listing, written from the block's trail for all but the last
-// instruction (as memory held it right after each) and for the last one as before.
+// the extra work of each instruction: the watchpoints' test after every instruction, inside the
+// block, which ends after the instruction at whose end one holds; and the listing, written from the
+// block's trail for all but the last instruction (as memory held it right after each) and for the
+// last one as before.
 //
 // What the screen shows of the run only as it stands (the PC of the instruction being run, and with
 // live update the machine's panes) is drawn lazily: when the screen is about to be shown, before any
@@ -113,10 +115,11 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
   };
   const platform::PresentHookScope hook(keys, flush);
 
-  // With the trace listing alone, blocks keep a trail of what each instruction reached, and the
-  // listing is written from it after the block; watchpoints need a look after every instruction.
-  const bool listAfterBlock = kShowEach && !switches.watchpointsActive;
+  // Blocks keep a trail of what each instruction reached, and the listing is written from it after
+  // the block; with watchpoints the block ends after the instruction at whose end one holds.
   std::array<cpu::TrailEntry, kTrailLength> trail;
+  const std::vector<cpu::StopCondition> conditions =
+      switches.watchpointsActive ? StopConditions(tools.watchpoints) : std::vector<cpu::StopCondition>{};
   Pacer pacer(keys, machine, tools.paceKilohertz);
   bool userBreak = false;
   bool watchpointHit = false;
@@ -124,13 +127,18 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
     cpu::ApplyPendingEnable(machine);
     const int quiet = keys.QuietKeyTests();
     std::uint64_t budget = static_cast<std::uint64_t>(quiet) + 1;
-    if constexpr (kShowEach) budget = listAfterBlock ? std::min<std::uint64_t>(budget, kTrailLength) : 1;
+    if constexpr (kShowEach) budget = std::min<std::uint64_t>(budget, kTrailLength);
     if (pacer.Active()) budget = std::min(budget, pacer.InstructionLimit());
-    const cpu::BlockResult block = listAfterBlock
-                                       ? cpu::RunBlockWithTrail(machine, budget, breakpoint1, breakpoint2, trail.data())
-                                       : cpu::RunBlock(machine, budget, breakpoint1, breakpoint2);
-    if (listAfterBlock)
-      for (std::uint64_t i = 0; i + 1 < block.instructions; ++i) tools.display.ListReached(trail[i]);
+    cpu::BlockResult block;
+    if constexpr (kShowEach) {
+      block =
+          cpu::RunBlockWithTrail(machine, budget, breakpoint1, breakpoint2,
+                                 switches.traceListing ? trail.data() : nullptr, conditions.data(), conditions.size());
+      if (switches.traceListing)
+        for (std::uint64_t i = 0; i + 1 < block.instructions; ++i) tools.display.ListReached(trail[i]);
+    } else {
+      block = cpu::RunBlock(machine, budget, breakpoint1, breakpoint2);
+    }
     shownPc = block.lastPc;
     pcPending = true;
     redrawPending = switches.liveUpdate;

@@ -172,6 +172,27 @@ std::string WatchpointLine(const WatchpointEntry& entry) {
   return number + " " + EntryName(entry) + "=" + value;
 }
 
+std::vector<cpu::StopCondition> StopConditions(const WatchpointList& list) {
+  std::vector<cpu::StopCondition> conditions;
+  for (const WatchpointEntry* entry = list.First(); entry != nullptr; entry = entry->next) {
+    cpu::StopCondition condition;
+    condition.value = entry->value;
+    condition.address = entry->address;
+    switch (entry->kind) {
+      case WatchKind::HL: condition.item = cpu::WatchedItem::HL; break;
+      case WatchKind::Memory: condition.item = cpu::WatchedItem::Memory; break;
+      case WatchKind::Port: condition.item = cpu::WatchedItem::Port; break;
+      case WatchKind::Flags: condition.item = cpu::WatchedItem::Flags; break;
+      default:
+        condition.item = cpu::WatchedItem::Register;
+        condition.slot = static_cast<cpu::RegisterIndex>(entry->kind);
+        break;
+    }
+    conditions.push_back(condition);
+  }
+  return conditions;
+}
+
 const WatchpointEntry* FindWatchpointHit(const cpu::Machine& machine, const WatchpointList& list) {
   for (const WatchpointEntry* entry = list.First(); entry != nullptr; entry = entry->next)
     if (CurrentValue(machine, *entry) == entry->value) return entry;

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/MessageSink.h"
 #include "common/SortedList.h"
+#include "cpu/Execute.h"
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 
@@ -59,6 +61,9 @@ std::string RemoveWatchpoint(WatchpointList& list, DebugSwitches& switches, cons
 
 // The listing line of one entry: number in two columns, a blank, the name, "=", the value.
 std::string WatchpointLine(const WatchpointEntry& entry);
+
+// The entries as conditions for the CPU's blocks, in list order.
+std::vector<cpu::StopCondition> StopConditions(const WatchpointList& list);
 
 // The watchpoint test of a run: the first entry that holds, or nullptr.
 const WatchpointEntry* FindWatchpointHit(const cpu::Machine& machine, const WatchpointList& list);

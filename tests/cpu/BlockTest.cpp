@@ -5,6 +5,7 @@
 // long as the key tests allow, must end where the same number of single steps ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -114,6 +115,58 @@ TEST(Blocks, TheFreeRunEqualsSingleSteps) {
       EXPECT_EQ(reason, zam::debugger::StopReason::Halted) << "program " << program;
       EXPECT_EQ(keys.pollCount(), static_cast<long>(ran)) << "program " << program;
     }
+    EXPECT_EQ(cputest::Differences(steps, run), "") << "program " << program;
+  }
+}
+
+// Watchpoints of every kind on random programs: a free run stops after the first instruction at
+// whose end one holds, as single steps with the watchpoint test after each find it.
+TEST(Blocks, WatchpointsStopTheFreeRunWhereSingleStepsFindThem) {
+  struct NoDisplay final : zam::debugger::RunDisplay, zam::common::MessageSink {
+    void ShowStep() override {}
+    void ShowRunningPc(std::uint16_t) override {}
+    void ListInstruction(std::uint16_t) override {}
+    void RedrawMachine() override {}
+    void ShowMessage(bool, std::string_view) override {}
+    void WriteLine(std::string_view) override {}
+  };
+  const char* const declarations[] = {"PC=%s", "SP=%s", "A=%s",  "B=%s",    "C=%s",     "D=%s",    "E=%s",
+                                      "H=%s",  "L=%s",  "HL=%s", "[%s]=%s", "P[%s]=%s", "FLAGS=%s"};
+  std::mt19937 random(8086);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int program = 0; program < 200; ++program) {
+    Machine run = RandomMachine(random, zam::cpu::SimMemory::kFullSize);
+    Machine steps = run;
+    zam::debugger::DebugSwitches switches;
+    zam::debugger::WatchpointList watchpoints;
+    for (int n = 0; n < 1 + program % 3; ++n) {
+      const char* form = declarations[byte(random) % 13];
+      char value[12], address[12], text[40];
+      std::snprintf(value, sizeof value, "0%XH", byte(random) % 4 == 0 ? byte(random) : byte(random) % 8);
+      const bool port = std::string_view(form).starts_with("P[");
+      std::snprintf(address, sizeof address, "0%XH", port ? byte(random) : byte(random) * 256 + byte(random));
+      if (std::string_view(form).find('[') != std::string_view::npos)
+        std::snprintf(text, sizeof text, form, address, value);
+      else
+        std::snprintf(text, sizeof text, form, value);
+      ASSERT_EQ(zam::debugger::AddWatchpoint(watchpoints, switches, text, false), nullptr) << text;
+    }
+    zam::platform::ScriptedConsole keys(zam::platform::ScriptedConsole::Parse("<Poll 20000>x"));
+    const std::array<zam::debugger::Breakpoint, 2> breakpoints{};
+    NoDisplay display;
+    const zam::debugger::StopReason reason =
+        zam::debugger::RunUntilStop(run, {breakpoints, switches, watchpoints, keys, display, display});
+    std::uint64_t ran = 0;
+    bool hit = false;
+    while (ran < 20001 && steps.control.halted == 0 && !hit) {
+      zam::cpu::StepInstruction(steps);
+      ++ran;
+      hit = zam::debugger::FindWatchpointHit(steps, watchpoints) != nullptr;
+    }
+    if (hit) {
+      EXPECT_EQ(reason, zam::debugger::StopReason::Watchpoint) << "program " << program;
+    }
+    EXPECT_EQ(keys.pollCount(), static_cast<long>(ran)) << "program " << program;
     EXPECT_EQ(cputest::Differences(steps, run), "") << "program " << program;
   }
 }
