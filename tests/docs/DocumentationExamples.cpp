@@ -1,0 +1,479 @@
+#include "docs/DocumentationExamples.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "platform/Cp437.h"
+
+namespace zam::docs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string>& KnownVerbs() {
+  static const std::set<std::string> verbs = {
+      "copy",  "file",  "block",  "setup",  "type",   "keys", "says",     "arguments", "run",
+      "shows", "lacks", "answer", "output", "stderr", "exit", "contains", "dump",
+  };
+  return verbs;
+}
+
+// A run that a typed line starts may go on for this many key tests before the next key is seen:
+// enough for every example program to reach its HLT, and a few tenths of a second for one that
+// never ends.
+constexpr const char* kPollAfterTypedLine = "<Poll 50000000>";
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(" \t") + 1);
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : TrimRight(text.substr(first));
+}
+
+// The directive text of a block line, without the text's comment mark; nothing when the line does
+// not carry the mark (the block has ended without its end line).
+std::optional<std::string> BlockLine(const std::string& line, TextKind kind) {
+  std::string_view mark;
+  switch (kind) {
+    case TextKind::HelpText: mark = "%%"; break;
+    case TextKind::ManPage: mark = ".\\\""; break;
+    case TextKind::Markdown: return line;
+  }
+  if (!StartsWith(line, mark)) return std::nullopt;
+  std::string rest = line.substr(mark.size());
+  if (StartsWith(rest, " ")) rest.erase(0, 1);
+  return rest;
+}
+
+bool OpensBlock(const std::string& line, TextKind kind, std::string& name) {
+  std::string_view opener;
+  switch (kind) {
+    case TextKind::HelpText: opener = "%% example"; break;
+    case TextKind::ManPage: opener = ".\\\" example"; break;
+    case TextKind::Markdown: opener = "<!-- example"; break;
+  }
+  if (!StartsWith(line, opener)) return false;
+  name = Trim(line.substr(opener.size()));
+  return true;
+}
+
+bool ClosesBlock(const std::string& line, TextKind kind) {
+  switch (kind) {
+    case TextKind::HelpText: return Trim(line) == "%% end";
+    case TextKind::ManPage: return Trim(line) == ".\\\" end";
+    case TextKind::Markdown: return Trim(line) == "-->";
+  }
+  return false;
+}
+
+bool BeginsSection(const std::string& line, TextKind kind) {
+  switch (kind) {
+    case TextKind::HelpText: return StartsWith(line, "#") || StartsWith(line, "===") || StartsWith(line, "---");
+    case TextKind::Markdown: return StartsWith(line, "#");
+    case TextKind::ManPage: return StartsWith(line, ".SH") || StartsWith(line, ".SS");
+  }
+  return false;
+}
+
+// roff's escapes for the characters a manual page writes specially, and its font changes.
+std::string UndoRoffEscapes(const std::string& line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      out += line[i];
+      continue;
+    }
+    const char next = line[++i];
+    if (next == '-' || next == '.' || next == ' ') {
+      out += next;
+    } else if (next == 'e' || next == '\\') {
+      out += '\\';
+    } else if (next == '&') {
+    } else if (next == 'f' && i + 1 < line.size()) {
+      ++i;  // \fB, \fI, \fR, \fP
+    } else if (next == '(' && i + 2 < line.size()) {
+      const std::string name = line.substr(i + 1, 2);
+      i += 2;
+      if (name == "aq")
+        out += '\'';
+      else if (name == "dq")
+        out += '"';
+      else if (name == "em" || name == "en")
+        out += '-';
+      else
+        out += '?';
+    } else {
+      out += next;
+    }
+  }
+  return out;
+}
+
+// The words of a macro line, quotes respected.
+std::vector<std::string> MacroArguments(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) break;
+    std::string word;
+    if (text[i] == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) word += text[i];
+      ++i;
+    } else {
+      for (; i < text.size() && text[i] != ' '; ++i) word += text[i];
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+std::string ManLineAsText(const std::string& line) {
+  if (!StartsWith(line, ".")) return UndoRoffEscapes(line);
+  const std::size_t blank = line.find(' ');
+  const std::string macro = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+  const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+  static const std::set<std::string> joined = {"BR", "RB", "BI", "IB", "IR", "RI"};
+  if (macro == "B" || macro == "I" || macro == "SM") {
+    std::string text;
+    for (const std::string& word : MacroArguments(rest)) text += (text.empty() ? "" : " ") + word;
+    return UndoRoffEscapes(text);
+  }
+  if (joined.count(macro)) {
+    std::string text;
+    for (const std::string& word : MacroArguments(rest)) text += word;
+    return UndoRoffEscapes(text);
+  }
+  if (macro == "SH" || macro == "SS") return UndoRoffEscapes(rest);
+  return "";
+}
+
+// The code block that ends right before line `end` (exclusive), as a reader would copy it.
+std::string CodeBlockBefore(const std::vector<std::string>& lines, std::size_t end, TextKind kind) {
+  std::size_t last = end;
+  while (last > 0 && Trim(lines[last - 1]).empty()) --last;
+  std::vector<std::string> code;
+  if (kind == TextKind::Markdown) {
+    if (last > 0 && StartsWith(Trim(lines[last - 1]), "```")) {
+      std::size_t first = last - 1;
+      while (first > 0 && !StartsWith(Trim(lines[first - 1]), "```")) --first;
+      if (first == 0) return "";
+      code.assign(lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(last - 1));
+    } else {
+      std::size_t first = last;
+      while (first > 0 && (StartsWith(lines[first - 1], "    ") || Trim(lines[first - 1]).empty())) --first;
+      while (first < last && Trim(lines[first]).empty()) ++first;
+      for (std::size_t i = first; i < last; ++i) code.push_back(lines[i].size() >= 4 ? lines[i].substr(4) : "");
+    }
+  } else if (kind == TextKind::ManPage) {
+    while (last > 0 && (StartsWith(lines[last - 1], ".RE") || StartsWith(lines[last - 1], ".PP"))) --last;
+    if (last == 0 || !StartsWith(lines[last - 1], ".fi")) return "";
+    std::size_t first = last - 1;
+    while (first > 0 && !StartsWith(lines[first - 1], ".nf")) --first;
+    if (first == 0) return "";
+    for (std::size_t i = first; i < last - 1; ++i) code.push_back(UndoRoffEscapes(lines[i]));
+  } else {
+    return "";
+  }
+  std::string text;
+  for (const std::string& line : code) text += line + "\n";
+  return text;
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file that ZAM wrote, as UTF-8 text with LF line ends.
+std::string Cp437FileAsText(const fs::path& path) {
+  std::string text;
+  for (const char c : ReadFileBytes(path)) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\r') continue;
+    text += byte < 0x80 ? std::string(1, c) : platform::Cp437ToUtf8(byte);
+  }
+  return text;
+}
+
+std::vector<std::string> Dumps(const std::string& output) {
+  std::vector<std::string> dumps;
+  std::size_t start = 0;
+  for (std::size_t end; (end = output.find("\f\n", start)) != std::string::npos; start = end + 2)
+    dumps.push_back(output.substr(start, end - start));
+  return dumps;
+}
+
+// The code points of one UTF-8 line.
+std::vector<std::string> Characters(const std::string& line) {
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
+    characters.push_back(line.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+std::string Tail(const std::string& text, std::size_t size = 2400) {
+  return text.size() <= size ? text : "..." + text.substr(text.size() - size);
+}
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    char pattern[] = "/tmp/zam-example-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+}  // namespace
+
+std::string ReadableText(const std::string& text, TextKind kind) {
+  std::string plain;
+  for (const std::string& line : SplitLines(text))
+    plain += (kind == TextKind::ManPage ? ManLineAsText(line) : line) + "\n";
+  std::string collapsed;
+  bool blank = false;
+  for (const char c : plain) {
+    if (c == ' ' || c == '\t' || c == '\n') {
+      blank = !collapsed.empty();
+      continue;
+    }
+    if (blank) collapsed += ' ';
+    blank = false;
+    collapsed += c;
+  }
+  return collapsed;
+}
+
+std::vector<Example> FindExamples(const std::string& file, const std::string& text, TextKind kind,
+                                  std::vector<std::string>& faults) {
+  const std::vector<std::string> lines = SplitLines(text);
+  std::vector<Example> examples;
+  std::size_t contextStart = 0;
+  bool inFence = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (kind == TextKind::Markdown && StartsWith(Trim(line), "```")) inFence = !inFence;
+    std::string name;
+    if (!OpensBlock(line, kind, name)) {
+      if (!inFence && BeginsSection(line, kind)) contextStart = i;
+      continue;
+    }
+    Example example;
+    example.file = file;
+    example.line = static_cast<int>(i + 1);
+    example.name = name;
+    std::string context;
+    for (std::size_t j = contextStart; j < i; ++j)
+      if (!(kind == TextKind::HelpText && StartsWith(lines[j], "%%"))) context += lines[j] + "\n";
+    example.context = ReadableText(context, kind);
+    example.codeBlock = CodeBlockBefore(lines, i, kind);
+    const std::string where = file + ":" + std::to_string(i + 1) + ": example " + name + ": ";
+    if (name.empty()) faults.push_back(where + "the block has no name");
+    bool closed = false;
+    for (++i; i < lines.size(); ++i) {
+      if (ClosesBlock(lines[i], kind)) {
+        closed = true;
+        break;
+      }
+      const std::optional<std::string> content = BlockLine(lines[i], kind);
+      if (!content) break;
+      const int lineNumber = static_cast<int>(i + 1);
+      if (StartsWith(*content, "|")) {
+        if (example.directives.empty() || example.directives.back().verb != "file") {
+          faults.push_back(file + ":" + std::to_string(lineNumber) + ": a '|' line belongs after 'file NAME'");
+          continue;
+        }
+        example.directives.back().lines.push_back(content->size() > 1 ? content->substr(2) : "");
+        continue;
+      }
+      if (Trim(*content).empty()) continue;
+      Directive directive;
+      directive.line = lineNumber;
+      const std::size_t blank = content->find(' ');
+      directive.verb = content->substr(0, blank);
+      directive.argument = blank == std::string::npos ? "" : content->substr(blank + 1);
+      if (!KnownVerbs().count(directive.verb))
+        faults.push_back(file + ":" + std::to_string(lineNumber) + ": unknown directive " + Quote(directive.verb));
+      example.directives.push_back(directive);
+    }
+    if (!closed) faults.push_back(where + "the block does not end");
+    contextStart = i + 1;
+    examples.push_back(example);
+  }
+  return examples;
+}
+
+std::string LastAnswer(const std::string& dump) {
+  const std::vector<std::string> rows = SplitLines(dump);
+  std::vector<std::string> pane;
+  for (std::size_t row = 5; row <= 12 && row <= rows.size(); ++row) {
+    const std::vector<std::string> characters = Characters(rows[row - 1]);
+    std::string text;
+    for (std::size_t column = 41; column <= 79 && column <= characters.size(); ++column) text += characters[column - 1];
+    pane.push_back(TrimRight(text));
+  }
+  for (std::size_t i = pane.size(); i-- > 1;)
+    if (pane[i] == ">") return pane[i - 1];
+  return "(no prompt in the command pane)";
+}
+
+std::vector<std::string> RunExample(const Example& example, const RunSetting& setting) {
+  std::vector<std::string> failures;
+  const std::string where = example.file + ":" + std::to_string(example.line) + ": example " + example.name + ": ";
+  auto fail = [&](const Directive& directive, const std::string& message) {
+    failures.push_back(example.file + ":" + std::to_string(directive.line) + ": example " + example.name + ": " +
+                       message);
+  };
+
+  TemporaryDirectory work;
+  std::string keys, arguments;
+  bool shell = false, exitGiven = false, anythingToRun = false;
+  for (const Directive& directive : example.directives) {
+    const std::string& argument = directive.argument;
+    if (directive.verb == "copy") {
+      std::istringstream words(argument);
+      std::string from, as;
+      words >> from >> as;
+      if (as.empty()) as = fs::path(from).filename().string();
+      std::error_code error;
+      fs::copy_file(setting.repository / from, work.path() / as, error);
+      if (error) fail(directive, "cannot copy " + from + ": " + error.message());
+    } else if (directive.verb == "file") {
+      std::ofstream out(work.path() / Trim(argument), std::ios::binary);
+      for (const std::string& line : directive.lines) out << line << "\r\n";
+    } else if (directive.verb == "block") {
+      if (example.codeBlock.empty()) fail(directive, "no code block stands right before the block");
+      std::ofstream(work.path() / Trim(argument), std::ios::binary) << example.codeBlock;
+    } else if (directive.verb == "setup" || directive.verb == "keys") {
+      keys += argument;
+      anythingToRun = true;
+    } else if (directive.verb == "type") {
+      if (example.context.find(ReadableText(argument, TextKind::HelpText)) == std::string::npos)
+        fail(directive, "the text before the block does not show " + Quote(argument));
+      std::string typed;
+      for (const char c : argument) typed += c == '<' ? std::string("<lt>") : std::string(1, c);
+      keys += typed + "<Enter>" + kPollAfterTypedLine;
+      anythingToRun = true;
+    } else if (directive.verb == "says") {
+      if (example.context.find(ReadableText(argument, TextKind::HelpText)) == std::string::npos)
+        fail(directive, "the text before the block does not say " + Quote(argument));
+    } else if (directive.verb == "arguments") {
+      arguments += " " + argument;
+    } else if (directive.verb == "run") {
+      if (example.codeBlock.empty()) fail(directive, "no code block stands right before the block");
+      shell = anythingToRun = true;
+    } else if (directive.verb == "exit") {
+      exitGiven = true;
+    }
+  }
+  if (!anythingToRun) {
+    failures.push_back(where + "nothing to run (no type, keys or run)");
+    return failures;
+  }
+
+  const std::string directory = "'" + work.path().string() + "'";
+  int exitCode;
+  if (shell) {
+    std::ofstream(work.path() / "example.sh", std::ios::binary) << example.codeBlock;
+    exitCode = Shell("cd " + directory + " && PATH='" + setting.program.parent_path().string() +
+                     "':\"$PATH\" sh example.sh >example.out 2>example.err </dev/null");
+  } else {
+    std::ofstream(work.path() / "keys.txt", std::ios::binary) << keys;
+    exitCode = Shell("cd " + directory + " && '" + setting.program.string() + "'" + arguments +
+                     " --script keys.txt >example.out 2>example.err </dev/null");
+  }
+  const std::string output = ReadFileBytes(work.path() / "example.out");
+  const std::string errors = ReadFileBytes(work.path() / "example.err");
+  const std::vector<std::string> dumps = Dumps(output);
+  const std::string screen = dumps.empty() ? "" : dumps.back();
+  const std::string shown = "\n--- screen:\n" + screen + "--- standard error:\n" + Tail(errors, 800);
+
+  for (const Directive& directive : example.directives) {
+    const std::string& argument = directive.argument;
+    if (directive.verb == "shows") {
+      if (screen.find(argument) == std::string::npos)
+        fail(directive, "the screen does not show " + Quote(argument) + shown);
+    } else if (directive.verb == "lacks") {
+      if (screen.find(argument) != std::string::npos) fail(directive, "the screen shows " + Quote(argument) + shown);
+    } else if (directive.verb == "answer") {
+      const std::string answer = LastAnswer(screen);
+      if (answer != argument)
+        fail(directive, "the last answer is " + Quote(answer) + ", not " + Quote(argument) + shown);
+    } else if (directive.verb == "output") {
+      if (output.find(argument) == std::string::npos)
+        fail(directive, "the output lacks " + Quote(argument) + "\n--- output:\n" + Tail(output));
+    } else if (directive.verb == "stderr") {
+      if (errors.find(argument) == std::string::npos)
+        fail(directive, "standard error lacks " + Quote(argument) + "\n--- standard error:\n" + Tail(errors));
+    } else if (directive.verb == "exit") {
+      if (std::to_string(exitCode) != Trim(argument))
+        fail(directive, "exit code " + std::to_string(exitCode) + ", not " + Trim(argument) + shown);
+    } else if (directive.verb == "contains") {
+      const std::size_t blank = argument.find(' ');
+      const std::string name = argument.substr(0, blank);
+      const std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+      if (!fs::exists(work.path() / name))
+        fail(directive, name + " was not written");
+      else if (const std::string content = Cp437FileAsText(work.path() / name); content.find(text) == std::string::npos)
+        fail(directive, name + " lacks " + Quote(text) + "\n--- " + name + ":\n" + Tail(content));
+    } else if (directive.verb == "dump") {
+      const std::size_t blank = argument.find(' ');
+      const std::size_t number = std::strtoul(argument.substr(0, blank).c_str(), nullptr, 10);
+      const std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+      if (number < 1 || number > dumps.size())
+        fail(directive,
+             "there is no dump " + std::to_string(number) + " (" + std::to_string(dumps.size()) + " in all)");
+      else if (dumps[number - 1].find(text) == std::string::npos)
+        fail(directive,
+             "dump " + std::to_string(number) + " does not show " + Quote(text) + "\n--- dump:\n" + dumps[number - 1]);
+    }
+  }
+  // A script's keys end while ZAM waits for the next one (exit code 3) unless the example quits.
+  if (!exitGiven && exitCode != 0 && !(exitCode == 3 && !shell))
+    failures.push_back(where + "exit code " + std::to_string(exitCode) + shown);
+  return failures;
+}
+
+}  // namespace zam::docs
