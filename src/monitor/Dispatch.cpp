@@ -157,10 +157,37 @@ void MissingPrintRange(Monitor& monitor) {
   monitor.ShowMessage(true, "Bereich und Dateiname fehlen");
 }
 
+// The answer to the quit question: a plain line read with echo, as the console reads one, where F1
+// shows the help on quitting (the topic "Q") and the question then goes on.
+std::string ReadQuitAnswer(Monitor& monitor) {
+  constexpr std::size_t kMaxLength = 255;
+  std::string answer;
+  for (;;) {
+    const platform::KeyCode code = monitor.console().ReadKeyCode();
+    if (code.IsExtended()) {
+      if (code.scanCode == platform::scan::kF1) monitor.ShowHelpTopic(monitor.state().helpTopic);
+      continue;
+    }
+    if (code.byte == 13) break;
+    if (code.byte == 8) {
+      if (!answer.empty()) {
+        answer.pop_back();
+        monitor.screen().Write("\b \b");
+      }
+      continue;
+    }
+    if (code.byte < 32 || answer.size() >= kMaxLength) continue;
+    answer.push_back(static_cast<char>(code.byte));
+    monitor.screen().WriteChar(code.byte);
+  }
+  monitor.screen().WriteLine();
+  return answer;
+}
+
 void QuitCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
   monitor.screen().Write("ZAM beenden ? (J/N) ");
-  const std::string answer = monitor.console().ReadConsoleLine();
+  const std::string answer = ReadQuitAnswer(monitor);
   if (!answer.empty() && (answer[0] == 'J' || answer[0] == 'j')) monitor.state().quitRequested = true;
 }
 

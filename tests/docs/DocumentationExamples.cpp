@@ -1,16 +1,17 @@
 #include "docs/DocumentationExamples.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 
 #include "platform/Cp437.h"
+#include "support/ScratchFolder.h"
 
 namespace zam::docs {
 
@@ -20,8 +21,8 @@ namespace {
 
 const std::set<std::string>& KnownVerbs() {
   static const std::set<std::string> verbs = {
-      "copy",  "file",  "block",  "setup",  "type",   "keys", "says",     "arguments", "run",
-      "shows", "lacks", "answer", "output", "stderr", "exit", "contains", "dump",
+      "copy", "file",  "script", "block",  "setup",  "type",   "keys", "says",     "arguments",
+      "run",  "shows", "lacks",  "answer", "output", "stderr", "exit", "contains", "dump",
   };
   return verbs;
 }
@@ -245,22 +246,6 @@ std::string Tail(const std::string& text, std::size_t size = 2400) {
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    char pattern[] = "/tmp/zam-example-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 int Shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -321,7 +306,8 @@ std::vector<Example> FindExamples(const std::string& file, const std::string& te
       if (!content) break;
       const int lineNumber = static_cast<int>(i + 1);
       if (StartsWith(*content, "|")) {
-        if (example.directives.empty() || example.directives.back().verb != "file") {
+        if (example.directives.empty() ||
+            (example.directives.back().verb != "file" && example.directives.back().verb != "script")) {
           faults.push_back(file + ":" + std::to_string(lineNumber) + ": a '|' line belongs after 'file NAME'");
           continue;
         }
@@ -345,6 +331,10 @@ std::vector<Example> FindExamples(const std::string& file, const std::string& te
   return examples;
 }
 
+void PrintTo(const Example& example, std::ostream* out) {
+  *out << example.file << ":" << example.line << " " << example.name;
+}
+
 std::string LastAnswer(const std::string& dump) {
   const std::vector<std::string> rows = SplitLines(dump);
   std::vector<std::string> pane;
@@ -354,10 +344,39 @@ std::string LastAnswer(const std::string& dump) {
     for (std::size_t column = 41; column <= 79 && column <= characters.size(); ++column) text += characters[column - 1];
     pane.push_back(TrimRight(text));
   }
-  for (std::size_t i = pane.size(); i-- > 1;)
-    if (pane[i] == ">") return pane[i - 1];
+  // The row of a run's PC and the blank row of a stop message stand between the answer and the
+  // prompt; the answer is the last row with text (the PC alone at the right is not one).
+  for (std::size_t i = pane.size(); i-- > 1;) {
+    if (pane[i] != ">") continue;
+    for (std::size_t j = i; j-- > 0;)
+      if (!Trim(pane[j]).empty()) return pane[j];
+    return "";
+  }
   return "(no prompt in the command pane)";
 }
+
+namespace {
+
+bool IsCheck(const std::string& verb) {
+  static const std::set<std::string> checks = {"shows",  "lacks", "answer",   "output",
+                                               "stderr", "exit",  "contains", "dump"};
+  return checks.count(verb) > 0;
+}
+
+// The checks that look at the screen and the files as they are after the keys typed so far.
+struct Checkpoint {
+  std::string keys;
+  std::vector<const Directive*> checks;
+};
+
+// What one run left: its exit code, standard output and error, and the folder with its files.
+struct RunResult {
+  int exitCode = 0;
+  std::string output, errors;
+  std::vector<std::string> dumps;
+};
+
+}  // namespace
 
 std::vector<std::string> RunExample(const Example& example, const RunSetting& setting) {
   std::vector<std::string> failures;
@@ -367,35 +386,19 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
                        message);
   };
 
-  TemporaryDirectory work;
+  // The keys, and the points among them at which the checks look.
   std::string keys, arguments;
-  bool shell = false, exitGiven = false, anythingToRun = false;
+  bool shell = false;
+  std::vector<Checkpoint> checkpoints;
   for (const Directive& directive : example.directives) {
     const std::string& argument = directive.argument;
-    if (directive.verb == "copy") {
-      std::istringstream words(argument);
-      std::string from, as;
-      words >> from >> as;
-      if (as.empty()) as = fs::path(from).filename().string();
-      std::error_code error;
-      fs::copy_file(setting.repository / from, work.path() / as, error);
-      if (error) fail(directive, "cannot copy " + from + ": " + error.message());
-    } else if (directive.verb == "file") {
-      std::ofstream out(work.path() / Trim(argument), std::ios::binary);
-      for (const std::string& line : directive.lines) out << line << "\r\n";
-    } else if (directive.verb == "block") {
-      if (example.codeBlock.empty()) fail(directive, "no code block stands right before the block");
-      std::ofstream(work.path() / Trim(argument), std::ios::binary) << example.codeBlock;
-    } else if (directive.verb == "setup" || directive.verb == "keys") {
+    if (directive.verb == "setup" || directive.verb == "keys") {
       keys += argument;
-      anythingToRun = true;
     } else if (directive.verb == "type") {
       if (example.context.find(ReadableText(argument, TextKind::HelpText)) == std::string::npos)
         fail(directive, "the text before the block does not show " + Quote(argument));
-      std::string typed;
-      for (const char c : argument) typed += c == '<' ? std::string("<lt>") : std::string(1, c);
-      keys += typed + "<Enter>" + kPollAfterTypedLine;
-      anythingToRun = true;
+      for (const char c : argument) keys += c == '<' ? std::string("<lt>") : std::string(1, c);
+      keys += std::string("<Enter>") + kPollAfterTypedLine;
     } else if (directive.verb == "says") {
       if (example.context.find(ReadableText(argument, TextKind::HelpText)) == std::string::npos)
         fail(directive, "the text before the block does not say " + Quote(argument));
@@ -403,76 +406,106 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
       arguments += " " + argument;
     } else if (directive.verb == "run") {
       if (example.codeBlock.empty()) fail(directive, "no code block stands right before the block");
-      shell = anythingToRun = true;
-    } else if (directive.verb == "exit") {
-      exitGiven = true;
+      shell = true;
+    } else if (IsCheck(directive.verb)) {
+      if (checkpoints.empty() || checkpoints.back().keys != keys) checkpoints.push_back({keys, {}});
+      checkpoints.back().checks.push_back(&directive);
     }
   }
-  if (!anythingToRun) {
-    failures.push_back(where + "nothing to run (no type, keys or run)");
-    return failures;
-  }
+  // The whole example runs once more at the end unless a check already looks there.
+  if (checkpoints.empty() || checkpoints.back().keys != keys) checkpoints.push_back({keys, {}});
 
-  const std::string directory = "'" + work.path().string() + "'";
-  int exitCode;
-  if (shell) {
-    std::ofstream(work.path() / "example.sh", std::ios::binary) << example.codeBlock;
-    exitCode = Shell("cd " + directory + " && PATH='" + setting.program.parent_path().string() +
-                     "':\"$PATH\" sh example.sh >example.out 2>example.err </dev/null");
-  } else {
-    std::ofstream(work.path() / "keys.txt", std::ios::binary) << keys;
-    exitCode = Shell("cd " + directory + " && '" + setting.program.string() + "'" + arguments +
-                     " --script keys.txt >example.out 2>example.err </dev/null");
-  }
-  const std::string output = ReadFileBytes(work.path() / "example.out");
-  const std::string errors = ReadFileBytes(work.path() / "example.err");
-  const std::vector<std::string> dumps = Dumps(output);
-  const std::string screen = dumps.empty() ? "" : dumps.back();
-  const std::string shown = "\n--- screen:\n" + screen + "--- standard error:\n" + Tail(errors, 800);
-
-  for (const Directive& directive : example.directives) {
-    const std::string& argument = directive.argument;
-    if (directive.verb == "shows") {
-      if (screen.find(argument) == std::string::npos)
-        fail(directive, "the screen does not show " + Quote(argument) + shown);
-    } else if (directive.verb == "lacks") {
-      if (screen.find(argument) != std::string::npos) fail(directive, "the screen shows " + Quote(argument) + shown);
-    } else if (directive.verb == "answer") {
-      const std::string answer = LastAnswer(screen);
-      if (answer != argument)
-        fail(directive, "the last answer is " + Quote(answer) + ", not " + Quote(argument) + shown);
-    } else if (directive.verb == "output") {
-      if (output.find(argument) == std::string::npos)
-        fail(directive, "the output lacks " + Quote(argument) + "\n--- output:\n" + Tail(output));
-    } else if (directive.verb == "stderr") {
-      if (errors.find(argument) == std::string::npos)
-        fail(directive, "standard error lacks " + Quote(argument) + "\n--- standard error:\n" + Tail(errors));
-    } else if (directive.verb == "exit") {
-      if (std::to_string(exitCode) != Trim(argument))
-        fail(directive, "exit code " + std::to_string(exitCode) + ", not " + Trim(argument) + shown);
-    } else if (directive.verb == "contains") {
-      const std::size_t blank = argument.find(' ');
-      const std::string name = argument.substr(0, blank);
-      const std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
-      if (!fs::exists(work.path() / name))
-        fail(directive, name + " was not written");
-      else if (const std::string content = Cp437FileAsText(work.path() / name); content.find(text) == std::string::npos)
-        fail(directive, name + " lacks " + Quote(text) + "\n--- " + name + ":\n" + Tail(content));
-    } else if (directive.verb == "dump") {
-      const std::size_t blank = argument.find(' ');
-      const std::size_t number = std::strtoul(argument.substr(0, blank).c_str(), nullptr, 10);
-      const std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
-      if (number < 1 || number > dumps.size())
-        fail(directive,
-             "there is no dump " + std::to_string(number) + " (" + std::to_string(dumps.size()) + " in all)");
-      else if (dumps[number - 1].find(text) == std::string::npos)
-        fail(directive,
-             "dump " + std::to_string(number) + " does not show " + Quote(text) + "\n--- dump:\n" + dumps[number - 1]);
+  for (const Checkpoint& checkpoint : checkpoints) {
+    // Every run starts in a folder of its own, with the files the example puts there.
+    const testing::ScratchFolder work("zam-example-");
+    for (const Directive& directive : example.directives) {
+      if (directive.verb == "copy") {
+        std::istringstream words(directive.argument);
+        std::string from, as;
+        words >> from >> as;
+        if (as.empty()) as = fs::path(from).filename().string();
+        std::error_code error;
+        fs::copy_file(setting.repository / from, work / as, error);
+        if (error) fail(directive, "cannot copy " + from + ": " + error.message());
+      } else if (directive.verb == "file") {
+        std::ofstream out(work / Trim(directive.argument), std::ios::binary);
+        for (const std::string& line : directive.lines) out << line << "\r\n";
+      } else if (directive.verb == "script") {
+        std::string text;
+        for (const std::string& line : directive.lines) text += line + "\n";
+        work.Write(Trim(directive.argument), text);
+        fs::permissions(work / Trim(directive.argument), fs::perms::owner_exec, fs::perm_options::add);
+      } else if (directive.verb == "block") {
+        if (example.codeBlock.empty()) fail(directive, "no code block stands right before the block");
+        work.Write(Trim(directive.argument), example.codeBlock);
+      }
     }
+    // A run that does not end is stopped, so that a wrong example fails instead of hanging.
+    const std::string directory = "'" + work.path().string() + "'";
+    RunResult run;
+    if (shell) {
+      work.Write("example.sh", example.codeBlock);
+      run.exitCode = Shell("cd " + directory + " && PATH='" + setting.program.parent_path().string() +
+                           "':\"$PATH\" timeout 20 sh example.sh >example.out 2>example.err </dev/null");
+    } else {
+      work.Write("keys.txt", checkpoint.keys);
+      run.exitCode = Shell("cd " + directory + " && timeout 20 '" + setting.program.string() + "'" + arguments +
+                           " --script keys.txt >example.out 2>example.err </dev/null");
+    }
+    run.output = work.Read("example.out");
+    run.errors = work.Read("example.err");
+    run.dumps = Dumps(run.output);
+    const std::string screen = run.dumps.empty() ? "" : run.dumps.back();
+    const std::string shown = "\n--- screen:\n" + screen + "--- standard error:\n" + Tail(run.errors, 800);
+
+    bool exitChecked = false;
+    for (const Directive* check : checkpoint.checks) {
+      const Directive& directive = *check;
+      const std::string& argument = directive.argument;
+      if (directive.verb == "shows") {
+        if (screen.find(argument) == std::string::npos)
+          fail(directive, "the screen does not show " + Quote(argument) + shown);
+      } else if (directive.verb == "lacks") {
+        if (screen.find(argument) != std::string::npos) fail(directive, "the screen shows " + Quote(argument) + shown);
+      } else if (directive.verb == "answer") {
+        const std::string answer = LastAnswer(screen);
+        if (answer != argument)
+          fail(directive, "the last answer is " + Quote(answer) + ", not " + Quote(argument) + shown);
+      } else if (directive.verb == "output") {
+        if (run.output.find(argument) == std::string::npos)
+          fail(directive, "the output lacks " + Quote(argument) + "\n--- output:\n" + Tail(run.output));
+      } else if (directive.verb == "stderr") {
+        if (run.errors.find(argument) == std::string::npos)
+          fail(directive, "standard error lacks " + Quote(argument) + "\n--- standard error:\n" + Tail(run.errors));
+      } else if (directive.verb == "exit") {
+        exitChecked = true;
+        if (std::to_string(run.exitCode) != Trim(argument))
+          fail(directive, "exit code " + std::to_string(run.exitCode) + ", not " + Trim(argument) + shown);
+      } else if (directive.verb == "contains") {
+        const std::size_t blank = argument.find(' ');
+        const std::string name = argument.substr(0, blank);
+        const std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+        if (!fs::exists(work / name))
+          fail(directive, name + " was not written");
+        else if (const std::string content = Cp437FileAsText(work / name); content.find(text) == std::string::npos)
+          fail(directive, name + " lacks " + Quote(text) + "\n--- " + name + ":\n" + Tail(content));
+      } else if (directive.verb == "dump") {
+        const std::size_t blank = argument.find(' ');
+        const std::size_t number = std::strtoul(argument.substr(0, blank).c_str(), nullptr, 10);
+        const std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+        if (number < 1 || number > run.dumps.size())
+          fail(directive,
+               "there is no dump " + std::to_string(number) + " (" + std::to_string(run.dumps.size()) + " in all)");
+        else if (run.dumps[number - 1].find(text) == std::string::npos)
+          fail(directive, "dump " + std::to_string(number) + " does not show " + Quote(text) + "\n--- dump:\n" +
+                              run.dumps[number - 1]);
+      }
+    }
+    // A script's keys end while ZAM waits for the next one (exit code 3) unless the example quits;
+    // a shell example ends with 0 unless it says otherwise.
+    const bool expected = run.exitCode == 0 || (run.exitCode == 3 && !shell);
+    if (!exitChecked && !expected) failures.push_back(where + "exit code " + std::to_string(run.exitCode) + shown);
   }
-  // A script's keys end while ZAM waits for the next one (exit code 3) unless the example quits.
-  if (!exitGiven && exitCode != 0 && !(exitCode == 3 && !shell))
-    failures.push_back(where + "exit code " + std::to_string(exitCode) + shown);
   return failures;
 }
 

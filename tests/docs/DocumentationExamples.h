@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct Example {
   std::string codeBlock;  // the code block right before the block (for `run` and `block`), as a reader copies it
 };
 
+// How gtest names an example in its messages: file, line and name.
+void PrintTo(const Example& example, std::ostream* out);
+
 // The examples of one text; faults in the blocks themselves (an unknown directive, a block that
 // does not end) go to `faults` with the file and line.
 std::vector<Example> FindExamples(const std::string& file, const std::string& text, TextKind kind,
@@ -53,7 +57,8 @@ struct RunSetting {
 // Plays the example and returns what differs from what it expects (empty when it runs as written).
 std::vector<std::string> RunExample(const Example& example, const RunSetting& setting);
 
-// The command pane's last answer in a screen dump: the row above the last prompt, columns 41..79.
+// The command pane's last answer in a screen dump: the last row with text above the last prompt,
+// columns 41..79.
 std::string LastAnswer(const std::string& dump);
 
 }  // namespace zam::docs

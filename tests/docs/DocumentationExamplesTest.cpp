@@ -76,13 +76,18 @@ TEST(DocumentationExamples, BlocksAreWellFormedAndNamedOnce) {
         << example.file << ":" << example.line << ": a second example named " << example.name;
 }
 
-// The commands that the examples of one text type.
+// The commands that the examples of one text type, and the lines of the files they write (an
+// example of CONFIG.ZAM, a program).
 std::set<std::string> TypedLines(const std::string& file) {
   std::set<std::string> typed;
-  for (const Example& example : AllExamples().examples)
-    if (example.file == file)
-      for (const auto& directive : example.directives)
-        if (directive.verb == "type") typed.insert(zam::docs::ReadableText(directive.argument, TextKind::HelpText));
+  for (const Example& example : AllExamples().examples) {
+    if (example.file != file) continue;
+    for (const auto& directive : example.directives) {
+      if (directive.verb == "type") typed.insert(zam::docs::ReadableText(directive.argument, TextKind::HelpText));
+      if (directive.verb != "file") continue;
+      for (const std::string& line : directive.lines) typed.insert(zam::docs::ReadableText(line, TextKind::HelpText));
+    }
+  }
   return typed;
 }
 

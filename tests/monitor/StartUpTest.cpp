@@ -52,6 +52,16 @@ TEST(StartUp, QuitPromptAnswers) {
   }
 }
 
+// F1 at the quit question shows the help on quitting; Esc closes it and the question goes on.
+TEST(StartUp, F1AtTheQuitPromptShowsItsHelp) {
+  ProgramHarness harness;
+  const auto shown = harness.Run("Q<Enter><F1>");
+  EXPECT_NE(shown.Text().find("ZAM BEENDEN?"), std::string::npos) << shown.Text();
+  const auto ended = harness.Run("Q<Enter><F1><Esc>j<Enter>");
+  EXPECT_FALSE(ended.keysRanOut);
+  EXPECT_EQ(ended.exitCode, 0);
+}
+
 TEST(StartUp, TooLittleMemoryEndsWithCodeEightAndTheReport) {
   ProgramHarness harness;
   zam::platform::Heap heap;
