@@ -484,7 +484,8 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
       } else if (directive.verb == "contains") {
         const std::size_t blank = argument.find(' ');
         const std::string name = argument.substr(0, blank);
-        const std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+        std::string text = blank == std::string::npos ? "" : argument.substr(blank + 1);
+        for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
         if (!fs::exists(work / name))
           fail(directive, name + " was not written");
         else if (const std::string content = Cp437FileAsText(work / name); content.find(text) == std::string::npos)
