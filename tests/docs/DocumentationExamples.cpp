@@ -293,6 +293,8 @@ std::vector<Example> FindExamples(const std::string& file, const std::string& te
     for (std::size_t j = contextStart; j < i; ++j)
       if (!(kind == TextKind::HelpText && StartsWith(lines[j], "%%"))) context += lines[j] + "\n";
     example.context = ReadableText(context, kind);
+    // A block right after another one belongs to the same text.
+    if (example.context.empty() && !examples.empty() && contextStart > 0) example.context = examples.back().context;
     example.codeBlock = CodeBlockBefore(lines, i, kind);
     const std::string where = file + ":" + std::to_string(i + 1) + ": example " + name + ": ";
     if (name.empty()) faults.push_back(where + "the block has no name");
