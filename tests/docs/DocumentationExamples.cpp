@@ -21,8 +21,8 @@ namespace {
 
 const std::set<std::string>& KnownVerbs() {
   static const std::set<std::string> verbs = {
-      "copy", "file",  "script", "block",  "setup",  "type",   "keys", "says",     "arguments",
-      "run",  "shows", "lacks",  "answer", "output", "stderr", "exit", "contains", "dump",
+      "copy",  "file",  "script", "block",  "setup",  "type", "keys",     "says", "arguments", "run",
+      "shows", "lacks", "answer", "output", "stderr", "exit", "contains", "dump", "prints",
   };
   return verbs;
 }
@@ -172,36 +172,65 @@ std::string ManLineAsText(const std::string& line) {
   return "";
 }
 
-// The code block that ends right before line `end` (exclusive), as a reader would copy it.
-std::string CodeBlockBefore(const std::vector<std::string>& lines, std::size_t end, TextKind kind) {
-  std::size_t last = end;
-  while (last > 0 && Trim(lines[last - 1]).empty()) --last;
+std::string Indentation(const std::string& line) { return line.substr(0, line.find_first_not_of(' ')); }
+
+// The code blocks of lines [from, to), in order, each as a reader would copy it: a fenced or
+// indented block in Markdown, the lines between .nf and .fi in a manual page, a run of lines
+// indented by six blanks or more in the help texts (without their common indentation).
+std::vector<std::string> CodeBlocksIn(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
+                                      TextKind kind) {
+  std::vector<std::string> blocks;
   std::vector<std::string> code;
-  if (kind == TextKind::Markdown) {
-    if (last > 0 && StartsWith(Trim(lines[last - 1]), "```")) {
-      std::size_t first = last - 1;
-      while (first > 0 && !StartsWith(Trim(lines[first - 1]), "```")) --first;
-      if (first == 0) return "";
-      code.assign(lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(last - 1));
-    } else {
-      std::size_t first = last;
-      while (first > 0 && (StartsWith(lines[first - 1], "    ") || Trim(lines[first - 1]).empty())) --first;
-      while (first < last && Trim(lines[first]).empty()) ++first;
-      for (std::size_t i = first; i < last; ++i) code.push_back(lines[i].size() >= 4 ? lines[i].substr(4) : "");
+  bool open = false;
+  auto finish = [&] {
+    while (!code.empty() && Trim(code.back()).empty()) code.pop_back();
+    if (!code.empty()) {
+      std::size_t common = std::string::npos;
+      for (const std::string& line : code)
+        if (!Trim(line).empty()) common = std::min(common, Indentation(line).size());
+      std::string text;
+      for (const std::string& line : code) text += (line.size() >= common ? line.substr(common) : "") + "\n";
+      blocks.push_back(text);
     }
-  } else if (kind == TextKind::ManPage) {
-    while (last > 0 && (StartsWith(lines[last - 1], ".RE") || StartsWith(lines[last - 1], ".PP"))) --last;
-    if (last == 0 || !StartsWith(lines[last - 1], ".fi")) return "";
-    std::size_t first = last - 1;
-    while (first > 0 && !StartsWith(lines[first - 1], ".nf")) --first;
-    if (first == 0) return "";
-    for (std::size_t i = first; i < last - 1; ++i) code.push_back(UndoRoffEscapes(lines[i]));
-  } else {
-    return "";
+    code.clear();
+    open = false;
+  };
+  for (std::size_t i = from; i < to; ++i) {
+    const std::string& line = lines[i];
+    switch (kind) {
+      case TextKind::Markdown:
+        if (StartsWith(Trim(line), "```")) {
+          if (open)
+            finish();
+          else
+            open = true;
+        } else if (open) {
+          code.push_back("    " + line);
+        } else if (StartsWith(line, "    ") || (!code.empty() && Trim(line).empty())) {
+          code.push_back(line);
+        } else if (!code.empty()) {
+          finish();
+        }
+        break;
+      case TextKind::ManPage:
+        if (StartsWith(line, ".nf"))
+          open = true;
+        else if (StartsWith(line, ".fi"))
+          finish();
+        else if (open)
+          code.push_back(UndoRoffEscapes(line));
+        break;
+      case TextKind::HelpText:
+        if (StartsWith(line, "%%")) continue;
+        if (StartsWith(line, "      ") && !Trim(line).empty())
+          code.push_back(line);
+        else if (!code.empty())
+          finish();
+        break;
+    }
   }
-  std::string text;
-  for (const std::string& line : code) text += line + "\n";
-  return text;
+  if (kind != TextKind::ManPage) finish();
+  return blocks;
 }
 
 std::string ReadFileBytes(const fs::path& path) {
@@ -295,7 +324,7 @@ std::vector<Example> FindExamples(const std::string& file, const std::string& te
     example.context = ReadableText(context, kind);
     // A block right after another one belongs to the same text.
     if (example.context.empty() && !examples.empty() && contextStart > 0) example.context = examples.back().context;
-    example.codeBlock = CodeBlockBefore(lines, i, kind);
+    example.codeBlocks = CodeBlocksIn(lines, contextStart, i, kind);
     const std::string where = file + ":" + std::to_string(i + 1) + ": example " + name + ": ";
     if (name.empty()) faults.push_back(where + "the block has no name");
     bool closed = false;
@@ -333,6 +362,18 @@ std::vector<Example> FindExamples(const std::string& file, const std::string& te
   return examples;
 }
 
+const std::string* CodeBlockOf(const Example& example, const Directive& directive) {
+  // The number is the last word of `run N`, `block NAME N` and `prints N`; without it, 1.
+  std::istringstream words(directive.argument);
+  std::vector<std::string> all;
+  for (std::string word; words >> word;) all.push_back(word);
+  std::size_t number = 1;
+  const std::size_t named = directive.verb == "block" ? 1 : 0;
+  if (all.size() > named) number = std::strtoul(all.back().c_str(), nullptr, 10);
+  if (number < 1 || number > example.codeBlocks.size()) return nullptr;
+  return &example.codeBlocks[example.codeBlocks.size() - number];
+}
+
 void PrintTo(const Example& example, std::ostream* out) {
   *out << example.file << ":" << example.line << " " << example.name;
 }
@@ -360,7 +401,7 @@ std::string LastAnswer(const std::string& dump) {
 namespace {
 
 bool IsCheck(const std::string& verb) {
-  static const std::set<std::string> checks = {"shows",  "lacks", "answer",   "output",
+  static const std::set<std::string> checks = {"shows",  "lacks", "answer",   "output", "prints",
                                                "stderr", "exit",  "contains", "dump"};
   return checks.count(verb) > 0;
 }
@@ -391,6 +432,7 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
   // The keys, and the points among them at which the checks look.
   std::string keys, arguments;
   bool shell = false;
+  const std::string* script = nullptr;
   std::vector<Checkpoint> checkpoints;
   for (const Directive& directive : example.directives) {
     const std::string& argument = directive.argument;
@@ -407,7 +449,8 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
     } else if (directive.verb == "arguments") {
       arguments += " " + argument;
     } else if (directive.verb == "run") {
-      if (example.codeBlock.empty()) fail(directive, "no code block stands right before the block");
+      script = CodeBlockOf(example, directive);
+      if (script == nullptr) fail(directive, "no such code block before the block");
       shell = true;
     } else if (IsCheck(directive.verb)) {
       if (checkpoints.empty() || checkpoints.back().keys != keys) checkpoints.push_back({keys, {}});
@@ -438,15 +481,21 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
         work.Write(Trim(directive.argument), text);
         fs::permissions(work / Trim(directive.argument), fs::perms::owner_exec, fs::perm_options::add);
       } else if (directive.verb == "block") {
-        if (example.codeBlock.empty()) fail(directive, "no code block stands right before the block");
-        work.Write(Trim(directive.argument), example.codeBlock);
+        const std::string* block = CodeBlockOf(example, directive);
+        std::istringstream words(directive.argument);
+        std::string name;
+        words >> name;
+        if (block == nullptr)
+          fail(directive, "no such code block before the block");
+        else
+          work.Write(name, *block);
       }
     }
     // A run that does not end is stopped, so that a wrong example fails instead of hanging.
     const std::string directory = "'" + work.path().string() + "'";
     RunResult run;
     if (shell) {
-      work.Write("example.sh", example.codeBlock);
+      work.Write("example.sh", script != nullptr ? *script : "exit 99\n");
       run.exitCode = Shell("cd " + directory + " && PATH='" + setting.program.parent_path().string() +
                            "':\"$PATH\" timeout 20 sh example.sh >example.out 2>example.err </dev/null");
     } else {
@@ -476,6 +525,14 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
       } else if (directive.verb == "output") {
         if (run.output.find(argument) == std::string::npos)
           fail(directive, "the output lacks " + Quote(argument) + "\n--- output:\n" + Tail(run.output));
+      } else if (directive.verb == "prints") {
+        const std::string* block = CodeBlockOf(example, directive);
+        std::string printed;
+        for (const std::string& line : SplitLines(run.output)) printed += TrimRight(line) + "\n";
+        if (block == nullptr)
+          fail(directive, "no such code block before the block");
+        else if (printed != *block)
+          fail(directive, "the output is not the code block shown\n--- output:\n" + printed + "--- shown:\n" + *block);
       } else if (directive.verb == "stderr") {
         if (run.errors.find(argument) == std::string::npos)
           fail(directive, "standard error lacks " + Quote(argument) + "\n--- standard error:\n" + Tail(run.errors));

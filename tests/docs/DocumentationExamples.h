@@ -33,9 +33,14 @@ struct Example {
   int line = 0;      // the line of "example NAME"
   std::string name;
   std::vector<Directive> directives;
-  std::string context;    // the readable text before the block, back to the previous block or section
-  std::string codeBlock;  // the code block right before the block (for `run` and `block`), as a reader copies it
+  std::string context;  // the readable text before the block, back to the previous block or section
+  // The code blocks of that text, as a reader copies them; `run N`, `block NAME N` and `prints N`
+  // name one by counting up from the block (1, the default: the nearest).
+  std::vector<std::string> codeBlocks;
 };
+
+// The code block that a `run`, `block` or `prints` directive names; nothing when there is none.
+const std::string* CodeBlockOf(const Example& example, const Directive& directive);
 
 // How gtest names an example in its messages: file, line and name.
 void PrintTo(const Example& example, std::ostream* out);

@@ -161,8 +161,9 @@ TEST(DocumentationExamples, EveryCodeBlockThatRunsZamIsRun) {
     for (const Example& example : AllExamples().examples)
       if (example.file == file)
         for (const auto& directive : example.directives)
-          if (directive.verb == "run" || directive.verb == "block")
-            run.insert(zam::docs::ReadableText(example.codeBlock, TextKind::HelpText));
+          if (const std::string* block = zam::docs::CodeBlockOf(example, directive);
+              block != nullptr && (directive.verb == "run" || directive.verb == "block"))
+            run.insert(zam::docs::ReadableText(*block, TextKind::HelpText));
     const bool manPage = std::string(file) == "doc/zam.1";
     const std::vector<std::string> lines = Lines(ReadSource(file));
     std::string block;
