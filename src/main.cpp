@@ -40,8 +40,8 @@ void PrintHelp() {
                "  /H              open the documentation in the editor first\n"
                "  /L              run with a reduced 4 KiB memory block\n"
                "  --script FILE   run without a terminal, reading keys from FILE (- for standard\n"
-               "                  input) in the key notation of the README; the screen is written\n"
-               "                  out at every <Dump> and at the end\n"
+               "                  input) in the key notation of the manual page (man zam); the\n"
+               "                  screen is written out at every <Dump> and at the end\n"
                "  --dump FILE     write the screen dumps to FILE instead of standard output\n"
                "  --attributes    add the attribute bytes to every screen dump\n"
                "  --heap-limit N  pretend that only N bytes of memory are free\n"
@@ -55,7 +55,10 @@ void PrintHelp() {
                "  -j N            with --check: check N files at once (default: all processors)\n"
                "  --time-limit S  with --check: stop a case that has run S seconds (default 10)\n"
                "  --help          show this help\n"
-               "  --version       show the version\n";
+               "  --version       show the version\n"
+               "\n"
+               "man zam describes every option and the keys; ED ZAM.DOC at the prompt shows the\n"
+               "manual (German).\n";
 }
 
 // The program's texts are code page 437; the host's standard error takes UTF-8. Line ends stay

@@ -21,8 +21,8 @@ namespace {
 
 const std::set<std::string>& KnownVerbs() {
   static const std::set<std::string> verbs = {
-      "copy",  "file",  "script", "block",  "setup",  "type", "keys",     "says", "arguments", "run",
-      "shows", "lacks", "answer", "output", "stderr", "exit", "contains", "dump", "prints",
+      "copy", "file",  "script", "block", "setup",  "type",   "keys",   "says", "arguments", "environment", "alone",
+      "run",  "shell", "shows",  "lacks", "answer", "output", "stderr", "exit", "contains",  "dump",        "prints",
   };
   return verbs;
 }
@@ -222,10 +222,19 @@ std::vector<std::string> CodeBlocksIn(const std::vector<std::string>& lines, std
         break;
       case TextKind::HelpText:
         if (StartsWith(line, "%%")) continue;
-        if (StartsWith(line, "      ") && !Trim(line).empty())
+        if (StartsWith(line, "      ") && !Trim(line).empty()) {
           code.push_back(line);
-        else if (!code.empty())
+        } else if (!code.empty() && Trim(line).empty()) {
+          // A blank line stays in the block when the block goes on below it.
+          std::size_t next = i + 1;
+          while (next < to && Trim(lines[next]).empty()) ++next;
+          if (next < to && StartsWith(lines[next], "      "))
+            code.push_back("");
+          else
+            finish();
+        } else if (!code.empty()) {
           finish();
+        }
         break;
     }
   }
@@ -322,9 +331,12 @@ std::vector<Example> FindExamples(const std::string& file, const std::string& te
     for (std::size_t j = contextStart; j < i; ++j)
       if (!(kind == TextKind::HelpText && StartsWith(lines[j], "%%"))) context += lines[j] + "\n";
     example.context = ReadableText(context, kind);
-    // A block right after another one belongs to the same text.
-    if (example.context.empty() && !examples.empty() && contextStart > 0) example.context = examples.back().context;
     example.codeBlocks = CodeBlocksIn(lines, contextStart, i, kind);
+    // A block right after another one belongs to the same text.
+    if (example.context.empty() && !examples.empty() && contextStart > 0) {
+      example.context = examples.back().context;
+      example.codeBlocks = examples.back().codeBlocks;
+    }
     const std::string where = file + ":" + std::to_string(i + 1) + ": example " + name + ": ";
     if (name.empty()) faults.push_back(where + "the block has no name");
     bool closed = false;
@@ -433,6 +445,8 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
   std::string keys, arguments;
   bool shell = false;
   const std::string* script = nullptr;
+  std::string command, environment;
+  bool alone = false;  // the program runs from a folder of its own, without its help files
   std::vector<Checkpoint> checkpoints;
   for (const Directive& directive : example.directives) {
     const std::string& argument = directive.argument;
@@ -448,9 +462,18 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
         fail(directive, "the text before the block does not say " + Quote(argument));
     } else if (directive.verb == "arguments") {
       arguments += " " + argument;
+    } else if (directive.verb == "environment") {
+      const std::size_t equals = argument.find('=');
+      environment += argument.substr(0, equals) + "='" + argument.substr(equals + 1) + "' ";
+    } else if (directive.verb == "alone") {
+      alone = true;
     } else if (directive.verb == "run") {
       script = CodeBlockOf(example, directive);
       if (script == nullptr) fail(directive, "no such code block before the block");
+      shell = true;
+    } else if (directive.verb == "shell") {
+      command = directive.argument + "\n";
+      script = &command;
       shell = true;
     } else if (IsCheck(directive.verb)) {
       if (checkpoints.empty() || checkpoints.back().keys != keys) checkpoints.push_back({keys, {}});
@@ -470,9 +493,10 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
         words >> from >> as;
         if (as.empty()) as = fs::path(from).filename().string();
         std::error_code error;
-        fs::copy_file(setting.repository / from, work / as, error);
+        fs::copy(setting.repository / from, work / as, fs::copy_options::recursive, error);
         if (error) fail(directive, "cannot copy " + from + ": " + error.message());
       } else if (directive.verb == "file") {
+        fs::create_directories((work / Trim(directive.argument)).parent_path());
         std::ofstream out(work / Trim(directive.argument), std::ios::binary);
         for (const std::string& line : directive.lines) out << line << "\r\n";
       } else if (directive.verb == "script") {
@@ -496,12 +520,18 @@ std::vector<std::string> RunExample(const Example& example, const RunSetting& se
     RunResult run;
     if (shell) {
       work.Write("example.sh", script != nullptr ? *script : "exit 99\n");
-      run.exitCode = Shell("cd " + directory + " && PATH='" + setting.program.parent_path().string() +
-                           "':\"$PATH\" timeout 20 sh example.sh >example.out 2>example.err </dev/null");
+      run.exitCode = Shell("cd " + directory + " && PATH='" + setting.program.parent_path().string() + "':\"$PATH\" " +
+                           environment + "timeout 20 sh example.sh >example.out 2>example.err </dev/null");
     } else {
       work.Write("keys.txt", checkpoint.keys);
-      run.exitCode = Shell("cd " + directory + " && timeout 20 '" + setting.program.string() + "'" + arguments +
-                           " --script keys.txt >example.out 2>example.err </dev/null");
+      fs::path program = setting.program;
+      if (alone) {
+        fs::create_directories(work / "alone");
+        fs::copy_file(setting.program, work / "alone/zam");
+        program = work / "alone/zam";
+      }
+      run.exitCode = Shell("cd " + directory + " && timeout 20 env " + environment + "'" + program.string() + "'" +
+                           arguments + " --script keys.txt >example.out 2>example.err </dev/null");
     }
     run.output = work.Read("example.out");
     run.errors = work.Read("example.err");

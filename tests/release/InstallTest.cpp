@@ -113,6 +113,16 @@ TEST(ManualPage, RendersWithoutWarnings) {
     EXPECT_NE(text.find(heading), std::string::npos) << heading;
 }
 
+// The usage text points to what is installed with the program (the manual page), not to the
+// README, which only the source has.
+TEST(Usage, PointsToTheManualPage) {
+  TemporaryDirectory work;
+  ASSERT_EQ(Shell("'" + std::string(ZAM_BINARY) + "' --help", work.path() / "usage.txt"), 0);
+  const std::string usage = ReadText(work.path() / "usage.txt");
+  EXPECT_NE(usage.find("man zam"), std::string::npos) << usage;
+  EXPECT_EQ(usage.find("README"), std::string::npos) << usage;
+}
+
 // `make run` builds the program and its help files only: the tests and benchmarks, which take most
 // of a build's time, are left to `make test` and `make bench`.
 TEST(MakeRun, BuildsOnlyTheProgram) {
