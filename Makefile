@@ -53,7 +53,8 @@ asan: build-asan/build.ninja
 FUZZ_SECONDS ?= 20
 FUZZERS = HexRecordFuzzer ConfigFuzzer KeyDecoderFuzzer KeyScriptFuzzer AssemblerFuzzer CommandLineFuzzer \
           DisassemblerFuzzer ExtendedAssemblerFuzzer \
-          ListingFuzzer ConfigFileFuzzer WatchpointFuzzer CpuFuzzer HelpFuzzer
+          ListingFuzzer ConfigFileFuzzer WatchpointFuzzer CpuFuzzer HelpFuzzer \
+          BlockOperationsFuzzer
 
 build-fuzz/build.ninja:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -260,7 +260,16 @@ void Editor::SplitLine() {
 
 void Editor::TypeCharacter(std::uint8_t character) { model_.InsertChar(character); }
 
-void Editor::TypeControlCode() { model_.InsertChar(ReadKey()); }
+void Editor::TypeControlCode() {
+  // Line feed, carriage return and Ctrl-Z end a line or the text in a file: stored in a line, they
+  // would cut the file there when it is loaded again. They are refused (a function key, whose
+  // routine has run, gives the line feed).
+  const std::uint8_t key = ReadKey();
+  if (key == 10 || key == 13 || key == 26)
+    Beep();
+  else
+    model_.InsertChar(key);
+}
 
 void Editor::TextTop() {
   model_.TextTop();

@@ -74,7 +74,9 @@ void TextModel::MarkLine() {
 bool TextModel::BlockValid() const {
   const BlockMark& begin = blockBegin_;
   const BlockMark& end = blockEnd_;
-  if (!begin.set || !end.set || begin.line < 1 || text_.LineCount() < end.line) return false;
+  if (!begin.set || !end.set || begin.line < 1 || begin.column < 1 || end.column < 1 ||
+      text_.LineCount() < end.line)
+    return false;
   return begin.line < end.line || (begin.line == end.line && begin.column < end.column);
 }
 
@@ -96,11 +98,12 @@ void TextModel::LocateBlock() {
   blockEnd_.node = text_.NodeAt(blockEnd_.line);
 }
 
-void TextModel::DeleteBlockText() {
+bool TextModel::DeleteBlockText() {
   // Every caller has committed the line buffer: all lines are their stored texts here.
   BlockMark& begin = blockBegin_;
   BlockMark& end = blockEnd_;
   const int width = end.column - begin.column;
+  bool apart = false;
   if (begin.line == end.line || modes_.columnBlocks) {
     LineNode* node = begin.node;
     for (int line = begin.line; line <= end.line && node != nullptr; ++line, node = node->next)
@@ -108,17 +111,30 @@ void TextModel::DeleteBlockText() {
   } else {
     const std::string& first = begin.node->text;
     const std::string& last = end.node->text;
-    std::string joined =
-        first.substr(0, std::min<std::size_t>(first.size(), static_cast<std::size_t>(begin.column - 1)));
-    if (end.column - 1 < static_cast<int>(last.size())) joined += last.substr(static_cast<std::size_t>(end.column - 1));
+    const std::string head = Piece(first, 1, begin.column - 1);
+    const std::string tail = end.column >= 1 && end.column - 1 < static_cast<int>(last.size())
+                                 ? last.substr(static_cast<std::size_t>(end.column - 1))
+                                 : std::string();
+    // A joined line beyond 255 characters would lose its end: the rest of the last line stays a
+    // line of its own, as a join that does not fit leaves the lines apart.
+    apart = head.size() + tail.size() > common::kMaxLineLength;
     const bool cursorRemoved = cursor_.line > begin.line && cursor_.line <= end.line;
-    text_.ReplaceText(begin.node, joined);
-    for (int line = begin.line + 1; line <= end.line; ++line) text_.RemoveLine(begin.node->next);
-    end.node = begin.node;
-    if (cursorRemoved) current_ = begin.node;
+    const bool cursorOnTail = apart && cursor_.line == end.line;
+    text_.ReplaceText(begin.node, apart ? head : head + tail);
+    if (apart) {
+      text_.ReplaceText(end.node, tail);
+      for (int line = begin.line + 1; line < end.line; ++line) text_.RemoveLine(begin.node->next);
+      if (cursorOnTail) current_ = end.node;
+      Refuse();
+    } else {
+      for (int line = begin.line + 1; line <= end.line; ++line) text_.RemoveLine(begin.node->next);
+      end.node = begin.node;
+    }
+    if (cursorRemoved && !cursorOnTail) current_ = begin.node;
   }
   lineBuffer_ = current_->text;
   modified_ = true;
+  return apart;
 }
 
 std::vector<std::string> TextModel::CopyBlockToList() const {
@@ -162,10 +178,11 @@ bool TextModel::ColumnInsertFits(bool afterDeletion) const {
   return true;
 }
 
-void TextModel::InsertLines(const std::vector<std::string>& list) {
-  if (list.empty()) return;
+bool TextModel::InsertLines(const std::vector<std::string>& list) {
+  if (list.empty()) return true;
   const BlockMark& begin = blockBegin_;
   const BlockMark& end = blockEnd_;
+  bool joined = true;
   if (modes_.columnBlocks && begin.line != end.line) {
     const int width = end.column - begin.column;
     int moved = 0;
@@ -201,10 +218,22 @@ void TextModel::InsertLines(const std::vector<std::string>& list) {
       text_.InsertLineAfter(node, list.back());
       text_.InsertLineAfter(node, tail);
     }
-    JoinNextLine();
+    joined = JoinNextLine();
   }
   CommitLine();
   modified_ = true;
+  return joined;
+}
+
+void TextModel::MarksPastRefusedJoin(int count, int column) {
+  blockBegin_.line += 1;
+  blockBegin_.column = 1;
+  blockEnd_.line += 1;
+  if (count == 1) blockEnd_.column -= column - 1;
+}
+
+void TextModel::ClampMarks() {
+  for (BlockMark* mark : {&blockBegin_, &blockEnd_}) mark->column = std::max(mark->column, 1);
 }
 
 BlockOutcome TextModel::DeleteBlock() {
@@ -212,23 +241,26 @@ BlockOutcome TextModel::DeleteBlock() {
   BlockMark& begin = blockBegin_;
   BlockMark& end = blockEnd_;
   const int height = end.line - begin.line;
-  const bool onEndLine = !modes_.columnBlocks && height > 0 && cursor_.line == end.line && cursor_.column > end.column;
+  const bool onEndLine =
+      !modes_.columnBlocks && height > 0 && cursor_.line == end.line && cursor_.column > end.column;
   const bool inBlock = CursorInBlock() || (!modes_.columnBlocks && CursorAtMark(end));
   CommitLine();
   LocateBlock();
-  DeleteBlockText();
+  const bool apart = DeleteBlockText();
+  // The lines the deletion took out: with the rest of the last line kept apart, one less.
+  const int removed = apart ? height - 1 : height;
   if (inBlock) {
     cursor_.row = std::max(1, cursor_.row - (cursor_.line - begin.line));
     cursor_.line = begin.line;
     cursor_.column = begin.column;
   } else if (onEndLine) {
-    // The rest of the block's last line now continues its first line.
-    cursor_.row = std::max(1, cursor_.row - height);
-    cursor_.line = begin.line;
-    cursor_.column -= end.column - begin.column;
+    // The rest of the block's last line now continues its first line, or stands apart below it.
+    cursor_.row = std::max(1, cursor_.row - removed);
+    cursor_.line = begin.line + (apart ? 1 : 0);
+    cursor_.column -= apart ? end.column - 1 : end.column - begin.column;
   } else if (!modes_.columnBlocks && cursor_.line > end.line) {
-    if (cursor_.line - end.line < cursor_.row) cursor_.row = std::max(1, cursor_.row - height);
-    cursor_.line -= height;
+    if (cursor_.line - end.line < cursor_.row) cursor_.row = std::max(1, cursor_.row - removed);
+    cursor_.line -= removed;
   }
   begin.set = false;
   end.set = false;
@@ -246,7 +278,7 @@ BlockOutcome TextModel::CopyBlock() {
   // A block is copied whole or not at all: half a copy would silently drop its middle lines.
   if (!ListFits(list)) return BlockOutcome::NoMemory;
   if (!ColumnInsertFits(false)) return BlockOutcome::TooLong;
-  InsertLines(list);
+  const bool joined = InsertLines(list);
   if (begin.line == end.line) {
     end.line = cursor_.line;
     end.column += cursor_.column - begin.column;
@@ -256,6 +288,8 @@ BlockOutcome TextModel::CopyBlock() {
   }
   begin.column = cursor_.column;
   begin.line = cursor_.line;
+  if (!joined) MarksPastRefusedJoin(static_cast<int>(list.size()), cursor_.column);
+  ClampMarks();
   return BlockOutcome::Done;
 }
 
@@ -273,23 +307,29 @@ BlockOutcome TextModel::MoveBlock() {
   const bool onEndLine = !sameLine && cursor_.line == end.line;
   const std::vector<std::string> list = CopyBlockToList();
   if (!ColumnInsertFits(true)) return BlockOutcome::TooLong;
-  DeleteBlockText();
+  const bool apart = DeleteBlockText();
+  // The lines the deletion took out: with the rest of the last line kept apart, one less.
+  const int removed = apart ? height - 1 : height;
   if (sameLine && cursor_.line >= begin.line && cursor_.line <= end.line && cursor_.column > begin.column)
     cursor_.column -= width;
-  if (onEndLine) cursor_.column -= end.column - begin.column;  // that line now continues the first
-  InsertLines(list);
+  // That line now continues the first, or stands apart below it.
+  if (onEndLine) cursor_.column -= apart ? end.column - 1 : end.column - begin.column;
+  const int insertedAt = cursor_.column;
+  const bool joined = InsertLines(list);
   if (sameLine) {
     end.column = cursor_.column + width;
   } else if (cursor_.line >= end.line) {
     const int row = cursor_.row;
     if (cursor_.line - end.line < row &&
-        ((cursor_.line - begin.line < row && row > height) || cursor_.line - height < row))
-      cursor_.row = std::max(1, row - height);
-    cursor_.line -= height;
+        ((cursor_.line - begin.line < row && row > removed) || cursor_.line - removed < row))
+      cursor_.row = std::max(1, row - removed);
+    cursor_.line -= removed;
   }
   begin.column = cursor_.column;
   begin.line = cursor_.line;
   end.line = cursor_.line + height;
+  if (!joined) MarksPastRefusedJoin(static_cast<int>(list.size()), insertedAt);
+  ClampMarks();
   SetUpCursor();
   modified_ = true;
   return BlockOutcome::Done;
@@ -329,7 +369,7 @@ void TextModel::InsertBlockFile(const std::vector<std::string>& lines) {
     blockEnd_.column = static_cast<int>(lines.back().size()) + 1 + (count == 1 ? blockBegin_.column - 1 : 0);
     blockEnd_.set = true;
     modes_.columnBlocks = false;
-    InsertLines(lines);
+    if (!InsertLines(lines)) MarksPastRefusedJoin(count, blockBegin_.column);
   }
   modified_ = true;
 }

@@ -214,10 +214,21 @@ class TextModel {
   // the cursor's line before the join): marks on the joined line move up onto the same text.
   void MarksAfterJoin(int joinColumn);
   void LocateBlock();
-  void DeleteBlockText();
+  // Removes the located block. True when a stream block's first and last line could not be joined
+  // (together beyond 255 characters): the rest of the last line then stays a line of its own
+  // behind the first, and the refusal is counted.
+  bool DeleteBlockText();
   // The block's text (located first); column blocks give whole lines from column 1.
   std::vector<std::string> CopyBlockToList() const;
-  void InsertLines(const std::vector<std::string>& list);
+  // Inserts the list at the cursor. False when the list's first line could not join the cursor's
+  // line (together beyond 255 characters): the inserted text then starts at column 1 of the next
+  // line.
+  bool InsertLines(const std::vector<std::string>& list);
+  // After an insertion of `count` lines whose first line could not join the cursor's line at
+  // `column`: the marks, set as if it had joined, move onto the text inserted.
+  void MarksPastRefusedJoin(int count, int column);
+  // No mark stands left of column 1.
+  void ClampMarks();
   // True when a copy of `list` leaves the heap at or above the reserve.
   bool ListFits(const std::vector<std::string>& list) const;
   // True when a column block inserted at the cursor leaves every line within 255 characters

@@ -57,6 +57,10 @@ TEST(BlockCommands, CopyAndMove) {
       {"a copy that would overfill the line keeps the rest of the line apart",
        {std::string(200, 'a'), std::string(100, 'b')}, MarkBlock(1, 1, 1, 201) + GoTo(2, 1) + "<C-K>c",
        {std::string(200, 'a'), std::string(200, 'a'), std::string(100, 'b')}, 2, 1, {true, 2, 1, 2, 201}},
+      {"a copy whose first line cannot join the cursor's line is marked where it stands",
+       {std::string(100, 'a'), std::string(249, 'x')}, MarkBlock(1, 1, 1, 101) + GoTo(2, 200) + "<C-K>c",
+       {std::string(100, 'a'), std::string(199, 'x'), std::string(100, 'a') + std::string(50, 'x')}, 2, 200,
+       {true, 3, 1, 3, 101}},
       {"columns that would push a line beyond 255 are refused", {"abcd", "efgh", std::string(254, 'x'), "z"},
        "<C-K>n" + MarkBlock(1, 2, 2, 4) + GoTo(3, 2) + "<C-K>c", {"abcd", "efgh", std::string(254, 'x'), "z"}, 3, 2,
        {true, 1, 2, 2, 4}},
@@ -81,6 +85,48 @@ TEST(BlockCommands, CopyAndMove) {
        {true, 3, 2, 4, 4}},
   });
   // clang-format on
+}
+
+// A column block whose begin stands right of its end (width below 0) copies and deletes nothing;
+// its marks, moved to the target, never go below column 1, and a later stream deletion of them
+// works on the text they mark instead of aborting the program.
+TEST(BlockCommands, AColumnBlockOfNegativeWidthMovesNoTextAndNoMarkBelowColumnOne) {
+  const Lines text = {"eins zwei", "drei vier", "fuenf sechs", "sieben"};
+  // ^K N, End, ^K B, Down, Home, ^K K, Down, Down: begin at (1, 10), end at (2, 1), cursor on line 4.
+  const std::string marked = "<C-K>n<End><C-K>b<Down><Home><C-K>k<Down><Down>";
+  const Lines extended = {"eins zwei", "drei vier", "fuenf sechs", "sieben", ""};  // the rectangle's 2nd row
+  // clang-format off
+  RunCases({
+      {"moved: the marks at the target", text, marked + "<C-K>v", extended, 4, 1, {true, 4, 1, 5, 1}},
+      {"copied: the marks at the target", text, marked + "<C-K>c", extended, 4, 1, {true, 4, 1, 5, 1}},
+      {"moved, then deleted as a stream", text, marked + "<C-K>v<C-K>n<C-K>y",
+       {"eins zwei", "drei vier", "fuenf sechs", ""}, 4, 1, kNone},
+      {"copied, then deleted as a stream", text, marked + "<C-K>c<C-K>n<C-K>y",
+       {"eins zwei", "drei vier", "fuenf sechs", ""}, 4, 1, kNone},
+  });
+  // clang-format on
+}
+
+// A stream block deleted or moved away whose first line's start and last line's rest would make
+// more than 255 characters: the rest stays a line of its own (with a beep), nothing is cut.
+TEST(BlockCommands, AJoinOfTheBlocksEndsThatWouldNotFitLeavesTheLinesApart) {
+  const std::string a(200, 'a');
+  const std::string b(200, 'b');
+  // clang-format off
+  RunCases({
+      {"deleted", {a, "mid", b}, MarkBlock(1, 201, 3, 1) + "<C-K>y", {a, b}, 1, 201, kNone},
+      {"deleted, the cursor behind the block on its last line", {a, "mid", std::string(100, 'b') + std::string(100, 'c')},
+       MarkBlock(1, 201, 3, 101) + GoTo(3, 150) + "<C-K>y", {a, std::string(100, 'c')}, 2, 50, kNone},
+      {"deleted, the cursor below the block", {a, "mid", b, "below"}, MarkBlock(1, 201, 3, 1) + GoTo(4, 3) + "<C-K>y",
+       {a, b, "below"}, 3, 3, kNone},
+      {"moved", {a, "mid", b, "target"}, MarkBlock(1, 201, 3, 1) + GoTo(4, 1) + "<C-K>v",
+       {a, b, "", "mid", "target"}, 3, 1, {true, 3, 1, 5, 1}},
+  });
+  // clang-format on
+  EditorOnConsole run(MarkBlock(1, 201, 3, 1) + "<C-K>y");
+  run.SetText({a, "mid", b});
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(run.console().beepCount(), 1);
 }
 
 TEST(BlockCommands, MarkWordAndLine) {

@@ -118,6 +118,23 @@ TEST_F(BlockFiles, ReadingIntoOneLineAndTheQuestions) {
   }
 }
 
+// The file's first line cannot join the cursor's line (199 + 100 characters): it stands on a line
+// of its own, and the marks cover exactly the three lines read, not one line short.
+TEST_F(BlockFiles, TheMarksCoverWhatWasReadWhenItsFirstLineStandsApart) {
+  Write("HUNDRED.TXT",
+        std::string(100, 'a') + "\r\n" + std::string(100, 'b') + "\r\n" + std::string(100, 'c') + "\r\n");
+  EditorOnConsole run(GoTo(1, 200) + "<C-K>rHUNDRED.TXT<Enter>");
+  run.SetText({std::string(249, 'x')});
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(run.Lines(), (Lines{std::string(199, 'x'), std::string(100, 'a'), std::string(100, 'b'),
+                                std::string(100, 'c') + std::string(50, 'x')}));
+  const auto& state = run.editor().model();
+  EXPECT_EQ(state.blockBegin().line, 2);
+  EXPECT_EQ(state.blockBegin().column, 1);
+  EXPECT_EQ(state.blockEnd().line, 4);
+  EXPECT_EQ(state.blockEnd().column, 101);
+}
+
 TEST_F(BlockFiles, ReadingSwitchesColumnBlocksOff) {
   Write("PART.TXT", "cde");
   EditorOnConsole run("<C-K>n<C-K>rPART.TXT<Enter>");

@@ -36,6 +36,20 @@ TEST(EditCommands, Typing) {
   // clang-format on
 }
 
+// Line feed, carriage return and Ctrl-Z would end the line or the text when the file is loaded
+// again: Ctrl-P refuses them with a beep (a function key, whose routine runs, gives the line feed).
+TEST(EditCommands, CtrlPRefusesTheBytesThatEndALineOrTheText) {
+  for (const char* key : {"<C-Z>", "<Enter>", "<C-J>", "<F5>"}) {
+    SCOPED_TRACE(key);
+    EditorOnConsole run(std::string("<Right><C-P>") + key);
+    run.SetText({"ab"});
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(run.Lines(), std::vector<std::string>{"ab"});
+    EXPECT_EQ(run.cursor().column, 2);
+    EXPECT_EQ(run.console().beepCount(), 1);
+  }
+}
+
 TEST(EditCommands, TypingIntoAFullLineBeeps) {
   EditorOnConsole run("xy");
   run.SetText({std::string(255, 'a')});
