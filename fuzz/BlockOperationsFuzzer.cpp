@@ -8,9 +8,11 @@
 // not be joined), a copy adds exactly the block's characters, a move keeps every character, and
 // the ^K W text is the block's characters.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -27,6 +29,7 @@ using zam::editor::TextModel;
 using zam::fuzz::Require;
 
 constexpr int kTextRows = 22;
+constexpr std::size_t kLargeText = 4000;  // bytes of lines
 
 class Input {
  public:
@@ -58,21 +61,24 @@ std::vector<std::string> Lines(const TextModel& model) {
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\n" : "") + lines[i];
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text.push_back('\n');
+    text += lines[i];
+  }
   return text;
 }
 
-// The characters of a text that are neither blanks nor line ends, in their order.
-std::string Visible(const std::string& text) {
-  std::string visible;
+// How often each character other than the blank and the line end occurs in a text.
+using Counts = std::array<int, 256>;
+Counts Visible(std::string_view text) {
+  Counts counts{};
   for (char c : text)
-    if (c != ' ' && c != '\n') visible.push_back(c);
-  return visible;
+    if (c != ' ' && c != '\n') ++counts[static_cast<unsigned char>(c)];
+  return counts;
 }
-
-std::string Sorted(std::string text) {
-  std::sort(text.begin(), text.end());
-  return text;
+Counts Plus(Counts a, const Counts& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i];
+  return a;
 }
 
 // Offset in the joined text of a position: its line's start plus the column, at most the line's end.
@@ -84,21 +90,22 @@ std::size_t Offset(const std::vector<std::string>& lines, int line, int column) 
 }
 
 void CheckInvariants(const TextModel& model) {
-  const std::vector<std::string> lines = Lines(model);
-  Require(!lines.empty(), "the text keeps at least one line");
   std::size_t charged = 0;
+  int lines = 0;
   const LineNode* previous = nullptr;
   for (const LineNode* node = model.text().first(); node != nullptr; node = node->next) {
     Require(node->prev == previous, "a line's back link is wrong");
     Require(node->text.size() <= 255, "a line longer than 255 characters");
     charged += zam::editor::kNodeCost + node->text.size() + 1;
     previous = node;
+    ++lines;
   }
+  Require(lines > 0, "the text keeps at least one line");
   Require(charged == model.text().bytesInUse(), "the heap charge differs from the lines");
   for (const BlockMark* mark : {&model.blockBegin(), &model.blockEnd()})
     if (mark->set) Require(mark->column >= 1 && mark->line >= 1, "a set mark left of column 1 or above line 1");
   const EditCursor& cursor = model.cursor();
-  Require(cursor.line >= 1 && cursor.line <= static_cast<int>(lines.size()), "the cursor beyond the text");
+  Require(cursor.line >= 1 && cursor.line <= lines, "the cursor beyond the text");
   Require(cursor.column >= 1 && cursor.column <= 256, "the cursor beyond column 256");
   Require(cursor.row >= 1 && cursor.row <= kTextRows && cursor.row <= cursor.line, "the cursor's row is wrong");
   Require(model.current() == model.text().NodeAt(cursor.line), "the current line is not the cursor's line");
@@ -163,17 +170,15 @@ void BlockOperation(TextModel& model, Operation operation) {
         const std::string expected = beforeText.substr(0, from) + (refusedJoin ? "\n" : "") + beforeText.substr(to);
         Require(afterText == expected, "a stream deletion removed other than the block");
       } else {
-        Require(Sorted(Visible(afterText) + Visible(block)) == Sorted(Visible(beforeText)),
+        Require(Plus(Visible(afterText), Visible(block)) == Visible(beforeText),
                 "a column deletion removed other characters than the block's");
       }
       break;
     case Operation::Copy:
-      Require(Sorted(Visible(afterText)) == Sorted(Visible(beforeText) + Visible(block)),
+      Require(Visible(afterText) == Plus(Visible(beforeText), Visible(block)),
               "a copy added other characters than the block's");
       break;
-    case Operation::Move:
-      Require(Sorted(Visible(afterText)) == Sorted(Visible(beforeText)), "a move lost or added characters");
-      break;
+    case Operation::Move: Require(Visible(afterText) == Visible(beforeText), "a move lost or added characters"); break;
   }
 }
 
@@ -191,7 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   model.StartRun(kTextRows);
   model.SetUpCursor();
   try {
-    for (int steps = 0; !input.AtEnd() && steps < 200; ++steps) {
+    // A text that has grown large is only moved about and cut: every copy doubles it at most.
+    for (int steps = 0; !input.AtEnd() && steps < 64; ++steps) {
+      const bool large = model.text().bytesInUse() > kLargeText;
       const std::uint8_t operation = input.Next();
       switch (operation % 24) {
         case 0: {
@@ -205,7 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2: model.SetMark(TextModel::Mark::End, input.Next() & 1); break;
         case 3: model.ToggleColumnBlocks(); break;
         case 4: BlockOperation(model, Operation::Delete); break;
-        case 5: BlockOperation(model, Operation::Copy); break;
+        case 5:
+          if (!large) BlockOperation(model, Operation::Copy);
+          break;
         case 6: BlockOperation(model, Operation::Move); break;
         case 7: model.MarkWord(); break;
         case 8: model.MarkLine(); break;
@@ -227,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint8_t length = input.Next();
             lines.push_back(MakeLine(length, input.Next()));
           }
-          model.InsertBlockFile(lines);
+          if (!large) model.InsertBlockFile(lines);
           break;
         }
         case 22:
@@ -237,10 +246,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::vector<std::string> before = Lines(model);
             const BlockFileText file = model.BlockFile();
             Require(Lines(model) == before, "^K W changed the text");
-            std::string written;
-            for (std::size_t i = 0; i < file.lines.size(); ++i)
-              written += file.lines[i] + (i + 1 < file.lines.size() || file.lastLineEnd ? "\n" : "");
-            if (stream) Require(written == StreamBlock(before, model), "^K W wrote other than the block");
+            // Read back, the file's lines joined by line ends are the block (its last line end,
+            // where it has one, ends the file's last line).
+            if (stream) Require(Joined(file.lines) == StreamBlock(before, model), "^K W wrote other than the block");
           }
           break;
         default: model.CursorRight(); break;

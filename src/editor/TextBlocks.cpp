@@ -74,8 +74,7 @@ void TextModel::MarkLine() {
 bool TextModel::BlockValid() const {
   const BlockMark& begin = blockBegin_;
   const BlockMark& end = blockEnd_;
-  if (!begin.set || !end.set || begin.line < 1 || begin.column < 1 || end.column < 1 ||
-      text_.LineCount() < end.line)
+  if (!begin.set || !end.set || begin.line < 1 || begin.column < 1 || end.column < 1 || text_.LineCount() < end.line)
     return false;
   return begin.line < end.line || (begin.line == end.line && begin.column < end.column);
 }
@@ -241,8 +240,7 @@ BlockOutcome TextModel::DeleteBlock() {
   BlockMark& begin = blockBegin_;
   BlockMark& end = blockEnd_;
   const int height = end.line - begin.line;
-  const bool onEndLine =
-      !modes_.columnBlocks && height > 0 && cursor_.line == end.line && cursor_.column > end.column;
+  const bool onEndLine = !modes_.columnBlocks && height > 0 && cursor_.line == end.line && cursor_.column > end.column;
   const bool inBlock = CursorInBlock() || (!modes_.columnBlocks && CursorAtMark(end));
   CommitLine();
   LocateBlock();

@@ -431,6 +431,25 @@ TEST(EditorShell, WhatF9AndF4CannotDoIsSaidOnRowOne) {
 
 // --- F3 and F1 -----------------------------------------------------------------------------------
 
+// Keys that arrive while a movement repeats or a replacement sweeps the text (typed ahead, or
+// together as over ssh) wait for the command loop, function keys included.
+TEST(EditorShell, FunctionKeysTypedAheadWaitForTheCommandLoop) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "one\r\ntwo\r\n");
+  harness.WriteFile("OTHER.ZAM", "other\r\n");
+  // Down and F3 together: F3 asks for the name between two commands and opens the file.
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter><Down><F3>OTHER.ZAM<Enter>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_TRUE(run.Row(1).ends_with(" OTHER.ZAM")) << run.Row(1);
+  EXPECT_EQ(run.Row(2), "other");
+  EXPECT_EQ(run.console->beepCount(), 0);
+  EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "one\r\ntwo\r\n");
+  // F2 during a replacement of every a by b without questions saves the text replaced whole.
+  harness.WriteFile("ABC.ZAM", "a a\r\na\r\n");
+  const ProgramRun replaced = harness.Run("ED ABC.ZAM<Enter><C-Q>aa<Enter>b<Enter>gn<Enter><F2>");
+  EXPECT_EQ(harness.ReadFile("ABC.ZAM"), "b b\r\nb\r\n");
+}
+
 TEST(EditorShell, F3ToAMissingFileThenF2CreatesItAndLeavesTheOldOneAlone) {
   ProgramHarness harness;
   harness.WriteFile("PROG.ZAM", "one\r\ntwo\r\n");
