@@ -46,6 +46,14 @@ const cases = [
     keys: '<F1><Dump><Down><Down><Enter><Dump><Esc><Esc>ASM<F1><Dump><Esc><Esc>ED MULT.ZAM<Enter><F1><Dump><Esc><Esc>',
   },
   {
+    // F5 to F8 and F10 have no task in the editor; F3 opens another file. The cursor and editing
+    // keys with Ctrl and Shift come as the widget's escape sequences.
+    name: 'every function key and the editing keys',
+    keys: 'ED MULT.ZAM<Enter><F5><F6><F7><F8><F10><Dump><F3>INTR75.ZAM<Enter><Dump><C-PgDn><C-PgUp><Down>' +
+          '<Down><C-End><Up><C-Home><Tab><S-Tab><Ins>x<Ins>y<Del><C-Right><C-Right><C-Left><End><Home><BS>' +
+          '<PgDn><Left><PgUp><Right><Dump><Esc>N',
+  },
+  {
     name: 'F9 and F4 in the editor',
     keys: 'ED BAD.ZAM<Enter>        ORG 1000H<Enter>MVI A,5<Enter>XYZ B<Enter>JMP WEITER<Enter>END<Enter>' +
           '<F9>J<Dump><Esc><F4><Dump><F4><Dump><Esc>L BAD.HEX /H<Enter><Dump>',

@@ -2,7 +2,7 @@
 // reports it, so even a crash right after it loses nothing), upload and download, a long run that
 // leaves the page alive and stops at a key, and what a browser cannot do.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -23,6 +23,10 @@ after(async () => {
   await zam.closeBrowser(browser);
   server.close();
 });
+
+function commandExists(name) {
+  return spawnSync('sh', ['-c', `command -v ${name}`]).status === 0;
+}
 
 async function folderText(page, name) {
   return Buffer.from(await page.evaluate((file) => [...window.zam.readFile(file)], name)).toString('latin1');
@@ -65,6 +69,32 @@ test('a saved file is stored when ZAM reports it, and the folder is there after 
     assert.match(await folderText(page, 'PROG.HEX'), /^:030000003E427607\r\n/);
     assert.match(await screenText(page), /║2000 0{32}  ║/);
     assert.ok(!files.some((name) => name.startsWith('.zam-new-')), 'no temporary file is left');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a save that the browser cannot store is reported as not written', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    let page = await zam.openPage(browser, url, context);
+    // The browser's storage is full: every write of a record fails as IndexedDB reports it.
+    await page.evaluate(() => {
+      window.realPut = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = () => {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    });
+    await zam.typeKeys(page, 'ED X.ZAM<Enter>NOP<F2>');
+    assert.match(await screenText(page), /^ Datei kann nicht geschrieben werden: X\.ZAM\n/);
+    await zam.typeKeys(page, '<Esc>');
+    assert.match(await screenText(page), /^ Text noch nicht gespeichert! Speichern\? \(J\/N\/ESC\)/);
+    // With room again the answer J stores it.
+    await page.evaluate(() => (IDBObjectStore.prototype.put = window.realPut));
+    await zam.typeKeys(page, 'J');
+    await crash(page);
+    page = await zam.openPage(browser, url, context);
+    assert.equal(await folderText(page, 'X.ZAM'), 'NOP\r\n');
   } finally {
     await context.close();
   }
@@ -202,6 +232,27 @@ test('what a browser cannot do says so', async () => {
     await page.browserContext().close();
   }
 });
+
+test('python3 -m http.server in the page\'s folder is enough', { skip: !commandExists('python3') && 'no python3' },
+  async () => {
+    const python = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], {
+      cwd: zam.pageFolder, stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    try {
+      const port = await new Promise((resolve, reject) => {
+        python.stdout.on('data', (data) => {
+          const match = /port (\d+)/.exec(data.toString());
+          if (match) resolve(match[1]);
+        });
+        python.on('exit', () => reject(new Error('python3 -m http.server ended')));
+      });
+      const page = await zam.openPage(browser, `http://127.0.0.1:${port}/`);
+      assert.match(await screenText(page), /8 0 8 5 - S i m u l a t o r/);
+      await page.browserContext().close();
+    } finally {
+      python.kill();
+    }
+  });
 
 test('the note on the browser\'s chords is shown once', async () => {
   const context = await browser.createBrowserContext();
