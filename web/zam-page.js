@@ -251,8 +251,12 @@
       if (inputFlag) module.HEAPU8[inputFlag] = queue.length > 0 ? 1 : 0;
     }
 
+    let programEnded = false;
+
+    // ZAM waits for a key with none left to take, and the widget shows all it was sent (or ZAM
+    // has ended, and nothing more will come).
     function isIdle() {
-      return waiter !== null && queue.length === 0 && writesPending === 0;
+      return (programEnded || (waiter !== null && queue.length === 0)) && writesPending === 0;
     }
 
     function checkIdle() {
@@ -335,6 +339,8 @@
         persistFolder(module.FS).then(wakeUp);
       },
       ended(exitCode) {
+        programEnded = true;
+        checkIdle();
         $('overlay-text').textContent =
           exitCode === 0 ? 'ZAM wurde beendet.' : 'ZAM wurde mit Code ' + exitCode + ' beendet.';
         $('overlay').hidden = false;

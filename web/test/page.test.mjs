@@ -254,12 +254,34 @@ test('python3 -m http.server in the page\'s folder is enough', { skip: !commandE
     }
   });
 
+test('Q ends ZAM, and the page offers a new start', async () => {
+  const page = await zam.openPage(browser, url);
+  try {
+    assert.equal(await page.$eval('#overlay', (overlay) => overlay.hidden), true);
+    await zam.typeKeys(page, 'Q<Enter>J<Enter>');
+    assert.equal(await page.$eval('#overlay', (overlay) => overlay.hidden), false);
+    assert.equal(await page.$eval('#overlay-text', (text) => text.textContent), 'ZAM wurde beendet.');
+    assert.equal((await screenText(page)).trim(), '');  // the screen cleared, as on a terminal
+    await Promise.all([page.waitForNavigation(), page.click('#restart')]);
+    await page.evaluate(() => window.zam.ready.then(() => window.zam.idle()));
+    assert.match(await screenText(page), /8 0 8 5 - S i m u l a t o r/);
+  } finally {
+    await page.browserContext().close();
+  }
+});
+
 test('the note on the browser\'s chords is shown once', async () => {
   const context = await browser.createBrowserContext();
   try {
     const page = await zam.openPage(browser, url, context);
     assert.equal(await page.$eval('#chord-notice', (notice) => notice.hidden), false);
     assert.match(await page.$eval('#chord-notice', (notice) => notice.textContent), /Alt-W, Alt-N und Alt-T/);
+    // Full screen shows the screen alone, scaled to the whole screen, and keys still reach ZAM.
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen-area');
+    await zam.typeKeys(page, 'VER<Enter>');
+    assert.match(await screenText(page), />VER/);
+    await page.evaluate(() => document.exitFullscreen());
     await page.click('#chord-notice-close');
     await page.reload();
     await page.evaluate(() => window.zam.ready);
