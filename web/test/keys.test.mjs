@@ -4,23 +4,13 @@
 // notation; a <Poll N> lets a run finish on the scripted console, where the page simply waits
 // until ZAM waits for a key again.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import * as zam from './support.mjs';
 
-let server;
-let url;
 let browser;
-
-before(async () => {
-  ({ server, url } = await zam.startServer());
-  browser = await zam.launchBrowser();
-});
-
-after(async () => {
-  await zam.closeBrowser(browser);
-  server.close();
-});
+let url;
+zam.useBrowser((opened) => ({ browser, url } = opened));
 
 const down = (count) => '<Down>'.repeat(count);
 

@@ -6,23 +6,13 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import * as zam from './support.mjs';
 
-let server;
-let url;
 let browser;
-
-before(async () => {
-  ({ server, url } = await zam.startServer());
-  browser = await zam.launchBrowser();
-});
-
-after(async () => {
-  await zam.closeBrowser(browser);
-  server.close();
-});
+let url;
+zam.useBrowser((opened) => ({ browser, url } = opened));
 
 function commandExists(name) {
   return spawnSync('sh', ['-c', `command -v ${name}`]).status === 0;
@@ -146,47 +136,30 @@ test('upload into the folder, assemble, download the HEX file', async () => {
   }
 });
 
-test('an endless G leaves the page alive and stops at a key', async () => {
-  const page = await zam.openPage(browser, url);
-  try {
-    await zam.typeKeys(page, 'E 1000H<Enter>C3 00 10<Enter><Enter>G 1000H');
-    await page.keyboard.press('Enter');  // JMP 1000H for ever
-    // While it runs the browser keeps drawing frames and answering.
-    const frames = await page.evaluate(() => new Promise((resolve) => {
-      let count = 0;
-      const start = performance.now();
-      const frame = () => (++count, performance.now() - start < 500 ? requestAnimationFrame(frame) : resolve(count));
-      requestAnimationFrame(frame);
-    }));
-    assert.ok(frames >= 10, `${frames} frames in 500 ms`);
-    assert.doesNotMatch(await screenText(page), /Unterbrechung/);
-    await page.keyboard.press('KeyX');
-    await page.evaluate(() => window.zam.idle());
-    assert.match(await screenText(page), /Unterbrechung durch Anwender/);
-  } finally {
-    await page.browserContext().close();
-  }
-});
-
-test('a run at a set pace sleeps in the browser and stops at a key', async () => {
-  const page = await zam.openPage(browser, url);
-  try {
-    await zam.typeKeys(page, 'SIMTAKT 100<Enter>E 1000H<Enter>C3 00 10<Enter><Enter>G 1000H');
-    await page.keyboard.press('Enter');
-    const frames = await page.evaluate(() => new Promise((resolve) => {
-      let count = 0;
-      const start = performance.now();
-      const frame = () => (++count, performance.now() - start < 500 ? requestAnimationFrame(frame) : resolve(count));
-      requestAnimationFrame(frame);
-    }));
-    assert.ok(frames >= 10, `${frames} frames in 500 ms`);
-    await page.keyboard.press('KeyX');
-    await page.evaluate(() => window.zam.idle());
-    assert.match(await screenText(page), /Unterbrechung durch Anwender/);
-  } finally {
-    await page.browserContext().close();
-  }
-});
+// An endless JMP 1000H, free and at a set pace (which sleeps between its slices): while it runs
+// the browser keeps drawing frames and answering, and a key stops it.
+for (const [name, pace] of [['an endless G', ''], ['an endless G at a set pace', 'SIMTAKT 100<Enter>']]) {
+  test(`${name} leaves the page alive and stops at a key`, async () => {
+    const page = await zam.openPage(browser, url);
+    try {
+      await zam.typeKeys(page, `${pace}E 1000H<Enter>C3 00 10<Enter><Enter>G 1000H`);
+      await page.keyboard.press('Enter');
+      const frames = await page.evaluate(() => new Promise((resolve) => {
+        let count = 0;
+        const start = performance.now();
+        const frame = () => (++count, performance.now() - start < 500 ? requestAnimationFrame(frame) : resolve(count));
+        requestAnimationFrame(frame);
+      }));
+      assert.ok(frames >= 10, `${frames} frames in 500 ms`);
+      assert.doesNotMatch(await screenText(page), /Unterbrechung/);
+      await page.keyboard.press('KeyX');
+      await page.evaluate(() => window.zam.idle());
+      assert.match(await screenText(page), /Unterbrechung durch Anwender/);
+    } finally {
+      await page.browserContext().close();
+    }
+  });
+}
 
 test('the screen is scaled to the window', async () => {
   const page = await zam.openPage(browser, url);

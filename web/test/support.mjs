@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
@@ -64,6 +65,23 @@ export async function launchBrowser() {
   const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, pipe: true });
   browser.userDataFolder = userData;
   return browser;
+}
+
+// One server and one browser for a test file: started before its first test, ended after its
+// last; `use` is handed { browser, url }.
+export function useBrowser(use) {
+  let server;
+  let browser;
+  before(async () => {
+    let url;
+    ({ server, url } = await startServer());
+    browser = await launchBrowser();
+    use({ browser, url });
+  });
+  after(async () => {
+    await closeBrowser(browser);
+    server.close();
+  });
 }
 
 export async function closeBrowser(browser) {
