@@ -192,9 +192,11 @@
     term.focus();
   }
 
-  // A name that can stand in the folder: no path, no leading dot, no control characters.
+  // A name that ZAM can be given at its prompt: letters, digits, '.', '_' and '-' (a blank or a
+  // comma would split the command line, other characters cannot be typed in code page 437 names
+  // here), not starting with a dot, at most 64 characters.
   function uploadName(name) {
-    return /^[^/\\.\x00-\x1f][^/\\\x00-\x1f]*$/.test(name) ? name : null;
+    return /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$/.test(name) ? name : null;
   }
 
   async function upload(fileList) {
@@ -202,7 +204,7 @@
     for (const file of fileList) {
       const name = uploadName(file.name);
       if (!name) {
-        setStatus(file.name + ': dieser Name geht nicht');
+        setStatus(file.name + ': nicht hochgeladen, ZAM kann nur Namen aus A-Z, 0-9, Punkt, _ und - lesen');
         continue;
       }
       const bytes = new Uint8Array(await file.arrayBuffer());

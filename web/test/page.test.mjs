@@ -124,6 +124,12 @@ test('upload into the folder, assemble, download the HEX file', async () => {
     spawnSync(zam.nativeProgram, ['--script', '-'], { cwd: native, input: 'ASM UP.ZAM<Enter>' });
     assert.deepEqual(fs.readFileSync(downloaded), fs.readFileSync(path.join(native, 'UP.HEX')));
 
+    // A name that cannot be typed at ZAM's prompt is refused, saying why.
+    fs.writeFileSync(path.join(scratch, 'mein prog.zam'), source, 'latin1');
+    await input.uploadFile(path.join(scratch, 'mein prog.zam'));
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('mein prog.zam: nicht'));
+    assert.ok(!(await page.evaluate(() => window.zam.files())).includes('mein prog.zam'));
+
     // An upload over a file of the folder replaces it safely: the older one is its backup.
     fs.writeFileSync(path.join(scratch, 'up.zam'), '        END\r\n', 'latin1');
     await input.uploadFile(path.join(scratch, 'up.zam'));
