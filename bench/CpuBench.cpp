@@ -47,7 +47,7 @@ zam::cpu::Machine MixedLoopMachine() {
 
 constexpr std::uint64_t kBatch = 1 << 16;
 
-// The counted run, as a run without display work between the instructions uses it.
+// The counted run, as zam --check uses it: blocks as long as the count.
 void BM_RunInstructions(benchmark::State& state) {
   zam::cpu::Machine machine = MixedLoopMachine();
   std::uint64_t executed = 0;
@@ -59,8 +59,8 @@ void BM_RunInstructions(benchmark::State& state) {
 }
 BENCHMARK(BM_RunInstructions);
 
-// One StepInstruction per instruction with the halt test in front, as the debugger's run loop
-// calls it.
+// One StepInstruction per instruction with the halt test in front, as a single step (T) and the
+// counted trace call it: a block of one instruction each.
 void BM_StepInstruction(benchmark::State& state) {
   zam::cpu::Machine machine = MixedLoopMachine();
   std::uint64_t executed = 0;

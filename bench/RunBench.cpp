@@ -1,8 +1,9 @@
 // Instructions per second of G through the whole program: the monitor reads "G 0100H" from its
 // prompt and runs the mixed loop (memory, arithmetic, stack, call/return, jumps) until a key stops
 // it; the run loop makes a key test after every instruction and shows the PC in the command pane
-// whenever the screen is shown. Measured with trace listing and live update off, with trace listing on, with live
-// update on, and once on the scripted console as the tests use it.
+// whenever the screen is shown. Measured with trace listing and live update off, with trace listing
+// on, with live update on, with a watchpoint that never holds, and once on the scripted console as
+// the tests use it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -70,6 +71,7 @@ void RunThroughTheMonitor(benchmark::State& state, const std::string& switches, 
 void BM_GoPlain(benchmark::State& state) { RunThroughTheMonitor(state, "", 200'000'000); }
 void BM_GoTraceListing(benchmark::State& state) { RunThroughTheMonitor(state, "DIS ON\r", 20'000'000); }
 void BM_GoLiveUpdate(benchmark::State& state) { RunThroughTheMonitor(state, "REG ON\r", 200'000'000); }
+void BM_GoWatchpoint(benchmark::State& state) { RunThroughTheMonitor(state, "WP [3000H]=0FFH\r", 50'000'000); }
 
 // The same plain run on the scripted console, with the key that stops it due after a fixed number
 // of key tests (<Poll N>), as a test or a CI job's script stops a run.
@@ -93,6 +95,7 @@ void BM_GoPlainScripted(benchmark::State& state) {
 BENCHMARK(BM_GoPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoTraceListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoLiveUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoWatchpoint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoPlainScripted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
