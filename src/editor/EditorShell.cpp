@@ -1,9 +1,11 @@
 #include "editor/EditorShell.h"
 
 #include <array>
+#include <cctype>
 
 #include "assembler/ListingLines.h"
 #include "common/Text.h"
+#include "cpu/OpcodeTable.h"
 #include "platform/Files.h"
 
 namespace zam::editor {
@@ -21,6 +23,29 @@ constexpr std::size_t kRowOneLength = 79;
 bool IsProgramText(std::string_view name) {
   const std::string upper = common::ToUpperAscii(name);
   return upper == "ZAM.HLP" || upper == "ZAM.DOC";
+}
+
+// The 8085 mnemonic that the cursor stands on, or that ends just left of it, upper-cased; empty
+// when there is none there. The help has a section for each (the restarts under RST).
+std::string MnemonicAt(const std::string& line, int column) {
+  auto letter = [&line](int at) {
+    return at >= 1 && at <= static_cast<int>(line.size()) &&
+           std::isalpha(static_cast<unsigned char>(line[static_cast<std::size_t>(at - 1)]));
+  };
+  int at = letter(column) ? column : column - 1;
+  if (!letter(at)) return "";
+  int first = at, last = at;
+  while (letter(first - 1)) --first;
+  while (letter(last + 1)) ++last;
+  const std::string word = common::ToUpperAscii(
+      line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+  for (const cpu::OpcodeEntry& entry : cpu::OpcodeTable) {
+    std::string_view mnemonic = entry.Mnemonic();
+    mnemonic = mnemonic.substr(0, mnemonic.find(' '));
+    if (mnemonic.size() == 4 && mnemonic.starts_with("RST")) mnemonic = "RST";
+    if (mnemonic != "----" && word == mnemonic) return word;
+  }
+  return "";
 }
 
 // The assembler's reports while F9 runs (a source that cannot be read, a listing or HEX file
@@ -158,9 +183,13 @@ SaveOutcome EditorShell::SaveText(SaveMode mode) {
   return SaveOutcome::Failed;
 }
 
+// While editing, F1 on an 8085 mnemonic opens its section of the instruction reference; in a
+// question or a search the topic of that context stays.
 void EditorShell::ShowEditorHelp() {
   const RoutineRunning running(*this);
-  help_.ShowHelp(helpTopic_);
+  const std::string mnemonic =
+      helpTopic_ == "Editor" ? MnemonicAt(editor_.model().lineBuffer(), editor_.cursor().column) : "";
+  help_.ShowHelp(mnemonic.empty() ? helpTopic_ : mnemonic);
 }
 
 void EditorShell::OpenOtherFile() {
