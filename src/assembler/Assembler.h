@@ -53,16 +53,24 @@ struct AssemblyResult {
   // got for it, in ascending order of value and, for equal values, of name. The assembler's own
   // table is emptied after every assembly; this copy is the caller's.
   std::vector<AssembledSymbol> symbols;
+  bool sourceReadFailed = false;  // the source (or a file it includes) could not be read to its end
 };
 
 // The symbol of that name (any letter case); nullptr when the program has none.
 const AssembledSymbol* FindAssembledSymbol(const AssemblyResult& result, std::string_view name);
 
+class SourceFiles;
+struct RunSetup;
+
 // Where an assembly writes its listing and its HEX records. Without a listing, error messages go
-// to the message sink's output lines; without a HEX output, no HEX records are made.
+// to the message sink's output lines; without a HEX output, no HEX records are made. In the
+// extended syntax INCLUDE reads its files through `files` (the host's files when none), a name
+// written in the source named `sourceName` found beside that source.
 struct AssemblyOutputs {
   OutputLines* listing = nullptr;
   OutputLines* hex = nullptr;
+  SourceFiles* files = nullptr;
+  std::string_view sourceName = {};
 };
 
 // The assembler that lasts for the whole program: the keyword table, the language in force, the
@@ -88,6 +96,10 @@ class Assembler {
   // The language of the next assemblies (standard unless CONFIG.ZAM asks for the extended one).
   void SetSyntax(Syntax syntax) { syntax_ = syntax; }
   Syntax syntax() const { return syntax_; }
+  // With the extended syntax only: numbers without a suffix are hexadecimal (ZAHLEN:HEX), and the
+  // listing shows each line's address and code bytes (LISTING:CODE).
+  void SetHexadecimalNumbers(bool on) { hexadecimalNumbers_ = on; }
+  void SetCodeListing(bool on) { codeListing_ = on; }
 
   // The figures of the last assembly.
   int errorCount() const { return last_.errorCount; }
@@ -109,8 +121,11 @@ class Assembler {
     bool lineHadError = false;
   };
   AssemblyResult Keep(AssemblyResult result);
+  RunSetup Setup(cpu::SimMemory& memory, AssemblyMode mode, LineSource& source, common::MessageSink& sink);
 
   Syntax syntax_ = Syntax::Standard;
+  bool hexadecimalNumbers_ = false;
+  bool codeListing_ = false;
   std::uint16_t baseSetting_ = 16;
   std::uint16_t lineAssemblerAddress_ = 0x1800;
   LastRun last_;

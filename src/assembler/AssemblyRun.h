@@ -6,13 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "assembler/Assembler.h"
 #include "assembler/Lexer.h"
+#include "assembler/SourceFrames.h"
 
 namespace zam::assembler {
 
@@ -30,9 +34,23 @@ struct RunSetup {
   RecordBudget* budget = nullptr;
   std::uint16_t* baseSetting = nullptr;  // the value of the last valid BASE, kept between runs
   std::uint16_t start = 0;               // the first location counter
+  // Extended syntax only.
+  bool hexadecimalNumbers = false;  // ZAHLEN:HEX
+  bool codeListing = false;         // LISTING:CODE
+  SourceFiles* files = nullptr;     // where INCLUDE finds its files (the host's when none)
+  std::string sourceName;           // the name of the source file, for its INCLUDEs
 };
 
-class AssemblyRun final : private LexerHost {
+// The items of an expression in postfix form (extended syntax).
+// clang-format off
+enum class ExpressionKind : std::uint8_t {
+  Value, Symbol, Negate, High, Low, Not,
+  Add, Subtract, Multiply, Divide, Mod, ShiftLeft, ShiftRight,
+  Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, And, Or, Xor,
+};
+// clang-format on
+
+class AssemblyRun final : private LexerHost, private SourceStackHost {
  public:
   explicit AssemblyRun(const RunSetup& setup);
   AssemblyRun(const AssemblyRun&) = delete;
@@ -49,10 +67,11 @@ class AssemblyRun final : private LexerHost {
 
   // Extended syntax: an expression in postfix form, kept with a forward reference until the end.
   struct ExpressionItem {
-    enum class Kind : std::uint8_t { Value, Symbol, Add, Subtract, Multiply, Divide, Negate, High, Low };
+    using Kind = ExpressionKind;
     Kind kind = Kind::Value;
     std::uint16_t value = 0;
-    std::string name;
+    std::string name;  // Symbol
+    int column = 0;    // Symbol: the column after the name, where an error about it is shown
   };
   using Expression = std::vector<ExpressionItem>;
   // When an expression is worked out: at once for a directive (a name that is not defined yet but
@@ -61,19 +80,79 @@ class AssemblyRun final : private LexerHost {
   enum class Stage : std::uint8_t { Directive, Operand, Final };
   enum class Outcome : std::uint8_t { Value, Undefined, DivisionByZero };
 
+  // Where an error that is found only after the last statement belongs (extended syntax): the
+  // line that used the name, and where on it.
+  struct ReferenceSite {
+    std::size_t listed = 0;  // the listing's entry of the line
+    int column = 0;
+    int lineNumber = 0;
+    std::string origin;  // the macro or included file the line came from
+  };
+  // One line of a listing that is kept until the end of the assembly (extended syntax): a source
+  // line, an error line, or a note (the start and end of an included file).
+  struct ListedLine {
+    enum class Kind : std::uint8_t { Source, Error, Note };
+    Kind kind = Kind::Source;
+    int number = 0;     // Source: the line number listed; Error: the line number
+    int column = 0;     // Error
+    char marker = ' ';  // Source: ' ' the text's own line, '+' an expansion's, '=' an included file's
+    std::uint16_t address = 0;
+    std::uint16_t codeAddress = 0;  // LISTING:CODE: where the line's first byte went ...
+    std::uint16_t codeBytes = 0;    // ... and how many bytes it has
+    std::string text;               // Source: the line; Error: message and suffix; Note: the note
+  };
+  // A conditional block of the extended syntax (IF ... ELSE ... ENDIF).
+  struct Condition {
+    bool active = true;  // its lines are assembled
+    bool taken = false;  // one of its branches was assembled (ELSE and ELSEIF then skip)
+    bool elseSeen = false;
+    bool dead = false;       // it lies inside a skipped block: none of its branches is assembled
+    std::size_t frames = 0;  // the depth of the source stack where it began
+  };
+  // A macro, REPT, IRP or IRPC body being read up to its ENDM.
+  struct Capture {
+    FrameKind kind = FrameKind::Macro;
+    std::string name;                     // MACRO: the macro; otherwise REPT, IRP, IRPC
+    std::vector<std::string> parameters;  // MACRO
+    int rounds = 0;                       // REPT
+    std::string roundName;                // IRP, IRPC
+    std::vector<std::string> roundTexts;
+    std::vector<std::string> body;
+    int depth = 0;         // MACRO, REPT, IRP and IRPC opened inside the body
+    int listedNumber = 0;  // the line number listed for the line that began it
+  };
+  struct MacroDefinition {
+    std::vector<std::string> parameters;
+    std::shared_ptr<const std::vector<std::string>> body;
+  };
+
   // LexerHost.
   std::uint16_t LocationCounter() const override { return locationCounter_; }
-  void LineFetched() override;
+  bool LineFetched() override;
   void ReportLexicalError(AsmError error, RestOfLine rest) override { ReportAsmError(error, rest); }
+  // SourceStackHost.
+  void FrameEnded(const SourceFrame& frame) override;
 
   // Reports.
   void ReportAsmError(AsmError error, RestOfLine rest = RestOfLine::Skip);
   void WriteMessage(std::string_view text);
   void ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix);
+  // Where the current line came from, for the end of an error message: " (Makro X, Zeile 2)";
+  // empty for a line of the text itself.
+  std::string OriginOfLine() const;
+  ReferenceSite SiteOfReference(int column) const;
+  void ReportAt(const ReferenceSite& site, AsmError error, std::string_view suffix);
+  // LISTING:CODE: the bytes of a line listed before its text, and the room they take.
+  static constexpr std::uint16_t kCodeBytesPerLine = 4;
+  static constexpr int kCodeFieldWidth = 3 * kCodeBytesPerLine + 1;
+  // The kept listing, written out with the errors found at the end put under their lines.
+  void WriteKeptListing();
+  std::string FormatListedSource(const ListedLine& line) const;
 
   // Statements.
   void RunStatementLoop();
   void AssembleStatement();
+  void AssembleExtendedStatement();
   bool BeginsStatement() const;
   void SkipListingLine();
   void DefineLabel(const std::string& name);
@@ -100,13 +179,45 @@ class AssemblyRun final : private LexerHost {
   void ResolveFixups();
   void ResolveExpression(const SymbolRecord& fixup);
 
+  // The extended syntax's statements (Extended.cpp).
+  bool BeginsExtendedStatement() const;
+  bool DoStatementWord(const std::string& word);
+  void DefineExtendedLabel(const std::string& word);
+  bool DefineExtendedEquate(const std::string& name);
+  bool DefineSetName(const std::string& name);
+  void DefineMacro(const std::string& name, std::string_view parameters);
+  void ExpandMacro(const std::string& name, const MacroDefinition& macro);
+  void BeginRepetition(const std::string& word);
+  void EndCapture();
+  void BeginCondition(const std::string& word);
+  void ContinueCondition(const std::string& word);
+  void EndCondition();
+  bool SkipsLine(const RawWords& words);
+  bool LineFetchedExtended();
+  bool CapturesLine(const std::string& line, const RawWords& words);
+  void IncludeFile();
+  void DeclareLocalNames();
+  void ReadText(bool zeroTerminated);
+  void FinishExtendedSource();
+  std::string Qualified(const std::string& name) const;
+  // The value of a label, EQU or SET name; nothing for a name not defined (yet).
+  std::optional<std::uint16_t> SymbolValue(std::string_view name) const;
+  bool Defined(std::string_view name) const;
+
   // Expressions (extended syntax).
+  bool ParseExpression(Expression& expression);
+  bool ParseBinary(Expression& expression, int level);
+  bool ParseLevel(Expression& expression, int level);
+  bool ParseNot(Expression& expression);
   bool ParseSum(Expression& expression);
-  bool ParseTerm(Expression& expression);
-  bool ParseUnary(Expression& expression);
+  bool ParseHighLow(Expression& expression);
   bool ParsePrimary(Expression& expression);
-  Outcome Evaluate(const Expression& expression, Stage stage, std::uint16_t& value, std::string& undefined) const;
+  bool ParseNamePrimary(Expression& expression);
+  Outcome Evaluate(const Expression& expression, Stage stage, std::uint16_t& value, std::string& undefined,
+                   int* undefinedColumn = nullptr) const;
   std::optional<std::uint16_t> ReadExpression(std::uint16_t width, ForwardReference forward);
+  // A directive's operand (IF, REPT, SET): worked out at once, every name defined before.
+  std::optional<std::uint16_t> ReadDirectiveValue();
 
   // Output.
   void WriteHexFile();
@@ -118,7 +229,12 @@ class AssemblyRun final : private LexerHost {
   OutputLines* hex_;
   common::MessageSink* sink_;
   bool extended_;
+  bool hexadecimalNumbers_;
+  bool codeListing_;
   std::uint16_t& baseSetting_;
+  HostSourceFiles hostFiles_;
+  SourceFiles* files_;
+  SourceStack sources_;  // the extended syntax's lines (the standard syntax reads its source directly)
   Lexer lexer_;
 
   int errorCount_ = 0;
@@ -135,7 +251,29 @@ class AssemblyRun final : private LexerHost {
   SymbolList symbolTable_;
   SymbolList fixupList_;
   std::vector<Expression> fixupExpressions_;  // the expressions of the extended forward references
+  std::vector<ReferenceSite> fixupSites_;     // where each of them was written
   std::vector<std::size_t> statementFixups_;  // those recorded by the current statement
+
+  // Extended syntax.
+  bool keepListing_ = false;  // the listing is kept until the end and written whole
+  std::vector<ListedLine> listed_;
+  std::size_t currentListed_ = static_cast<std::size_t>(-1);  // the entry of the line being read
+  struct LateError {
+    ReferenceSite site;
+    std::string text;
+  };
+  std::vector<LateError> lateErrors_;                        // found after the last statement, listed under their lines
+  std::unordered_map<std::string, std::uint16_t> setNames_;  // SET names and their current values
+  std::unordered_map<std::string, MacroDefinition> macros_;
+  std::vector<Condition> conditions_;
+  std::optional<Capture> capture_;
+  std::string owner_;   // the last ordinary label: the one that local labels (@NAME) belong to
+  int localNames_ = 0;  // LOCAL names handed out so far
+  bool expansionLimitReported_ = false;
+  bool exiting_ = false;  // EXITM is ending an expansion (its open blocks end without a word)
+  bool sourceReadFailed_ = false;
+  int listedNumber_ = 0;      // the line number listed for the line being read
+  std::string textIdentity_;  // the source file itself, which no INCLUDE may read again
 };
 
 }  // namespace zam::assembler

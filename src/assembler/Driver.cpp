@@ -10,6 +10,7 @@
 #include "assembler/Assembler.h"
 #include "assembler/AssemblyRun.h"
 #include "assembler/ListingLines.h"
+#include "common/Format.h"
 #include "common/HexFormat.h"
 
 namespace zam::assembler {
@@ -71,17 +72,37 @@ AssemblyResult Assembler::Keep(AssemblyResult result) {
   return result;
 }
 
+RunSetup Assembler::Setup(cpu::SimMemory& memory, AssemblyMode mode, LineSource& source, common::MessageSink& sink) {
+  RunSetup setup;
+  setup.target = &memory;
+  setup.mode = mode;
+  setup.source = &source;
+  setup.sink = &sink;
+  setup.syntax = syntax_;
+  setup.keywords = &keywordTable_;
+  setup.budget = &recordBudget_;
+  setup.baseSetting = &baseSetting_;
+  setup.hexadecimalNumbers = hexadecimalNumbers_;
+  setup.codeListing = codeListing_;
+  return setup;
+}
+
 AssemblyResult Assembler::AssembleSource(cpu::SimMemory& memory, LineSource& source, const AssemblyOutputs& outputs,
                                          common::MessageSink& sink) {
-  AssemblyRun run({&memory, AssemblyMode::FromFile, &source, outputs.listing, outputs.hex, &sink, syntax_,
-                   &keywordTable_, &recordBudget_, &baseSetting_, 0});
+  RunSetup setup = Setup(memory, AssemblyMode::FromFile, source, sink);
+  setup.listing = outputs.listing;
+  setup.hex = outputs.hex;
+  setup.files = outputs.files;
+  setup.sourceName = std::string(outputs.sourceName);
+  AssemblyRun run(setup);
   return Keep(run.Assemble());
 }
 
 AssemblyResult Assembler::AssembleLines(cpu::SimMemory& memory, LineSource& prompt, std::uint16_t start,
                                         common::MessageSink& sink) {
-  AssemblyRun run({&memory, AssemblyMode::Interactive, &prompt, nullptr, nullptr, &sink, syntax_, &keywordTable_,
-                   &recordBudget_, &baseSetting_, start});
+  RunSetup setup = Setup(memory, AssemblyMode::Interactive, prompt, sink);
+  setup.start = start;
+  AssemblyRun run(setup);
   return Keep(run.Assemble());
 }
 
@@ -93,8 +114,7 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   if (file.Open(name) != 0) {
     // Nothing is read and nothing written: the one error goes to the screen.
     TextLineSource nothing("");
-    AssemblyRun run({&memory, AssemblyMode::FromFile, &nothing, nullptr, nullptr, &sink, syntax_, &keywordTable_,
-                     &recordBudget_, &baseSetting_, 0});
+    AssemblyRun run(Setup(memory, AssemblyMode::FromFile, nothing, sink));
     return Keep(run.ReportMissingSource());
   }
   // A line is read whole up to a bound far beyond what the lexer keeps, so that it can tell
@@ -118,9 +138,10 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   }
   FileReplacementLines listing(listingFile);
   TextOutputLines hex;
-  AssemblyResult result = AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex}, sink);
+  AssemblyResult result =
+      AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex, nullptr, name}, sink);
   file.Close();
-  if (lines.ReadFailed()) {
+  if (result.sourceReadFailed) {
     // The program is not whole: the listing and the HEX file of the last good assembly stay.
     listingFile.Discard();
     sink.ShowMessage(true, "Lesefehler in der Quelldatei:");
@@ -150,29 +171,61 @@ AssemblyRun::AssemblyRun(const RunSetup& setup)
       hex_(setup.mode == AssemblyMode::FromFile ? setup.hex : nullptr),
       sink_(setup.sink),
       extended_(setup.syntax == Syntax::Extended),
+      hexadecimalNumbers_(extended_ && setup.hexadecimalNumbers),
+      codeListing_(extended_ && setup.codeListing),
       baseSetting_(*setup.baseSetting),
-      lexer_(*setup.source, setup.mode, setup.syntax, *setup.keywords, *this),
+      files_(setup.files != nullptr ? setup.files : &hostFiles_),
+      sources_(*setup.source, setup.sourceName, *this),
+      // The standard syntax reads its source directly; the extended one through the stack of
+      // included files and expansions.
+      lexer_(extended_ ? static_cast<LineSource&>(sources_) : *setup.source, setup.mode, setup.syntax, *setup.keywords,
+             *this),
       locationCounter_(setup.start),
-      statementStart_(setup.start) {
+      statementStart_(setup.start),
+      keepListing_(extended_ && listing_ != nullptr) {
   symbolTable_.SetBudget(setup.budget);
   fixupList_.SetBudget(setup.budget);
+  lexer_.SetHexadecimalNumbers(hexadecimalNumbers_);
+  if (extended_ && !setup.sourceName.empty()) textIdentity_ = files_->Identity(setup.sourceName);
 }
 
 AssemblyResult AssemblyRun::Assemble() {
   RunStatementLoop();
   WriteHexFile();
-  return {errorCount_, lexer_.lineHadError(), endAddress_, true, listing_ != nullptr, CollectSymbols()};
+  if (keepListing_) WriteKeptListing();
+  return {errorCount_,         lexer_.lineHadError(), endAddress_,      true,
+          listing_ != nullptr, CollectSymbols(),      sourceReadFailed_};
 }
 
 AssemblyResult AssemblyRun::ReportMissingSource() {
   lexer_.Abort();
   ReportAsmError(AsmError::InputFileNotFound);
-  return {errorCount_, lexer_.lineHadError(), 0, false, false, {}};
+  return {errorCount_, lexer_.lineHadError(), 0, false, false, {}, false};
 }
 
-void AssemblyRun::LineFetched() {
-  if (listing_ != nullptr)
-    listing_->WriteLine(FormatSourceLine(lexer_.lineNumber(), locationCounter_, lexer_.lineText()));
+bool AssemblyRun::LineFetched() {
+  if (!extended_) {
+    if (listing_ != nullptr)
+      listing_->WriteLine(FormatSourceLine(lexer_.lineNumber(), locationCounter_, lexer_.lineText()));
+    return true;
+  }
+  // The extended syntax lists a line of an expansion under the number of the line that called it
+  // (marked +), and a line of an included file under its own number (marked =).
+  const SourceFrame& frame = sources_.producer();
+  char marker = ' ';
+  listedNumber_ = lexer_.lineNumber();
+  if (frame.kind == FrameKind::Include) {
+    marker = '=';
+    listedNumber_ = frame.linesRead;
+  } else if (frame.kind != FrameKind::Text) {
+    marker = '+';
+    listedNumber_ = frame.listedNumber;
+  }
+  if (keepListing_) {
+    listed_.push_back({ListedLine::Kind::Source, listedNumber_, 0, marker, locationCounter_, 0, 0, lexer_.lineText()});
+    currentListed_ = listed_.size() - 1;
+  }
+  return LineFetchedExtended();
 }
 
 void AssemblyRun::WriteMessage(std::string_view text) {
@@ -180,13 +233,20 @@ void AssemblyRun::WriteMessage(std::string_view text) {
 }
 
 void AssemblyRun::ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix) {
-  if (listing_ != nullptr) listing_->WriteLine(FormatErrorLine(column, lineNumber, message, suffix));
+  if (keepListing_)
+    listed_.push_back(
+        {ListedLine::Kind::Error, lineNumber, column, ' ', 0, 0, 0, std::string(message) + std::string(suffix)});
+  else if (listing_ != nullptr)
+    listing_->WriteLine(FormatErrorLine(column, lineNumber, message, suffix));
 }
 
 void AssemblyRun::ReportAsmError(AsmError error, RestOfLine rest) {
   lexer_.NoteLineError();
   ++errorCount_;
+  if (error == AsmError::SourceNotReadable) sourceReadFailed_ = true;
   const std::string_view message = AsmErrorText(error);
+  // In the extended syntax a message names the macro or the included file its line came from.
+  if (extended_) messageSuffix_ += OriginOfLine();
   if (listing_ != nullptr)
     ListErrorLine(lexer_.column(), lexer_.lineNumber(), message, messageSuffix_);
   else
@@ -197,6 +257,11 @@ void AssemblyRun::ReportAsmError(AsmError error, RestOfLine rest) {
   // statement's fault: a list on the last line keeps its bytes, and a statement cut off in the
   // middle reports its own error next.
   if (error != AsmError::UnexpectedEndOfFile && error != AsmError::SourceNotReadable) {
+    if (codeListing_ && currentListed_ < listed_.size()) {
+      ListedLine& line = listed_[currentListed_];
+      line.codeBytes =
+          static_cast<std::uint16_t>(line.codeBytes - std::min<std::size_t>(line.codeBytes, statementBytes_.size()));
+    }
     for (auto stored = statementBytes_.rbegin(); stored != statementBytes_.rend(); ++stored)
       target_->Write(stored->first, stored->second);
     statementBytes_.clear();
@@ -209,6 +274,78 @@ void AssemblyRun::ReportAsmError(AsmError error, RestOfLine rest) {
     while (!lexer_.aborted() && lexer_.token() != TokenKind::EndOfLine) lexer_.NextToken();
 }
 
+std::string AssemblyRun::OriginOfLine() const {
+  if (!sources_.Nested()) return {};
+  std::string origin;
+  for (std::size_t i = sources_.producerIndex(); i > 0; --i) {
+    const SourceFrame& frame = sources_.frame(i);
+    if (!origin.empty()) origin += "; ";
+    if (frame.kind == FrameKind::Macro) origin += "Makro ";
+    origin += frame.name + ", Zeile " + std::to_string(frame.linesRead);
+  }
+  return " (" + origin + ")";
+}
+
+AssemblyRun::ReferenceSite AssemblyRun::SiteOfReference(int column) const {
+  return {currentListed_, column, lexer_.lineNumber(), extended_ ? OriginOfLine() : std::string()};
+}
+
+// An error found after the last statement that belongs to an earlier line: kept, and listed under
+// that line when the listing is written.
+void AssemblyRun::ReportAt(const ReferenceSite& site, AsmError error, std::string_view suffix) {
+  ++errorCount_;
+  std::string text = std::string(AsmErrorText(error)) + std::string(suffix) + site.origin;
+  lateErrors_.push_back({site, std::move(text)});
+}
+
+std::string AssemblyRun::FormatListedSource(const ListedLine& line) const {
+  std::string number = std::to_string(line.number);
+  if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+  if (!codeListing_) return number + " " + common::HexWord(line.address) + line.marker + " " + line.text;
+  // LISTING:CODE: the address of the line's first byte and up to four bytes before the text.
+  const std::uint16_t address = line.codeBytes > 0 ? line.codeAddress : line.address;
+  std::string bytes;
+  for (std::uint16_t i = 0; i < line.codeBytes && i < kCodeBytesPerLine; ++i)
+    bytes += common::HexByte(target_->Read(static_cast<std::uint16_t>(address + i))) + " ";
+  bytes.resize(3 * kCodeBytesPerLine, ' ');
+  return number + " " + common::HexWord(address) + line.marker + " " + bytes + " " + line.text;
+}
+
+void AssemblyRun::WriteKeptListing() {
+  std::stable_sort(lateErrors_.begin(), lateErrors_.end(),
+                   [](const LateError& a, const LateError& b) { return a.site.listed < b.site.listed; });
+  const int indent = codeListing_ ? kCodeFieldWidth : 0;
+  auto late = lateErrors_.begin();
+  // The errors found at the end that belong to the block of lines up to `block`.
+  const auto writeLate = [&](std::size_t block) {
+    for (; late != lateErrors_.end() && (late->site.listed <= block || block == listed_.size()); ++late)
+      listing_->WriteLine(FormatErrorLine(late->site.column, late->site.lineNumber, late->text, "", indent));
+  };
+  std::size_t block = static_cast<std::size_t>(-1);
+  for (std::size_t i = 0; i < listed_.size(); ++i) {
+    const ListedLine& line = listed_[i];
+    if (line.kind == ListedLine::Kind::Source) {
+      if (block != static_cast<std::size_t>(-1)) writeLate(block);
+      block = i;
+      listing_->WriteLine(FormatListedSource(line));
+      // The bytes that do not fit its line follow on lines of their own, four to a line.
+      for (std::uint16_t done = kCodeBytesPerLine; codeListing_ && done < line.codeBytes; done += kCodeBytesPerLine) {
+        const auto address = static_cast<std::uint16_t>(line.codeAddress + done);
+        std::string more = "      " + common::HexWord(address) + "  ";
+        for (std::uint16_t j = done; j < line.codeBytes && j < done + kCodeBytesPerLine; ++j)
+          more += common::HexByte(target_->Read(static_cast<std::uint16_t>(line.codeAddress + j))) + " ";
+        more.pop_back();
+        listing_->WriteLine(more);
+      }
+    } else if (line.kind == ListedLine::Kind::Error) {
+      listing_->WriteLine(FormatErrorLine(line.column, line.number, line.text, "", indent));
+    } else {
+      listing_->WriteLine(line.text);
+    }
+  }
+  writeLate(listed_.size());
+}
+
 std::vector<AssembledSymbol> AssemblyRun::CollectSymbols() const {
   std::vector<AssembledSymbol> symbols;
   for (const SymbolRecord* record = symbolTable_.records().First(); record != nullptr;
@@ -217,6 +354,11 @@ std::vector<AssembledSymbol> AssemblyRun::CollectSymbols() const {
     if (!CountsForItsName(*record, symbolTable_)) continue;
     // Labels carry no width; EQU names carry 2.
     symbols.push_back({record->name, record->value, record->width == 0 ? SymbolKind::Label : SymbolKind::Equate});
+  }
+  if (!setNames_.empty()) {
+    for (const auto& [name, value] : setNames_) symbols.push_back({name, value, SymbolKind::Equate});
+    std::sort(symbols.begin(), symbols.end(),
+              [](const AssembledSymbol& a, const AssembledSymbol& b) { return a.value < b.value; });
   }
   // The table is in order of value already; names of one value go in alphabetical order.
   for (auto run = symbols.begin(); run != symbols.end();) {

@@ -28,8 +28,10 @@ class LexerHost {
  public:
   // Where the next byte goes: the line assembler's prompt shows it, the listing lists it.
   virtual std::uint16_t LocationCounter() const = 0;
-  // A line has been fetched; lineNumber() and lineText() tell which.
-  virtual void LineFetched() = 0;
+  // A line has been fetched; lineNumber() and lineText() tell which. False: the line is not to be
+  // read as tokens (the extended syntax's conditional assembly skips it, or it belongs to a macro
+  // being defined), and the next one is fetched.
+  virtual bool LineFetched() = 0;
   // A token in error, or the end of the source where a statement needs more.
   virtual void ReportLexicalError(AsmError error, RestOfLine rest) = 0;
 
@@ -37,9 +39,33 @@ class LexerHost {
   ~LexerHost() = default;
 };
 
+// A binary operator of the extended syntax's expressions, as it stands at the lookahead.
+enum class Operator : std::uint8_t {
+  None,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Mod,
+  ShiftLeft,
+  ShiftRight,
+  Equal,
+  NotEqual,
+  Less,
+  LessEqual,
+  Greater,
+  GreaterEqual,
+  And,
+  Or,
+  Xor,
+};
+
 class Lexer {
  public:
   Lexer(LineSource& source, AssemblyMode mode, Syntax syntax, const SymbolList& keywords, LexerHost& host);
+
+  // Extended syntax: numbers without a suffix are hexadecimal (ZAHLEN:HEX).
+  void SetHexadecimalNumbers(bool on) { hexadecimalNumbers_ = on; }
 
   // Advances the lookahead by one character, fetching the next line when the current one is used
   // up. Once the source has ended, nothing more happens.
@@ -50,8 +76,12 @@ class Lexer {
 
   TokenKind token() const { return token_; }
   // The word of the last identifier or keyword read (not changed by other tokens): upper case,
-  // its first 10 characters (31 in the extended syntax).
+  // its first 10 characters (all of them in the extended syntax).
   const std::string& identText() const { return identText_; }
+  // The current token as written in the line, upper-cased (empty for the line end).
+  std::string TokenText() const;
+  // The column of the current token's first character.
+  int tokenColumn() const { return tokenColumn_; }
   std::uint16_t numberValue() const { return numberValue_; }
   // The characters of the last string read, as written.
   const std::string& stringText() const { return stringText_; }
@@ -85,6 +115,20 @@ class Lexer {
   }
   // Extended syntax: whether the next word of the line (after blanks and one dot) is `word`.
   bool NextWordIs(std::string_view word) const;
+  // Extended syntax: the binary operator after any blanks (which are passed over), or None.
+  Operator PeekOperator();
+  // Extended syntax: nothing but a comment follows on the line (blanks are passed over).
+  bool AtStatementEnd();
+  // Extended syntax: the lookahead is a colon that ends a label (not :=).
+  bool LabelColonFollows() const { return lookahead_ == ':' && RawCharAfterLookahead() != '='; }
+  // Passes over the operator that PeekOperator found.
+  void SkipOperator();
+  // Extended syntax: the next character after any blanks (which are passed over) is one that
+  // begins an operand of its own (a name, a number, a string, a parenthesis, $).
+  bool NextBeginsOperand();
+  // The text of the line from the lookahead on (up to its end), and the lexer standing at the end
+  // of the line as after SkipRestOfLine: the operands of a macro call, INCLUDE's file name.
+  std::string TakeRestOfLine();
 
  private:
   bool FetchLine();
@@ -92,6 +136,9 @@ class Lexer {
   void ReadNumber();
   char RawCharAfterLookahead() const;
   bool SlashBeginsComment() const { return RawCharAfterLookahead() == '/' || RawCharAfterLookahead() == '*'; }
+  bool ReadExtendedToken();
+  void ReadHexadecimalDigits();
+  void ReadDottedWord();
   bool SkipComment();
   void SkipToLineEnd();
   void SkipBlockComment();
@@ -104,6 +151,7 @@ class Lexer {
   LexerHost& host_;
   AssemblyMode mode_;
   bool extended_;
+  bool hexadecimalNumbers_ = false;
 
   std::string lineText_;
   int lineNumber_ = 0;
@@ -118,6 +166,9 @@ class Lexer {
   bool lineHadError_ = false;
   bool lineCut_ = false;    // the current line lost more than blanks beyond its 255th character
   bool inComment_ = false;  // the tokens being read belong to a comment
+  int tokenColumn_ = 0;     // where the current token begins
+  int operatorLength_ = 0;  // the characters of the operator PeekOperator found
+  bool operatorIsWord_ = false;
 };
 
 }  // namespace zam::assembler

@@ -21,6 +21,9 @@ class LineSource {
   virtual bool ReadLine(std::string& line, std::uint16_t locationCounter) = 0;
   // After ReadLine gave false: the source did not end, it could not be read any further.
   virtual bool ReadFailed() const { return false; }
+  // The line read last belongs to a macro's expansion or an included file: it is no line of the
+  // text itself and keeps the number of the line that led to it.
+  virtual bool Nested() const { return false; }
 };
 
 // A text in memory, split like a text file: a line ends at CR LF, a lone CR or a lone LF, and

@@ -38,9 +38,9 @@ std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_
   return line;
 }
 
-std::string FormatErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix) {
+std::string FormatErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix, int indent) {
   std::string line = "* " + std::to_string(column) + ", " + std::to_string(lineNumber) + ":";
-  const int width = column + 10 - static_cast<int>(line.size());
+  const int width = column + 10 + indent - static_cast<int>(line.size());
   line.append(static_cast<std::size_t>(width < 1 ? 1 : width), ' ');
   line += "^ ";
   line += message;

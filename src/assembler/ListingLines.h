@@ -18,7 +18,9 @@ std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_
 // "* 8, 3:           ^ message": the column and the line number, then blanks that put the caret in
 // listing column column + 11 (at least one blank), the caret, a blank and the message with its
 // suffix.
-std::string FormatErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix);
+// `indent` moves the caret further right, where the listing puts more before the source text.
+std::string FormatErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix,
+                            int indent = 0);
 
 struct ListedError {
   int column = 0;

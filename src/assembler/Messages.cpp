@@ -32,6 +32,17 @@ constexpr std::array<std::string_view, kAsmErrorCount> kAsmErrorTable = {
     "Division durch Null",
     "Klammer \")\" erwartet",
     "Lesefehler: Quelldatei nicht vollst\x84ndig gelesen",
+    "Name doppelt definiert: ",
+    "ENDM fehlt: ",
+    "Ohne passendes IF oder MACRO: ",
+    "ENDIF fehlt",
+    "Nur in einem Makro erlaubt: ",
+    "Ung\x81ltiger oder fehlender Name: ",
+    "Zu viele Argumente f\x81r Makro: ",
+    "Zu tief verschachtelt: ",
+    "INCLUDE-Datei nicht gefunden: ",
+    "INCLUDE-Datei schlie\xE1t sich selbst ein: ",
+    "Mehr als 1000000 Zeilen aus Makros",
 };
 
 }  // namespace

@@ -36,10 +36,22 @@ enum class AsmError : std::uint8_t {
   ParenthesisExpected = 22,
   // The source file could not be read to its end (a read error of the disk or the device).
   SourceNotReadable = 23,
+  // Extended syntax only.
+  NameDefinedTwice = 24,  // followed by the name
+  EndmMissing = 25,       // followed by the macro's name (or REPT, IRP, IRPC)
+  WithoutOpening = 26,    // followed by ENDM, ELSE, ELSEIF or ENDIF
+  ConditionNotClosed = 27,
+  OnlyInMacro = 28,       // followed by LOCAL or EXITM
+  NameExpected = 29,      // followed by what stands where the name should
+  TooManyArguments = 30,  // followed by the macro's name
+  NestedTooDeeply = 31,   // followed by the macro's or the file's name
+  IncludeNotFound = 32,   // followed by the file's name
+  IncludesItself = 33,    // followed by the file's name
+  TooManyExpandedLines = 34,
 };
 
-inline constexpr int kAsmErrorCount = 23;
-// The message of an error number from 1 to 23 (empty for any other number).
+inline constexpr int kAsmErrorCount = 34;
+// The message of an error number from 1 to 34 (empty for any other number).
 std::string_view AsmErrorText(int number);
 inline std::string_view AsmErrorText(AsmError error) { return AsmErrorText(static_cast<int>(error)); }
 

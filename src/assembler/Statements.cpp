@@ -12,12 +12,7 @@
 
 namespace zam::assembler {
 
-namespace {
-
-// The listing directives of other assemblers that the extended syntax accepts and ignores.
-bool IsListingOnlyWord(std::string_view name) { return name == "TITLE" || name == "PAGE" || name == "CPU"; }
-
-}  // namespace
+namespace {}  // namespace
 
 void AssemblyRun::StartStatement() {
   statementStart_ = locationCounter_;
@@ -26,6 +21,11 @@ void AssemblyRun::StartStatement() {
 }
 
 void AssemblyRun::EmitByte(std::uint8_t byte) {
+  if (codeListing_ && currentListed_ < listed_.size()) {
+    ListedLine& line = listed_[currentListed_];
+    if (line.codeBytes == 0) line.codeAddress = locationCounter_;
+    ++line.codeBytes;
+  }
   if (target_ != nullptr) {
     statementBytes_.emplace_back(locationCounter_, target_->Read(locationCounter_));
     target_->Write(locationCounter_, byte);
@@ -40,16 +40,25 @@ void AssemblyRun::EmitWord(std::uint16_t word) {
 
 void AssemblyRun::RunStatementLoop() {
   lexer_.NextToken();
-  while (lexer_.token() != TokenKind::End && !lexer_.aborted()) {
+  while (!lexer_.aborted()) {
+    if (lexer_.token() == TokenKind::End) {
+      // END in an included file ends that file (extended syntax); anywhere else the source.
+      if (!extended_ || !sources_.EndIncludedFile()) break;
+      lexer_.SkipRestOfLine();
+      lexer_.NextToken();
+      continue;
+    }
     AssembleStatement();
     if (lexer_.token() == TokenKind::EndOfLine) lexer_.NextToken();
   }
+  if (extended_) FinishExtendedSource();
   segments_.back().end = locationCounter_;
   endAddress_ = locationCounter_;
   ResolveFixups();
 }
 
 void AssemblyRun::AssembleStatement() {
+  if (extended_) return AssembleExtendedStatement();
   if (lexer_.token() == TokenKind::EndOfLine) {
     lexer_.NextToken();
     return;
@@ -57,31 +66,12 @@ void AssemblyRun::AssembleStatement() {
   // Any number of labels and EQU definitions in a row, then the instruction or directive.
   while (lexer_.token() == TokenKind::Identifier && !lexer_.aborted()) {
     const std::string name = lexer_.identText();
-    // The extended syntax's directives without a dot are names everywhere else (a label may be
-    // called PAGE:), so they are told apart here, by what follows them.
-    if (extended_ && lexer_.lookahead() != ':') {
-      if (IsListingOnlyWord(name)) {
-        SkipListingLine();
-        return;
-      }
-      if (name == "DS") {
-        lexer_.ReplaceToken(TokenKind::Ds);
-        break;
-      }
-    }
     lexer_.NextToken();
     if (lexer_.token() == TokenKind::Colon) {
-      if (extended_ && lexer_.NextWordIs("EQU")) {  // NAME: EQU value
-        lexer_.NextToken();
-        if (!DefineEquate(name)) return;
-        continue;
-      }
       DefineLabel(name);
       lexer_.NextToken();
     } else if (lexer_.token() == TokenKind::Equ) {
       if (!DefineEquate(name)) return;
-    } else if (extended_ && BeginsStatement()) {
-      DefineLabel(name);  // a label without its colon
     } else {
       messageSuffix_ = lexer_.identText();
       ReportAsmError(AsmError::UnknownInstruction);
@@ -89,20 +79,6 @@ void AssemblyRun::AssembleStatement() {
     }
   }
   EncodeInstruction();
-}
-
-bool AssemblyRun::BeginsStatement() const {
-  switch (lexer_.token()) {
-    case TokenKind::Org:
-    case TokenKind::Db:
-    case TokenKind::Dw:
-    case TokenKind::End:
-    case TokenKind::Ds:
-    case TokenKind::ListingOnly: return true;
-    case TokenKind::Identifier:
-      return lexer_.lookahead() != ':' && (lexer_.identText() == "DS" || IsListingOnlyWord(lexer_.identText()));
-    default: return IsMnemonic(lexer_.token());
-  }
 }
 
 // TITLE, PAGE, CPU and the dotted listing directives: the rest of the line is not read.
@@ -156,7 +132,8 @@ void AssemblyRun::EncodeInstruction() {
       if (IsMnemonic(lexer_.token())) {
         complete = EncodeMnemonic(MnemonicFor(lexer_.token()));
       } else {
-        messageSuffix_ = lexer_.identText();
+        // The extended syntax names the token as written; the standard one the last word read.
+        messageSuffix_ = extended_ ? lexer_.TokenText() : lexer_.identText();
         ReportAsmError(AsmError::UnknownSymbol);
         complete = false;
       }
@@ -320,10 +297,11 @@ void AssemblyRun::ReadExtendedList(int width) {
   lexer_.NextToken();
   bool itemRequired = false;  // after a comma
   while (!lexer_.aborted()) {
-    const bool beginsItem = lexer_.token() == TokenKind::Number || lexer_.token() == TokenKind::String ||
-                            lexer_.token() == TokenKind::Identifier || lexer_.token() == TokenKind::Dollar ||
-                            lexer_.token() == TokenKind::Minus || lexer_.token() == TokenKind::Plus ||
-                            lexer_.token() == TokenKind::LeftParen;
+    const TokenKind token = lexer_.token();
+    const bool beginsItem = token == TokenKind::Number || token == TokenKind::String ||
+                            token == TokenKind::Identifier || token == TokenKind::Dollar || token == TokenKind::Minus ||
+                            token == TokenKind::Plus || token == TokenKind::LeftParen || token == TokenKind::Tilde ||
+                            token == TokenKind::Hash || token == TokenKind::Less || token == TokenKind::Greater;
     if (!itemRequired && !beginsItem) return;
     if (width == 1 && lexer_.token() == TokenKind::String && lexer_.stringText().size() != 1) {
       for (const char c : lexer_.stringText()) EmitByte(static_cast<std::uint8_t>(c));
@@ -425,13 +403,18 @@ void AssemblyRun::ResolveExpression(const SymbolRecord& fixup) {
         target_->Write(static_cast<std::uint16_t>(fixup.value + 1), static_cast<std::uint8_t>(value >> 8));
       return;
     case Outcome::DivisionByZero:
+      // With a listing, the extended syntax lists the error under the line that wrote the operand.
+      if (keepListing_) return ReportAt(fixupSites_[fixup.expression - 1], AsmError::DivisionByZero, "");
       messageSuffix_.clear();
       ReportAsmError(AsmError::DivisionByZero, RestOfLine::Keep);
       return;
-    case Outcome::Undefined:
-      messageSuffix_ = undefined + " (" + common::HexWord(fixup.value - 1u) + ")";
+    case Outcome::Undefined: {
+      const std::string suffix = undefined + " (" + common::HexWord(fixup.value - 1u) + ")";
+      if (keepListing_) return ReportAt(fixupSites_[fixup.expression - 1], AsmError::LabelNotDeclared, suffix);
+      messageSuffix_ = suffix;
       ReportAsmError(AsmError::LabelNotDeclared, RestOfLine::Keep);
       return;
+    }
   }
 }
 

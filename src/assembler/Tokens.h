@@ -52,6 +52,8 @@ enum class TokenKind : std::uint16_t {
   String,        // 'TEXT' or "TEXT"
   Plus, Minus, Star, Slash, LeftParen, RightParen,
   Dollar,        // $: the address of the statement
+  Tilde,         // ~: NOT
+  Hash,          // # before an immediate operand
 };
 // clang-format on
 
@@ -62,6 +64,8 @@ inline constexpr std::size_t kMnemonicCount =
 static_assert(kMnemonicCount == 80);
 
 constexpr bool IsMnemonic(TokenKind kind) { return kind >= kFirstMnemonic && kind <= kLastMnemonic; }
+// A register name, a directive or a mnemonic: one of the 96 reserved words.
+constexpr bool IsReservedWord(TokenKind kind) { return kind >= TokenKind::RegisterA && kind <= kLastMnemonic; }
 
 // How a mnemonic's operands are read and folded into its opcode.
 enum class InstructionForm : std::uint8_t {

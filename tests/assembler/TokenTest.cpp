@@ -72,7 +72,10 @@ class TokenReader : private zam::assembler::LexerHost {
 
  private:
   std::uint16_t LocationCounter() const override { return 0x2000; }
-  void LineFetched() override { events.push_back("line " + std::to_string(lexer_.lineNumber())); }
+  bool LineFetched() override {
+    events.push_back("line " + std::to_string(lexer_.lineNumber()));
+    return true;
+  }
   void ReportLexicalError(AsmError error, RestOfLine /*rest*/) override {
     events.push_back("error " + std::to_string(static_cast<int>(error)) + " at " + std::to_string(lexer_.column()) +
                      "," + std::to_string(lexer_.lineNumber()));
@@ -131,11 +134,14 @@ TEST(Tokens, NumbersAndTheirErrors) {
   }
 }
 
-TEST(Tokens, NamesKeepTenCharactersAndTheExtendedSyntaxThirtyOne) {
-  TokenReader standard("ABCDEFGHIJKLMNOP x_1");
-  EXPECT_EQ(standard.FirstLine(), (Strings{"name ABCDEFGHIJ", "name X", "unknown", "number 1", "end of line"}));
-  TokenReader extended("abcdefghijklmnopqrstuvwxyz0123456789 x_1.y", Syntax::Extended);
-  EXPECT_EQ(extended.FirstLine(), (Strings{"name ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "name X_1.Y", "end of line"}));
+TEST(Tokens, NamesKeepTenCharactersAndTheExtendedSyntaxEveryOne) {
+  TokenReader standard("ABCDEFGHIJKLMNOP x_1 @Q");
+  EXPECT_EQ(standard.FirstLine(),
+            (Strings{"name ABCDEFGHIJ", "name X", "unknown", "number 1", "unknown", "name Q", "end of line"}));
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789 x_1.y @Loop ?A _B " + std::string(200, 'q');
+  TokenReader extended(text, Syntax::Extended);
+  EXPECT_EQ(extended.FirstLine(), (Strings{"name ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "name X_1.Y", "name @LOOP",
+                                           "name ?A", "name _B", "name " + std::string(200, 'Q'), "end of line"}));
 }
 
 TEST(Tokens, Punctuation) {
@@ -151,8 +157,11 @@ TEST(Tokens, TheExtendedSyntaxPassesOverCommentsWhole) {
   EXPECT_EQ(reader.FirstLine(), (Strings{"keyword NOP", "keyword HLT", "end of line"}));
   EXPECT_EQ(reader.FirstLine(), (Strings{"end of line"}));  // the comment line
   EXPECT_EQ(reader.FirstLine(), (Strings{"keyword .DB", "number 1", "end of line"}));
-  // Four lines; the line end of the last one found the end of the source.
+  // Four lines; the extended syntax fetches a line only when a token of it is needed, so the
+  // end of the source is found by the next token.
   EXPECT_EQ(reader.events, (Strings{"line 1", "line 2", "line 3", "line 4"}));
+  EXPECT_FALSE(reader.lexer().aborted());
+  reader.lexer().NextToken();
   EXPECT_TRUE(reader.lexer().aborted());
 }
 
