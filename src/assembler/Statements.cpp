@@ -41,7 +41,8 @@ void AssemblyRun::EmitWord(std::uint16_t word) {
 void AssemblyRun::RunStatementLoop() {
   lexer_.NextToken();
   while (!lexer_.aborted()) {
-    if (lexer_.token() == TokenKind::End) {
+    // END: with a colon is a label in the extended syntax.
+    if (lexer_.token() == TokenKind::End && !(extended_ && lexer_.LabelColonFollows())) {
       // END in an included file ends that file (extended syntax); anywhere else the source.
       if (!extended_ || !sources_.EndIncludedFile()) break;
       lexer_.SkipRestOfLine();

@@ -24,7 +24,7 @@ struct ConfigKey {
 };
 
 // The order matters: a longer key that contains a shorter one is tested first.
-constexpr std::array<ConfigKey, 21> kKeys = {{
+constexpr std::array<ConfigKey, 23> kKeys = {{
     // clang-format off
     {"STATUSTEXT:", KeyKind::TextColour},       {"BLOCKTEXT:", KeyKind::TextColour},
     {"HILFETEXT:", KeyKind::TextColour},        {"HILFEHINTERGRUND:", KeyKind::BackgroundColour},
@@ -38,6 +38,8 @@ constexpr std::array<ConfigKey, 21> kKeys = {{
     // clang-format on
     {"KOMPATVAL", KeyKind::Switch},
     {"SYNTAX:", KeyKind::Syntax},
+    {"ZAHLEN:", KeyKind::Syntax},
+    {"LISTING:", KeyKind::Syntax},
     {"TAKT:", KeyKind::Pace},
 }};
 
@@ -110,7 +112,12 @@ void ApplyConfigLine(std::string line, Settings& settings) {
       case KeyKind::Tasm: settings.tasmPath = line; break;
       case KeyKind::Number: ApplyNumber(key.name, line, settings); break;
       // The assembler's extended syntax with ERWEITERT; any other value keeps the standard one.
-      case KeyKind::Syntax: settings.extendedSyntax = line == "ERWEITERT"; break;
+      // ZAHLEN:HEX and LISTING:CODE change the extended syntax only.
+      case KeyKind::Syntax:
+        if (key.name == "SYNTAX:") settings.extendedSyntax = line == "ERWEITERT";
+        if (key.name == "ZAHLEN:") settings.hexadecimalNumbers = line == "HEX";
+        if (key.name == "LISTING:") settings.codeListing = line == "CODE";
+        break;
       // kHz in decimal as SIMTAKT takes them; a value that is no such number keeps the pace.
       case KeyKind::Pace:
         if (std::uint32_t kilohertz = 0; common::ReadInteger(line, kilohertz) && kilohertz <= 0xFFFF)

@@ -49,6 +49,8 @@ struct Settings {
   bool retraceWait = false;                     // SCHNEE
   bool hexOnlyMode = false;                     // KOMPATVAL
   bool extendedSyntax = false;                  // SYNTAX:ERWEITERT
+  bool hexadecimalNumbers = false;              // ZAHLEN:HEX (with SYNTAX:ERWEITERT)
+  bool codeListing = false;                     // LISTING:CODE (with SYNTAX:ERWEITERT)
   std::uint16_t clockKilohertz = 0;             // TAKT: the pace of G in kHz, 0 as fast as possible
   friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -123,6 +123,8 @@ bool Monitor::StartUp() {
   const ConfigRead config = ReadConfig("CONFIG.ZAM", state_);
   help_.SetHelpColours(state_.attributes.help);
   assembler_.SetSyntax(state_.extendedSyntax ? assembler::Syntax::Extended : assembler::Syntax::Standard);
+  assembler_.SetHexadecimalNumbers(state_.hexadecimalNumbers);
+  assembler_.SetCodeListing(state_.codeListing);
   if (state_.programCounter) {
     machine_.registers.SetPC(*state_.programCounter);
     state_.listAddress = *state_.programCounter;
