@@ -30,9 +30,9 @@ class ExtendedLanguageTest : public AssemblyFixture {
   }
   // The messages of the errors only.
   Lines Messages(const std::vector<std::string>& lines) {
-    Lines messages;
-    for (const std::string& error : Assemble(lines)) messages.push_back(error.substr(error.find(':') + 1));
-    return messages;
+    Lines texts;
+    for (const std::string& error : Assemble(lines)) texts.push_back(error.substr(error.find(':') + 1));
+    return texts;
   }
 };
 
