@@ -58,10 +58,10 @@ const cases = [
     keys: 'ED MULT.ZAM<Enter><C-Q>AMOV<Enter>MUV<Enter>G<Enter>JNJ<Dump><Esc>N',
   },
   {
-    // Each of the 3000 steps redraws the panes: the page is given back many times on the way,
+    // Each of the 40000 steps redraws the panes: the page is given back dozens of times on the way,
     // and every step still runs (A counts them).
     name: 'a long T n runs every step while the page is given back',
-    keys: 'E 1000H<Enter>3C C3 00 10<Enter><Enter>R PC 1000H<Enter>T 3000<Enter><Poll 100000><Dump>',
+    keys: 'E 1000H<Enter>3C C3 00 10<Enter><Enter>R PC 1000H<Enter>T 40000<Enter><Poll 100000><Dump>',
   },
   {
     // Without a print spooler (as in a browser) P to the printer is the printer's write fault.
