@@ -62,7 +62,9 @@ TEST_F(InstalledProgram, LaysOutItsFilesUnderThePrefix) {
   const fs::path prefix = prefix_.path();
   for (const char* name :
        {"bin/zam", "share/man/man1/zam.1.gz", "share/doc/zam/copyright", "share/doc/zam/examples/CONFIG.ZAM",
-        "share/doc/zam/examples/ZAEHLER.ZAM", "share/doc/zam/examples/MULT.ZAM", "share/doc/zam/examples/INTR75.ZAM"})
+        "share/doc/zam/examples/ZAEHLER.ZAM", "share/doc/zam/examples/MULT.ZAM", "share/doc/zam/examples/INTR75.ZAM",
+        "share/doc/zam/examples/uebungen/01-addc/ADDC.ZAM",
+        "share/doc/zam/examples/uebungen/10-sortieren/SORTIERE.ZCT"})
     EXPECT_TRUE(fs::is_regular_file(prefix / name)) << name;
 }
 
