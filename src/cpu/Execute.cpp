@@ -9,6 +9,9 @@
 // the interrupt commands), a counted run (zam --check), the debugger's run loop.
 #include "cpu/Execute.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "cpu/Flags.h"
@@ -45,6 +48,42 @@ inline void DecimalAdjust(unsigned& a, unsigned& f) {
   a = result;
 }
 
+// The 16-bit value at `address` and the address after it, low byte first, through the mask.
+inline unsigned Word(const std::uint8_t* bytes, unsigned mask, unsigned address) {
+  const unsigned at = address & mask;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (at < mask) [[likely]] {
+      std::uint16_t word;
+      std::memcpy(&word, bytes + at, 2);
+      return word;
+    }
+  }
+  return bytes[at] | (unsigned{bytes[(address + 1u) & mask]} << 8);
+}
+
+// S, Z, P and CY of a 9-bit result: S, Z and P from its low byte, CY from bit 8 (the carry of a sum,
+// or the borrow of a difference, whose bits 8 and up are all set when it is negative).
+constexpr std::array<std::uint8_t, 512> kSignZeroParityCarry = [] {
+  std::array<std::uint8_t, 512> table{};
+  for (unsigned value = 0; value < 512; ++value)
+    table[value] = static_cast<std::uint8_t>(kSignZeroParity[value & 0xFFu] | (value >> 8));
+  return table;
+}();
+// S, Z, P and AC of the new value of INR (AC: the new low digit is 0) and of DCR (AC: it is not F).
+constexpr std::array<std::uint8_t, 256> kIncrementFlags = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned value = 0; value < 256; ++value)
+    table[value] = static_cast<std::uint8_t>(kSignZeroParity[value] | ((value & 0x0Fu) == 0 ? flag::kAuxCarry : 0u));
+  return table;
+}();
+constexpr std::array<std::uint8_t, 256> kDecrementFlags = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned value = 0; value < 256; ++value)
+    table[value] =
+        static_cast<std::uint8_t>(kSignZeroParity[value] | ((value & 0x0Fu) != 0x0Fu ? flag::kAuxCarry : 0u));
+  return table;
+}();
+
 // The helpers of the switch work on the locals of RunBlockWith. They are macros, so that every
 // register stays a local that the compiler can keep in a host register.
 //
@@ -74,7 +113,9 @@ inline void DecimalAdjust(unsigned& a, unsigned& f) {
 // The operand bytes after the opcode, fetched through the mask whatever the instruction's length.
 #define BYTE1 READ(pc + 1u)
 #define BYTE2 READ(pc + 2u)
-#define WORD1 (BYTE1 | (BYTE2 << 8))
+// The word after the opcode in one load where both bytes lie inside the block, which is all but
+// at its last two addresses.
+#define WORD1 Word(bytes, mask, pc + 1u)
 // PC past the instruction, by the length in its row.
 #define NEXT pc += kRow.instrLength
 // The stack grows down; the high byte goes first, to SP - 1.
@@ -127,18 +168,17 @@ inline void DecimalAdjust(unsigned& a, unsigned& f) {
 // Subtraction and compare: CY is the borrow; AC is 1 when the low digits subtract without a borrow
 // (the carry out of bit 3 when the ALU adds the complement). AND sets AC, XOR and OR clear it; the
 // three clear CY. Every one of them leaves bits 5, 3 and 1 of the flag byte at 0.
-#define ADD_WITH(operand, carryIn)                                                                           \
-  do {                                                                                                       \
-    const unsigned addend = (operand);                                                                       \
-    const unsigned sum = a + addend + (carryIn);                                                             \
-    f = kSignZeroParity[sum & 0xFFu] | ((sum >> 8) & flag::kCarry) | ((a ^ addend ^ sum) & flag::kAuxCarry); \
-    a = sum & 0xFFu;                                                                                         \
+#define ADD_WITH(operand, carryIn)                                          \
+  do {                                                                      \
+    const unsigned addend = (operand);                                      \
+    const unsigned sum = a + addend + (carryIn);                            \
+    f = kSignZeroParityCarry[sum] | ((a ^ addend ^ sum) & flag::kAuxCarry); \
+    a = sum & 0xFFu;                                                        \
   } while (false)
-#define SUBTRACT_FLAGS(operand, borrowIn)                                        \
-  const unsigned subtrahend = (operand);                                         \
-  const unsigned difference = a - subtrahend - (borrowIn);                       \
-  f = kSignZeroParity[difference & 0xFFu] | ((difference >> 8) & flag::kCarry) | \
-      (~(a ^ subtrahend ^ difference) & flag::kAuxCarry)
+#define SUBTRACT_FLAGS(operand, borrowIn)                  \
+  const unsigned subtrahend = (operand);                   \
+  const unsigned difference = a - subtrahend - (borrowIn); \
+  f = kSignZeroParityCarry[difference & 0x1FFu] | (~(a ^ subtrahend ^ difference) & flag::kAuxCarry)
 #define ADD(operand) ADD_WITH(operand, 0u)
 #define ADC(operand) ADD_WITH(operand, f& flag::kCarry)
 #define SUB(operand)             \
@@ -171,15 +211,15 @@ inline void DecimalAdjust(unsigned& a, unsigned& f) {
     f = kSignZeroParity[a]; \
   } while (false)
 // INR and DCR keep CY. AC after INR: the new low digit is 0; after DCR: it is not F.
-#define INR(target)                                                                                    \
-  do {                                                                                                 \
-    target = (target + 1u) & 0xFFu;                                                                    \
-    f = kSignZeroParity[target] | (f & flag::kCarry) | ((target & 0x0Fu) == 0 ? flag::kAuxCarry : 0u); \
+#define INR(target)                                   \
+  do {                                                \
+    target = (target + 1u) & 0xFFu;                   \
+    f = kIncrementFlags[target] | (f & flag::kCarry); \
   } while (false)
-#define DCR(target)                                                                                        \
-  do {                                                                                                     \
-    target = (target - 1u) & 0xFFu;                                                                        \
-    f = kSignZeroParity[target] | (f & flag::kCarry) | ((target & 0x0Fu) != 0x0Fu ? flag::kAuxCarry : 0u); \
+#define DCR(target)                                   \
+  do {                                                \
+    target = (target - 1u) & 0xFFu;                   \
+    f = kDecrementFlags[target] | (f & flag::kCarry); \
   } while (false)
 // INR and DCR of register r (B..L, or M).
 #define ON_BYTE(r, operation) \
