@@ -100,6 +100,11 @@ class Assembler {
   // listing shows each line's address and code bytes (LISTING:CODE).
   void SetHexadecimalNumbers(bool on) { hexadecimalNumbers_ = on; }
   void SetCodeListing(bool on) { codeListing_ = on; }
+  // The encoding of source files and listings for AssembleFile (UTF-8 with ZEICHENSATZ:UTF8): a
+  // source is read through a DecodingLineSource, and the listing is written in the encoding with
+  // LF line ends.
+  void SetTextEncoding(platform::TextEncoding encoding) { textEncoding_ = encoding; }
+  platform::TextEncoding textEncoding() const { return textEncoding_; }
 
   // The figures of the last assembly.
   int errorCount() const { return last_.errorCount; }
@@ -126,6 +131,7 @@ class Assembler {
   Syntax syntax_ = Syntax::Standard;
   bool hexadecimalNumbers_ = false;
   bool codeListing_ = false;
+  platform::TextEncoding textEncoding_ = platform::TextEncoding::Cp437;
   std::uint16_t baseSetting_ = 16;
   std::uint16_t lineAssemblerAddress_ = 0x1800;
   LastRun last_;

@@ -23,14 +23,21 @@ bool SameFile(std::string_view first, std::string_view second) {
   return std::filesystem::equivalent(platform::ResolvePath(first), platform::ResolvePath(second), error) && !error;
 }
 
-// The listing's lines into a file that replaces the old listing when it is whole.
+// The listing's lines into a file that replaces the old listing when it is whole. A UTF-8 listing
+// ends its lines with LF, as the text files of its host do.
 class FileReplacementLines : public OutputLines {
  public:
-  explicit FileReplacementLines(platform::FileReplacement& file) : file_(file) {}
-  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
+  FileReplacementLines(platform::FileReplacement& file, platform::TextEncoding encoding)
+      : file_(file), encoding_(encoding) {}
+  void WriteLine(std::string_view line) override {
+    if (encoding_ == platform::TextEncoding::Cp437) return file_.WriteLine(line);
+    file_.Write(platform::Cp437ToText(line, encoding_));
+    file_.Write("\n");
+  }
 
  private:
   platform::FileReplacement& file_;
+  platform::TextEncoding encoding_;
 };
 
 // Collects bytes into records of at most 16 bytes, each starting where the previous one ended.
@@ -120,6 +127,8 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   // A line is read whole up to a bound far beyond what the lexer keeps, so that it can tell
   // whether more than blanks was cut off; a file without line ends cannot fill the memory.
   FileLineSource lines(file, kMaxReadLine);
+  DecodingLineSource decoded(lines, textEncoding_);
+  LineSource& source = textEncoding_ == platform::TextEncoding::Cp437 ? static_cast<LineSource&>(lines) : decoded;
 
   // Both files are written beside the old ones and take their place only when whole, so that a
   // full disk or an unwritable place never leaves a cut-off file where the last good one was. A
@@ -136,10 +145,10 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
     listingFile.Discard();
     cannotWrite(listingName);
   }
-  FileReplacementLines listing(listingFile);
+  FileReplacementLines listing(listingFile, textEncoding_);
   TextOutputLines hex;
   AssemblyResult result =
-      AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex, nullptr, name}, sink);
+      AssembleSource(memory, source, {listingFile.IsOpen() ? &listing : nullptr, &hex, nullptr, name}, sink);
   file.Close();
   if (result.sourceReadFailed) {
     // The program is not whole: the listing and the HEX file of the last good assembly stay.

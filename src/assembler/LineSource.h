@@ -10,6 +10,7 @@
 
 #include "common/TextLines.h"
 #include "platform/Files.h"
+#include "platform/TextEncoding.h"
 
 namespace zam::assembler {
 
@@ -48,6 +49,28 @@ class FileLineSource : public LineSource {
  private:
   platform::TextReader& file_;
   std::size_t maxLength_;
+};
+
+// The lines of another source, read in a text encoding, as the lexer reads them: one code page 437
+// byte for each character (platform::TextToCp437), so that a UTF-8 source and its code page 437
+// form are the same lines to the assembler, and a column is a character. A byte order mark before
+// the first line is no part of it.
+class DecodingLineSource : public LineSource {
+ public:
+  DecodingLineSource(LineSource& source, platform::TextEncoding encoding) : source_(source), encoding_(encoding) {}
+  bool ReadLine(std::string& line, std::uint16_t locationCounter) override {
+    if (!source_.ReadLine(line, locationCounter)) return false;
+    if (first_ && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    first_ = false;
+    line = platform::TextToCp437(line, encoding_);
+    return true;
+  }
+  bool ReadFailed() const override { return source_.ReadFailed(); }
+
+ private:
+  LineSource& source_;
+  platform::TextEncoding encoding_;
+  bool first_ = true;
 };
 
 // Where the lines of a listing or of a HEX file go.

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 16> kColourNames = {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch, Syntax, Pace };
+enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch, Syntax, Pace, Charset };
 
 struct ConfigKey {
   std::string_view name;
@@ -24,7 +24,7 @@ struct ConfigKey {
 };
 
 // The order matters: a longer key that contains a shorter one is tested first.
-constexpr std::array<ConfigKey, 23> kKeys = {{
+constexpr std::array<ConfigKey, 24> kKeys = {{
     // clang-format off
     {"STATUSTEXT:", KeyKind::TextColour},       {"BLOCKTEXT:", KeyKind::TextColour},
     {"HILFETEXT:", KeyKind::TextColour},        {"HILFEHINTERGRUND:", KeyKind::BackgroundColour},
@@ -41,6 +41,7 @@ constexpr std::array<ConfigKey, 23> kKeys = {{
     {"ZAHLEN:", KeyKind::Syntax},
     {"LISTING:", KeyKind::Syntax},
     {"TAKT:", KeyKind::Pace},
+    {"ZEICHENSATZ:", KeyKind::Charset},
 }};
 
 int* ColourField(std::string_view key, ColourScheme& colours) {
@@ -122,6 +123,11 @@ void ApplyConfigLine(std::string line, Settings& settings) {
       case KeyKind::Pace:
         if (std::uint32_t kilohertz = 0; common::ReadInteger(line, kilohertz) && kilohertz <= 0xFFFF)
           settings.clockKilohertz = static_cast<std::uint16_t>(kilohertz);
+        break;
+      // UTF8 (or UTF-8) for the text files of a Linux host; any other value keeps code page 437.
+      case KeyKind::Charset:
+        settings.textEncoding =
+            line == "UTF8" || line == "UTF-8" ? platform::TextEncoding::Utf8 : platform::TextEncoding::Cp437;
         break;
       case KeyKind::Switch:
         if (key.name == "SCHNEE")

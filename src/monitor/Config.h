@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextEncoding.h"
+
 namespace zam::monitor {
 
 struct ColourScheme {
@@ -52,6 +54,9 @@ struct Settings {
   bool hexadecimalNumbers = false;              // ZAHLEN:HEX (with SYNTAX:ERWEITERT)
   bool codeListing = false;                     // LISTING:CODE (with SYNTAX:ERWEITERT)
   std::uint16_t clockKilohertz = 0;             // TAKT: the pace of G in kHz, 0 as fast as possible
+  // ZEICHENSATZ:UTF8: text files and file names are UTF-8 (the editor, block files, the
+  // assembler's sources and listing, zam --check's sources).
+  platform::TextEncoding textEncoding = platform::TextEncoding::Cp437;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

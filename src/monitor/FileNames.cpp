@@ -22,7 +22,7 @@ struct Run {
   bool pure = true;  // word characters only
 };
 
-std::vector<Run> Runs(std::string_view line) {
+std::vector<Run> Runs(std::string_view line, platform::TextEncoding names) {
   std::vector<Run> runs;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -31,7 +31,7 @@ std::vector<Run> Runs(std::string_view line) {
     Run run{i, i};
     bool inWord = false;
     for (; run.end < line.size() && !IsPlainSeparator(line[run.end]); ++run.end) {
-      const bool wordChar = common::IsCommandWordChar(line[run.end]);
+      const bool wordChar = IsCommandWordChar(line[run.end], names);
       if (wordChar && !inWord) ++run.words;
       if (!wordChar) run.pure = false;
       inWord = wordChar;
@@ -44,9 +44,9 @@ std::vector<Run> Runs(std::string_view line) {
 
 }  // namespace
 
-TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wordsAfter) {
+TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wordsAfter, platform::TextEncoding names) {
   TypedFileName result;
-  const std::vector<Run> runs = Runs(rawLine);
+  const std::vector<Run> runs = Runs(rawLine, names);
   const auto text = [&](std::size_t from, std::size_t to) {
     return std::string(rawLine.substr(runs[from].begin, runs[to].end - runs[from].begin));
   };
@@ -82,7 +82,7 @@ TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wor
 }
 
 bool FileNameIsWhole(Monitor& monitor, int argument, int wordsAfter) {
-  const TypedFileName name = CheckTypedFileName(monitor.rawLine(), argument, wordsAfter);
+  const TypedFileName name = CheckTypedFileName(monitor.rawLine(), argument, wordsAfter, monitor.state().textEncoding);
   if (!name.cut) return true;
   monitor.SelectCommandPane();
   monitor.ShowMessage(true, "Ung\x81ltiger Dateiname:");

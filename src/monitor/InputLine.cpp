@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "platform/Cp437.h"
 
 namespace zam::monitor {
 
@@ -218,12 +219,21 @@ std::string ReadInputLine(platform::Console& console, CommandHistory* history, c
   return LineEditor(console, history, help).Run();
 }
 
-CommandWords SplitCommandLine(std::string_view line) {
+bool IsCommandWordChar(char c, platform::TextEncoding names) {
+  return common::IsCommandWordChar(c) ||
+         (names == platform::TextEncoding::Utf8 && platform::IsCp437Letter(static_cast<std::uint8_t>(c)));
+}
+
+CommandWords SplitCommandLine(std::string_view line, platform::TextEncoding names) {
+  const auto upper = [names](char c) {
+    if (names == platform::TextEncoding::Cp437) return common::ToUpperAscii(c);
+    return static_cast<char>(platform::Cp437UpperCase(static_cast<std::uint8_t>(c)));
+  };
   CommandWords words;
   std::size_t i = 0;
   for (auto& word : words.word) {
-    while (i < line.size() && !common::IsCommandWordChar(line[i])) ++i;
-    while (i < line.size() && common::IsCommandWordChar(line[i])) word.push_back(common::ToUpperAscii(line[i++]));
+    while (i < line.size() && !IsCommandWordChar(line[i], names)) ++i;
+    while (i < line.size() && IsCommandWordChar(line[i], names)) word.push_back(upper(line[i++]));
   }
   return words;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Console.h"
+#include "platform/TextEncoding.h"
 
 namespace zam::monitor {
 
@@ -43,6 +44,11 @@ struct CommandWords {
   const std::string& argument(int n) const { return word[static_cast<std::size_t>(n)]; }
 };
 
-CommandWords SplitCommandLine(std::string_view line);
+// A character of a command word: the 71 of common::IsCommandWordChar, and when file names are
+// UTF-8 (ZEICHENSATZ:UTF8) the Latin letters of code page 437 as well, so that "Übung.zam" is one
+// word ("ÜBUNG.ZAM", its umlauts upper-cased too) and names the host's "Übung.zam".
+bool IsCommandWordChar(char c, platform::TextEncoding names);
+
+CommandWords SplitCommandLine(std::string_view line, platform::TextEncoding names = platform::TextEncoding::Cp437);
 
 }  // namespace zam::monitor

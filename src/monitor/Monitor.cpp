@@ -125,6 +125,9 @@ bool Monitor::StartUp() {
   assembler_.SetSyntax(state_.extendedSyntax ? assembler::Syntax::Extended : assembler::Syntax::Standard);
   assembler_.SetHexadecimalNumbers(state_.hexadecimalNumbers);
   assembler_.SetCodeListing(state_.codeListing);
+  // With ZEICHENSATZ:UTF8 the host spells file names in UTF-8, and sources and listings are UTF-8.
+  platform::SetFileNameEncoding(state_.textEncoding);
+  assembler_.SetTextEncoding(state_.textEncoding);
   if (state_.programCounter) {
     machine_.registers.SetPC(*state_.programCounter);
     state_.listAddress = *state_.programCounter;
@@ -240,7 +243,7 @@ void Monitor::CommandLoop() {
 
 void Monitor::ExecuteCommandLine(const std::string& line) {
   rawLine_ = line;
-  words_ = SplitCommandLine(line);
+  words_ = SplitCommandLine(line, state_.textEncoding);
   if (words_.word[0].empty() && state_.debug.switches.stepOnEmptyLine) words_.word[0] = "T";
   if (words_.word[0].empty()) return;
   Dispatch();

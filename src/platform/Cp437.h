@@ -21,4 +21,26 @@ std::string Cp437ToUtf8(std::uint8_t byte);
 // (Greek small beta for sharp s, micro sign for mu, Ohm sign for Omega, ...) are accepted too.
 int UnicodeToCp437(char32_t codePoint);
 
+// True for the Latin letters of the upper half: Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ
+// Ö Ü (0x80..0x9A), á í ó ú ñ Ñ (0xA0..0xA5) and ß (0xE1).
+constexpr bool IsCp437Letter(std::uint8_t byte) {
+  return (byte >= 0x80 && byte <= 0x9A) || (byte >= 0xA0 && byte <= 0xA5) || byte == 0xE1;
+}
+
+// The capital of a letter where code page 437 has both: a..z, and ä ö ü é å æ ç ñ.
+constexpr std::uint8_t Cp437UpperCase(std::uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 'A');
+  switch (byte) {
+    case 0x84: return 0x8E;  // ä Ä
+    case 0x94: return 0x99;  // ö Ö
+    case 0x81: return 0x9A;  // ü Ü
+    case 0x82: return 0x90;  // é É
+    case 0x86: return 0x8F;  // å Å
+    case 0x91: return 0x92;  // æ Æ
+    case 0x87: return 0x80;  // ç Ç
+    case 0xA4: return 0xA5;  // ñ Ñ
+    default: return byte;
+  }
+}
+
 }  // namespace zam::platform

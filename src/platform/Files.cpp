@@ -11,12 +11,22 @@
 #include <cstring>
 
 #include "platform/Storage.h"
+#include "platform/TextEncoding.h"
 
 namespace zam::platform {
 
 namespace {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  // Names spelt in UTF-8 have letter cases beyond ASCII: Ü and ü are one letter to the user.
+  if (FileNameEncoding() == TextEncoding::Utf8 && IsValidUtf8(a) && IsValidUtf8(b)) {
+    const TextString first = DecodeText(a, TextEncoding::Utf8);
+    const TextString second = DecodeText(b, TextEncoding::Utf8);
+    if (first.size() != second.size()) return false;
+    for (std::size_t i = 0; i < first.size(); ++i)
+      if (FoldLetterCase(first[i]) != FoldLetterCase(second[i])) return false;
+    return true;
+  }
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -45,9 +55,8 @@ std::string FindIgnoringCase(const std::string& directory, std::string_view comp
   return found;
 }
 
-}  // namespace
-
-std::string ResolvePath(std::string_view name) {
+// ResolvePath of a name that is spelt as the host spells it already.
+std::string ResolveHostPath(std::string_view name) {
   std::string text(name);
   for (char& c : text)
     if (c == '\\') c = '/';
@@ -74,6 +83,10 @@ std::string ResolvePath(std::string_view name) {
   }
   return result;
 }
+
+}  // namespace
+
+std::string ResolvePath(std::string_view name) { return ResolveHostPath(HostFileName(name)); }
 
 PathParts SplitPath(std::string_view name) {
   PathParts parts;
@@ -242,7 +255,7 @@ FileError FileReplacement::Open(std::string_view name, Backup backup) {
     if (char* real = ::realpath(target_.c_str(), nullptr); real != nullptr) {
       target_ = real;
       std::free(real);
-      if (backup == Backup::Keep) backup_ = ResolvePath(BackupName(target_));
+      if (backup == Backup::Keep) backup_ = ResolveHostPath(BackupName(target_));
     }
   }
   struct stat info = {};

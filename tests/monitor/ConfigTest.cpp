@@ -92,6 +92,24 @@ TEST(Config, NumbersPortsPcAndTasm) {
   EXPECT_EQ(Apply({("TASM:" + std::string(200, 'X')).c_str()}).tasmPath, std::string(200, 'X'));
 }
 
+TEST(Config, CharacterSetOfTextFiles) {
+  using zam::platform::TextEncoding;
+  EXPECT_EQ(Settings{}.textEncoding, TextEncoding::Cp437);
+  // clang-format off
+  const struct { const char* line; TextEncoding encoding; } cases[] = {
+      {"ZEICHENSATZ:UTF8",      TextEncoding::Utf8},
+      {"zeichensatz : utf-8",   TextEncoding::Utf8},
+      {"ZEICHENSATZ:\tUTF 8",   TextEncoding::Utf8},
+      {"ZEICHENSATZ:CP437",     TextEncoding::Cp437},
+      {"ZEICHENSATZ:LATIN1",    TextEncoding::Cp437},  // any other value: code page 437
+      {";ZEICHENSATZ:UTF8",     TextEncoding::Cp437},
+  };
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(Apply({c.line}).textEncoding, c.encoding) << c.line;
+  EXPECT_EQ(Apply({"ZEICHENSATZ:UTF8", "ZEICHENSATZ:437"}).textEncoding, TextEncoding::Cp437);  // the last one wins
+  EXPECT_EQ(Apply({"ZEICHENSATZ:UTF8"}).colours, Settings{}.colours);  // and it sets nothing else
+}
+
 TEST(Config, ReadsFileAndHandsAttributes) {
   const ScratchFolder dir("zam-config-");
   const auto file = dir / "CONFIG.ZAM";
