@@ -302,19 +302,23 @@ int main(int argc, char** argv) {
     // Sources are assembled in the syntax that the test file names, else in the one that
     // CONFIG.ZAM beside the test file chooses, else in the current directory's. A CONFIG.ZAM that
     // fails part-way could choose the wrong syntax: the test files it would decide for do not run.
+    // The sources are read in the encoding that the same CONFIG.ZAM chooses (ZEICHENSATZ:).
     struct Chosen {
       zam::monitor::ConfigRead config;
       bool extended = false;
+      zam::platform::TextEncoding encoding = zam::platform::TextEncoding::Cp437;
     };
     auto readConfig = [](const std::string& name) {
       zam::monitor::Settings settings;
       Chosen chosen{zam::monitor::ReadConfig(name, settings), false};
       chosen.extended = settings.extendedSyntax;
+      chosen.encoding = settings.textEncoding;
       return chosen;
     };
     // The current directory's file is read once, however many folders fall back on it.
     std::optional<Chosen> current;
-    options.checkOptions.syntaxForFolder = [&](const std::string& folder, zam::assembler::Syntax& syntax) {
+    options.checkOptions.syntaxForFolder = [&](const std::string& folder, zam::assembler::Syntax& syntax,
+                                               zam::platform::TextEncoding& encoding) {
       using zam::monitor::ConfigRead;
       std::string name = folder + "/CONFIG.ZAM";
       Chosen chosen;
@@ -327,6 +331,7 @@ int main(int argc, char** argv) {
       if (chosen.config.status == ConfigRead::Status::ReadFailed)
         return name + " cannot be read: " + std::strerror(chosen.config.error);
       syntax = chosen.extended ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
+      encoding = chosen.encoding;
       return std::string();
     };
     // A report that did not reach its file (a full disk, the file-size limit) is no result at all.

@@ -56,6 +56,7 @@ int CheckFiles(const std::vector<std::string>& paths, const CheckOptions& option
   // The language of each file's sources, asked once per folder before any file is checked.
   struct Language {
     assembler::Syntax syntax = assembler::Syntax::Standard;
+    platform::TextEncoding encoding = platform::TextEncoding::Cp437;
     std::string error;
   };
   std::vector<Language> languages;
@@ -65,14 +66,15 @@ int CheckFiles(const std::vector<std::string>& paths, const CheckOptions& option
     auto found = byFolder.find(folder);
     if (found == byFolder.end()) {
       Language language;
-      if (options.syntaxForFolder) language.error = options.syntaxForFolder(folder, language.syntax);
+      if (options.syntaxForFolder) language.error = options.syntaxForFolder(folder, language.syntax, language.encoding);
       found = byFolder.emplace(folder, language).first;
     }
     languages.push_back(found->second);
   }
   auto check = [&](std::size_t index) {
     if (languages[index].error.empty())
-      return CheckOneFile(paths[index], languages[index].syntax, options.timeLimitMilliseconds);
+      return CheckOneFile(paths[index], languages[index].syntax, options.timeLimitMilliseconds,
+                          languages[index].encoding);
     FileResult file;
     file.path = paths[index];
     file.faulty = true;

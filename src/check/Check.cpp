@@ -368,7 +368,8 @@ std::string CaseNameOf(const std::string& path) {
 
 }  // namespace
 
-FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax, std::uint64_t timeLimitMilliseconds) {
+FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax, std::uint64_t timeLimitMilliseconds,
+                        platform::TextEncoding encoding) {
   FileResult file;
   file.path = path;
   auto fault = [&](ParseError error) {
@@ -384,7 +385,7 @@ FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax
   TestPlan plan;
   ParseError error;
   if (!ParseTestFile(text, CaseNameOf(path), plan, error)) return fault(error);
-  ProgramSet programs;
+  ProgramSet programs(encoding);
   if (!programs.Load(plan, DirectoryOf(path), error) || !programs.Prepare(plan, defaultSyntax, error))
     return fault(error);
 
@@ -410,7 +411,7 @@ int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, s
   CheckOptions options;
   options.format = format;
   options.jobs = 1;
-  options.syntaxForFolder = [syntax](const std::string&, assembler::Syntax& chosen) {
+  options.syntaxForFolder = [syntax](const std::string&, assembler::Syntax& chosen, platform::TextEncoding&) {
     chosen = syntax;
     return std::string();
   };

@@ -15,6 +15,7 @@
 
 #include "assembler/Tokens.h"
 #include "check/TestFile.h"
+#include "platform/TextEncoding.h"
 
 namespace zam::check {
 
@@ -49,6 +50,9 @@ std::string ReadTestFile(const std::string& path, std::string& text);
 
 class ProgramSet {
  public:
+  // Sources are read in `encoding` (UTF-8 with ZEICHENSATZ:UTF8).
+  explicit ProgramSet(platform::TextEncoding encoding = platform::TextEncoding::Cp437) : encoding_(encoding) {}
+
   // Reads every file that the plan's statements name (relative to `directory`, the test file's)
   // and points each statement at it. False with the fault in `error` for a binary image that does
   // not fit into the memory from its address on.
@@ -67,6 +71,7 @@ class ProgramSet {
  private:
   const Assembly& Assemble(int file, assembler::Syntax syntax);
 
+  platform::TextEncoding encoding_;
   std::vector<ProgramFile> files_;
   std::vector<Assembly> assemblies_;
 };
