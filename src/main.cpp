@@ -334,6 +334,11 @@ int main(int argc, char** argv) {
       encoding = chosen.encoding;
       return std::string();
     };
+    // File names (an INCLUDE's) are spelt as the current directory's CONFIG.ZAM says, as for the
+    // program at its prompt; a name that is UTF-8 already stays as it is either way.
+    if (!current) current = readConfig("CONFIG.ZAM");
+    if (current->config.status == zam::monitor::ConfigRead::Status::Applied)
+      zam::platform::SetFileNameEncoding(current->encoding);
     // A report that did not reach its file (a full disk, the file-size limit) is no result at all.
     return zam::check::CheckFiles(options.checkFiles, options.checkOptions, std::cout, std::cerr);
   }

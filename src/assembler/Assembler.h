@@ -100,9 +100,9 @@ class Assembler {
   // listing shows each line's address and code bytes (LISTING:CODE).
   void SetHexadecimalNumbers(bool on) { hexadecimalNumbers_ = on; }
   void SetCodeListing(bool on) { codeListing_ = on; }
-  // The encoding of source files and listings for AssembleFile (UTF-8 with ZEICHENSATZ:UTF8): a
-  // source is read through a DecodingLineSource, and the listing is written in the encoding with
-  // LF line ends.
+  // The encoding of sources (UTF-8 with ZEICHENSATZ:UTF8): AssembleSource reads its source, and
+  // INCLUDE its files, through a DecodingLineSource; AssembleFile writes the listing in it, with LF
+  // line ends. The line assembler's typed lines are code page 437 always.
   void SetTextEncoding(platform::TextEncoding encoding) { textEncoding_ = encoding; }
   platform::TextEncoding textEncoding() const { return textEncoding_; }
 

@@ -39,6 +39,8 @@ struct RunSetup {
   bool codeListing = false;         // LISTING:CODE
   SourceFiles* files = nullptr;     // where INCLUDE finds its files (the host's when none)
   std::string sourceName;           // the name of the source file, for its INCLUDEs
+  // The encoding of the files that INCLUDE reads (the source is decoded before it gets here).
+  platform::TextEncoding encoding = platform::TextEncoding::Cp437;
 };
 
 // The items of an expression in postfix form (extended syntax).

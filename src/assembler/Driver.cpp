@@ -91,12 +91,15 @@ RunSetup Assembler::Setup(cpu::SimMemory& memory, AssemblyMode mode, LineSource&
   setup.baseSetting = &baseSetting_;
   setup.hexadecimalNumbers = hexadecimalNumbers_;
   setup.codeListing = codeListing_;
+  setup.encoding = textEncoding_;
   return setup;
 }
 
 AssemblyResult Assembler::AssembleSource(cpu::SimMemory& memory, LineSource& source, const AssemblyOutputs& outputs,
                                          common::MessageSink& sink) {
-  RunSetup setup = Setup(memory, AssemblyMode::FromFile, source, sink);
+  DecodingLineSource decoded(source, textEncoding_);
+  RunSetup setup =
+      Setup(memory, AssemblyMode::FromFile, textEncoding_ == platform::TextEncoding::Cp437 ? source : decoded, sink);
   setup.listing = outputs.listing;
   setup.hex = outputs.hex;
   setup.files = outputs.files;
@@ -127,8 +130,6 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   // A line is read whole up to a bound far beyond what the lexer keeps, so that it can tell
   // whether more than blanks was cut off; a file without line ends cannot fill the memory.
   FileLineSource lines(file, kMaxReadLine);
-  DecodingLineSource decoded(lines, textEncoding_);
-  LineSource& source = textEncoding_ == platform::TextEncoding::Cp437 ? static_cast<LineSource&>(lines) : decoded;
 
   // Both files are written beside the old ones and take their place only when whole, so that a
   // full disk or an unwritable place never leaves a cut-off file where the last good one was. A
@@ -148,7 +149,7 @@ AssemblyResult Assembler::AssembleFile(cpu::SimMemory& memory, std::string_view 
   FileReplacementLines listing(listingFile, textEncoding_);
   TextOutputLines hex;
   AssemblyResult result =
-      AssembleSource(memory, source, {listingFile.IsOpen() ? &listing : nullptr, &hex, nullptr, name}, sink);
+      AssembleSource(memory, lines, {listingFile.IsOpen() ? &listing : nullptr, &hex, nullptr, name}, sink);
   file.Close();
   if (result.sourceReadFailed) {
     // The program is not whole: the listing and the HEX file of the last good assembly stay.
@@ -183,6 +184,7 @@ AssemblyRun::AssemblyRun(const RunSetup& setup)
       hexadecimalNumbers_(extended_ && setup.hexadecimalNumbers),
       codeListing_(extended_ && setup.codeListing),
       baseSetting_(*setup.baseSetting),
+      hostFiles_(setup.encoding),
       files_(setup.files != nullptr ? setup.files : &hostFiles_),
       sources_(*setup.source, setup.sourceName, *this),
       // The standard syntax reads its source directly; the extended one through the stack of

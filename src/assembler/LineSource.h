@@ -54,18 +54,20 @@ class FileLineSource : public LineSource {
 // The lines of another source, read in a text encoding, as the lexer reads them: one code page 437
 // byte for each character (platform::TextToCp437), so that a UTF-8 source and its code page 437
 // form are the same lines to the assembler, and a column is a character. A byte order mark before
-// the first line is no part of it.
+// the first line of a UTF-8 source is no part of it. A code page 437 source passes unchanged.
 class DecodingLineSource : public LineSource {
  public:
   DecodingLineSource(LineSource& source, platform::TextEncoding encoding) : source_(source), encoding_(encoding) {}
   bool ReadLine(std::string& line, std::uint16_t locationCounter) override {
     if (!source_.ReadLine(line, locationCounter)) return false;
+    if (encoding_ == platform::TextEncoding::Cp437) return true;
     if (first_ && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     first_ = false;
     line = platform::TextToCp437(line, encoding_);
     return true;
   }
   bool ReadFailed() const override { return source_.ReadFailed(); }
+  bool Nested() const override { return source_.Nested(); }
 
  private:
   LineSource& source_;

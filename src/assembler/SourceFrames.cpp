@@ -27,19 +27,21 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
-// An included file read from the host: the reader and the lines it gives.
+// An included file read from the host: the reader and the lines it gives, decoded.
 class HostFileSource final : public LineSource {
  public:
-  HostFileSource() : lines_(reader_, kMaxReadLine) {}
+  explicit HostFileSource(platform::TextEncoding encoding)
+      : lines_(reader_, kMaxReadLine), decoded_(lines_, encoding) {}
   platform::TextReader& reader() { return reader_; }
   bool ReadLine(std::string& line, std::uint16_t locationCounter) override {
-    return lines_.ReadLine(line, locationCounter);
+    return decoded_.ReadLine(line, locationCounter);
   }
   bool ReadFailed() const override { return lines_.ReadFailed(); }
 
  private:
   platform::TextReader reader_;
   FileLineSource lines_;
+  DecodingLineSource decoded_;
 };
 
 }  // namespace
@@ -155,7 +157,7 @@ std::unique_ptr<LineSource> HostSourceFiles::Open(std::string_view name, std::st
   const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
                         (name.size() >= 2 && name[1] == ':' && IsLetter(name[0]));
   path = absolute ? std::string(name) : platform::SplitPath(including).directory + std::string(name);
-  auto source = std::make_unique<HostFileSource>();
+  auto source = std::make_unique<HostFileSource>(encoding_);
   if (source->reader().Open(path) != 0) return nullptr;
   identity = Identity(path);
   return source;

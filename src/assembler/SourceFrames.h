@@ -116,12 +116,17 @@ class SourceFiles {
   virtual std::string Identity(std::string_view name) = 0;
 };
 
-// Files of the host, as platform/ reads them (PC-style names in any letter case).
+// Files of the host, as platform/ reads them (PC-style names in any letter case), their lines
+// decoded from `encoding`.
 class HostSourceFiles final : public SourceFiles {
  public:
+  explicit HostSourceFiles(platform::TextEncoding encoding = platform::TextEncoding::Cp437) : encoding_(encoding) {}
   std::unique_ptr<LineSource> Open(std::string_view name, std::string_view including, std::string& identity,
                                    std::string& path) override;
   std::string Identity(std::string_view name) override;
+
+ private:
+  platform::TextEncoding encoding_;
 };
 
 // The first two words of a raw line, upper case, after an optional "label:" (blanks, a comment

@@ -219,11 +219,8 @@ const Assembly& ProgramSet::Assemble(int file, assembler::Syntax syntax) {
   for (cpu::SimMemory* memory : {&zeros, &ones}) {
     assembler::Assembler assembler;
     assembler.SetSyntax(syntax);
-    assembler::TextLineSource text(content);
-    assembler::DecodingLineSource decoded(text, encoding_);
-    assembler::LineSource& source = encoding_ == platform::TextEncoding::Cp437
-                                        ? static_cast<assembler::LineSource&>(text)
-                                        : static_cast<assembler::LineSource&>(decoded);
+    assembler.SetTextEncoding(encoding_);
+    assembler::TextLineSource source(content);
     assembler::TextOutputLines listing;
     DiscardLines discard;
     const assembler::AssemblyResult result = assembler.AssembleSource(*memory, source, {&listing, nullptr}, discard);

@@ -160,6 +160,23 @@ TEST_F(Utf8Source, WhatCodePage437LacksAndBytesThatAreNoUtf8) {
   EXPECT_NE(ReadFile("PROG.LST").find("DB '\xE2\x96\xA0\xE2\x96\xA0\xC3\xA4', 1 ; \xE2\x96\xA0\n"), std::string::npos);
 }
 
+TEST_F(Utf8Source, IncludedFilesAreUtf8Too) {
+  // The name as the source writes it, in UTF-8, is the host's spelling of the file.
+  zam::platform::SetFileNameEncoding(TextEncoding::Utf8);
+  WriteFile(
+      "\xC3\x9C"
+      "bung.inc",
+      "\xEF\xBB\xBF; \xC3\x9C"
+      "bung\n\tDB '\xC3\xB6'\n");
+  AssembleAs(
+      "\tORG 1000H\n\tINCLUDE '\xC3\x9C"
+      "bung.inc'\n\tDB '\xC3\xA4'\n",
+      TextEncoding::Utf8, zam::assembler::Syntax::Extended);
+  zam::platform::SetFileNameEncoding(TextEncoding::Cp437);
+  EXPECT_TRUE(ListedErrors().empty()) << ReadFile("PROG.LST");
+  EXPECT_EQ(MemoryAt(0x1000, 2), (std::vector<std::uint8_t>{0x94, 0x84}));
+}
+
 TEST_F(Utf8Source, WithoutTheKeyASourceIsItsBytes) {
   AssembleAs("\tORG 1000H\r\n\tDB '\xC3\x84'\r\n\tEND\r\n", TextEncoding::Cp437, zam::assembler::Syntax::Extended);
   EXPECT_EQ(MemoryAt(0x1000, 2), (std::vector<std::uint8_t>{0xC3, 0x84}));
