@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "editor/Editor.h"
 #include "platform/DeviceErrors.h"
 #include "platform/Files.h"
@@ -16,7 +17,69 @@ namespace {
 constexpr std::size_t kNameLength = 32;
 constexpr std::size_t kRowOneLength = 79;
 
+// The words on row 1 for what ^K R left out of a file (empty when it read the file whole).
+std::string BlockReadMessage(const LoadReport& read, const std::string& name) {
+  switch (read.outcome) {
+    case LoadOutcome::CutShort: return " Speicher voll, Block nur zum Teil eingef\x81gt: " + name;
+    case LoadOutcome::ReadError: return " Lesefehler, Block nur zum Teil eingef\x81gt: " + name;
+    default: break;
+  }
+  if (read.textAfterEnd) return " Text nach Ctrl-Z nicht eingef\x81gt: " + name;
+  if (read.linesCut == 1) return " 1 Zeile auf 255 Zeichen gek\x81rzt: " + name;
+  if (read.linesCut > 1) return " " + std::to_string(read.linesCut) + " Zeilen auf 255 Zeichen gek\x81rzt: " + name;
+  return {};
+}
+
 }  // namespace
+
+bool Editor::AskYesNo(std::string_view question) {
+  view_.RowOneText(question);
+  std::uint8_t key = 0;
+  do {
+    key = static_cast<std::uint8_t>(common::ToUpperAscii(static_cast<char>(ReadKey())));
+  } while (key != 'J' && key != 'N' && key != 27 && key != 21);
+  return key == 'J';
+}
+
+void Editor::WriteBlockTo(const std::string& name) {
+  // A device other than a character device (/dev/null, a printer port), a FIFO or a socket is
+  // never written: a block device would be overwritten.
+  if (platform::KindOfFile(name) == platform::FileKind::Other) {
+    ShowMessage(" Keine gew\x94hnliche Datei, nicht geschrieben: " + name);
+    Beep();
+    return;
+  }
+  // Over the file being edited, the block takes the place of the text on the disk: asked first.
+  const bool ownFile = platform::ResolvePath(name) == platform::ResolvePath(fileName_);
+  if (ownFile && !AskYesNo(" Block \x81"
+                           "ber die bearbeitete Datei schreiben? (J/N)"))
+    return;
+  const BlockFileText block = model_.BlockFile();
+  std::size_t next = 0;
+  platform::FileError error = 0;
+  // An existing file of that name is kept as its backup, and only replaced once the block is
+  // written whole.
+  const WriteOutcome outcome = WriteTextFile(
+      name,
+      [&block, &next](std::string_view& line) {
+        if (next >= block.lines.size()) return false;
+        line = block.lines[next++];
+        return true;
+      },
+      block.lastLineEnd, platform::Backup::Keep, error);
+  if (outcome != WriteOutcome::Written) {
+    keys_.console().deviceErrors().Report(error, platform::TransferDirection::Write);
+    ShowMessage(WriteFailureMessage(outcome, name));
+    Beep();
+    return;
+  }
+  if (ownFile) {
+    // The file holds the block now, not the text: the text counts as changed, and a save later
+    // compares with the file as the block left it.
+    model_.SetModified(true);
+    model_.text().NoteFileWritten(name);
+  }
+}
 
 void Editor::WriteBlockFile() {
   if (AskBlock(BlockKind::Delete) && model_.BlockValid()) {
@@ -29,26 +92,7 @@ void Editor::WriteBlockFile() {
       ShowMessage(std::string(" Ung\x81ltiger Dateiname: " + name).substr(0, kRowOneLength));
       Beep();
     } else if (!name.empty()) {
-      const BlockFileText block = model_.BlockFile();
-      // An existing file of that name is kept as its backup, and only replaced once the block is
-      // written whole.
-      platform::FileReplacement file;
-      platform::FileError error = file.Open(name, platform::Backup::Keep);
-      if (error == 0) {
-        for (std::size_t i = 0; i < block.lines.size(); ++i) {
-          if (i + 1 < block.lines.size() || block.lastLineEnd)
-            file.WriteLine(block.lines[i]);
-          else
-            file.Write(block.lines[i]);
-        }
-        error = file.Commit();
-      }
-      if (error != 0) {
-        keys_.console().deviceErrors().Report(error, platform::TransferDirection::Write);
-        ShowMessage(file.BackupFailed() ? " Sicherungsdatei nicht m\x94glich: " + platform::BackupName(name)
-                                        : " Datei kann nicht geschrieben werden: " + name);
-        Beep();
-      }
+      WriteBlockTo(name);
     }
   }
   RestoreRowOne();
@@ -63,18 +107,22 @@ void Editor::ReadBlockFile() {
     // A name longer than 32 characters is asked for again, as a missing file is: cut, it would
     // name another file.
   } while (!name.empty() && (name.size() > kNameLength || !platform::FileExists(name)));
-  platform::TextReader reader;
-  if (!name.empty() && reader.Open(name) == 0) {
+  if (!name.empty()) {
     // Reading stops where the heap would fall below the reserve, as when a text is loaded.
     std::vector<std::string> list;
     std::size_t bytes = 0;
-    std::string line;
-    while (model_.CanTake(bytes) && reader.ReadLine(line, common::kMaxLineLength)) {
+    const LoadReport read = ReadTextFile(name, [this, &list, &bytes](const std::string& line) {
+      if (!model_.CanTake(bytes)) return false;
       bytes += kNodeCost + line.size() + 1;
       list.push_back(line);
+      return true;
+    });
+    if (read.outcome != LoadOutcome::CannotOpen && read.outcome != LoadOutcome::Unreadable) {
+      model_.InsertBlockFile(list);
+      // What the block leaves out of the file is said.
+      const std::string message = BlockReadMessage(read, name);
+      if (!message.empty()) ShowMessage(message);
     }
-    reader.Close();
-    model_.InsertBlockFile(list);
   }
   RestoreRowOne();
   model_.SetModified(true);

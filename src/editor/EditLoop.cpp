@@ -111,6 +111,9 @@ void Editor::SoundRefusals() {
 LoadOutcome Editor::LoadFile(std::string_view name) {
   SetFileName(name);
   lastLoad_ = model_.Load(fileName_);
+  // What the load left out of the file is said at once: the text is not all the file holds.
+  const std::string message = LoadMessage(text().lastLoad(), fileName_);
+  if (!message.empty()) ShowMessage(message);
   return lastLoad_;
 }
 
@@ -188,7 +191,7 @@ void Editor::Frame() {
       Beep();
       screen_.Write((std::string(kMemoryWarning) + request_.message).substr(0, kRowOneLength));
     } else {
-      screen_.Write(request_.message);
+      screen_.Write(std::string_view(request_.message).substr(0, kRowOneLength));
     }
     request_.message.clear();
   } else if (memoryShort) {

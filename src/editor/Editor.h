@@ -197,6 +197,10 @@ class Editor {
   void SaveWithF2Routine() { keys_.RunFunctionKeyHook(2); }
   void ReadBlockFile();
   void WriteBlockFile();
+  // ^K W once the name is known.
+  void WriteBlockTo(const std::string& name);
+  // A question on row 1, answered with J or N (Esc and Ctrl-U count as N).
+  bool AskYesNo(std::string_view question);
 
   // --- search and replace ---------------------------------------------------------------------
   void Find(bool prompt);

@@ -54,15 +54,13 @@ class CollectedMessages : public common::MessageSink {
  public:
   void ShowMessage(bool, std::string_view text) override { Add(text); }
   void WriteLine(std::string_view text) override { Add(text); }
-  const std::string& text() const { return text_; }
+  const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   void Add(std::string_view text) {
-    if (text.empty()) return;
-    if (!text_.empty()) text_ += ' ';
-    text_ += text;
+    if (!text.empty()) lines_.emplace_back(text);
   }
-  std::string text_;
+  std::vector<std::string> lines_;
 };
 
 // Puts the routines of the shell's keys back as they were when it is destroyed, also when the
@@ -82,6 +80,14 @@ class HookGuard {
   keys::KeyReader& keys_;
   std::array<std::function<void()>, kShellKeys.size()> saved_;
 };
+
+// What a save over the text's own file would lose that the user is asked about.
+std::string LossQuestion(const LoadReport& load) {
+  if (load.outcome == LoadOutcome::ReadError)
+    return " Datei nicht ganz gelesen, ihr Rest geht verloren! Speichern? (J/N)";
+  if (load.textAfterEnd) return " Der Text nach Ctrl-Z in der Datei geht verloren! Speichern? (J/N)";
+  return " Die Enden zu langer Zeilen gehen verloren! Speichern? (J/N)";
+}
 
 }  // namespace
 
@@ -139,9 +145,29 @@ void EditorShell::WaitForEsc() {
   }
 }
 
+bool EditorShell::AskYesNo(std::string_view question) {
+  WriteRowOne(question);
+  std::uint8_t key = 0;
+  do {
+    key = static_cast<std::uint8_t>(common::ToUpperAscii(static_cast<char>(keys_.GetKey())));
+  } while (key != 'J' && key != 'N' && key != kEsc && key != kCtrlU);
+  ClearRowOne();
+  return key == 'J';
+}
+
+SaveOutcome EditorShell::RefuseSave(std::string message) {
+  // Nothing was lost: the text stays modified, the file and its backup as they were, and a user
+  // who was leaving stays in the editor to see why.
+  keys_.console().Beep();
+  editor_.Post(LoopRequest::Stay());
+  ShowPending(std::move(message));
+  return SaveOutcome::Failed;
+}
+
 SaveOutcome EditorShell::SaveText(SaveMode mode) {
   Editor& editor = editor_;
-  if (mode == SaveMode::AskFirst && editor.textModified() && !protectedText_) {
+  if (mode == SaveMode::AskFirst) {
+    if (!editor.textModified()) return SaveOutcome::Declined;
     std::string question = "Speichern? (J/N/ESC)";
     if (editor.windowWidth() >= 50) question = " Text noch nicht gespeichert! " + question;
     WriteRowOne(question);
@@ -160,27 +186,33 @@ SaveOutcome EditorShell::SaveText(SaveMode mode) {
       editor.SetTextModified(false);
       return SaveOutcome::Declined;
     }
-  } else if (mode == SaveMode::AskFirst || protectedText_) {
-    return SaveOutcome::Declined;
   }
+  // The help and the manual are never written; ^K W can still write a block of them elsewhere.
+  if (protectedText_) return RefuseSave(" Gesch\x81tzter Text wird nicht gespeichert (Block mit ^K W schreiben)");
+  const std::string& name = editor.fileName();
   // The line being edited belongs to the text that is saved.
   editor.CommitLine();
+  const WriteRisks risks = editor.text().RisksOfWriting(name);
+  if (risks.notAFile) return RefuseSave(" Keine gew\x94hnliche Datei, nicht gespeichert: " + name);
+  if (risks.unread) return RefuseSave(" Datei nicht lesbar, Text nicht gespeichert: " + name);
+  if (risks.loadedInPart) return RefuseSave(WriteFailureMessage(WriteOutcome::RefusedPartial, name));
+  const bool asked = (risks.notWhole.NotWhole() && !AskYesNo(LossQuestion(risks.notWhole))) ||
+                     (risks.changedOnDisk && !AskYesNo(" Datei wurde inzwischen ver\x84ndert! \x9A"
+                                                       "berschreiben? (J/N)"));
+  if (asked) {
+    editor.Post(LoopRequest::Stay());
+    return SaveOutcome::Cancelled;
+  }
   WriteRowOne(" Speichern des Textes");
   platform::FileError error = 0;
-  const WriteOutcome outcome = editor.text().WriteText(editor.fileName(), error, platform::Backup::Keep);
+  const WriteOutcome outcome = editor.text().WriteText(name, error, platform::Backup::Keep);
   ClearRowOne();
   if (outcome == WriteOutcome::Written) {
     editor.SetTextModified(false);
     return SaveOutcome::Saved;
   }
-  // Nothing was lost: the text stays modified, the file and its backup as they were, and a user
-  // who was leaving stays in the editor to see why.
-  keys_.console().Beep();
-  editor.Post(LoopRequest::Stay());
-  ShowPending(outcome == WriteOutcome::RefusedPartial
-                  ? " Text nur teilweise geladen, nicht gespeichert: " + editor.fileName()
-                  : " Datei kann nicht geschrieben werden: " + editor.fileName());
-  return SaveOutcome::Failed;
+  keys_.console().deviceErrors().Report(error, platform::TransferDirection::Write);
+  return RefuseSave(WriteFailureMessage(outcome, name));
 }
 
 // While editing, F1 on an 8085 mnemonic opens its section of the instruction reference; in a
@@ -208,9 +240,10 @@ void EditorShell::OpenOtherFile() {
   if (answer.empty()) return;
   const SaveOutcome saved = SaveText(SaveMode::AskFirst);
   if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed) return;
-  editor.LoadFile(answer);
-  // The new text is protected exactly when ED would have opened it protected.
+  // The new text is protected exactly when ED would have opened it protected, and from where ED
+  // would have opened it.
   protectedText_ = IsProgramText(answer);
+  editor.LoadFile(protectedText_ && programFile_ ? programFile_(common::ToUpperAscii(answer)) : answer);
   editor.Post(LoopRequest::MoveTo(EditCursor{}));
 }
 
@@ -234,12 +267,14 @@ void EditorShell::AssembleText() {
   RestartErrorWalk();
   CollectedMessages messages;
   const assembler::AssemblyResult result = assembler_.AssembleFile(memory_, name, messages);
-  if (!messages.text().empty()) {
-    WriteRowOne(" " + messages.text() + " - ESC dr\x81" + "cken");
+  // Each report on a row 1 of its own, so that every file that could not be written is named.
+  for (const std::string& message : messages.lines()) {
+    WriteRowOne(" " + message + " - ESC dr\x81" + "cken");
     WaitForEsc();
   }
   if (result.errorCount <= 0) {
-    ShowPending(" Kein Fehler aufgetreten");
+    // A listing or HEX file that was not written is no success, whatever the program's errors.
+    if (result.filesWritten) ShowPending(" Kein Fehler aufgetreten");
     return;
   }
   WriteRowOne(" Fehler beim Assemblieren aufgetreten - ESC dr\x81" + std::string("cken"));
@@ -258,6 +293,14 @@ bool EditorShell::OpenListing() {
   listing_.clear();
   std::string line;
   while (reader.ReadLine(line, 255)) listing_.push_back(line);
+  if (reader.Error() != 0) {
+    // Half a listing would lead to some of the errors only: the walk does not start.
+    listing_.clear();
+    WriteRowOne("Listing-Datei " + name + ".LST  nicht ganz lesbar - ESC dr\x81" + "cken");
+    helpTopic_ = "NoListing";
+    WaitForEsc();
+    return false;
+  }
   listingLine_ = 0;
   listingOpen_ = true;
   return true;

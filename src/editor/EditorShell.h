@@ -39,6 +39,11 @@ class EditorShell {
   // Reads the answer of F3's file-name question at the cursor (the monitor's line editor in the
   // program). Without one, F3 does nothing.
   void SetLineReader(std::function<std::string()> reader) { readLine_ = std::move(reader); }
+  // Gives the path of one of the program's own files ("ZAM.DOC", "ZAM.HLP"), which F3 opens for
+  // those names. Without one, F3 opens them as it finds them.
+  void SetProgramFileLocator(std::function<std::string(std::string_view)> locator) {
+    programFile_ = std::move(locator);
+  }
 
   // Runs the editor over the screen's current window on `name` (empty: the text held, or a new
   // "NONAME.ZAM"), with the shell's function-key routines installed; the routines that were
@@ -61,6 +66,10 @@ class EditorShell {
   // not between two commands, even when the routine was started from there.
   class RoutineRunning;
 
+  // A question on row 1, answered with J or N (Esc and Ctrl-U count as N).
+  bool AskYesNo(std::string_view question);
+  // A save that does not happen: the beep, leaving called off, and why on row 1.
+  SaveOutcome RefuseSave(std::string message);
   void ClearRowOne();
   void WriteRowOne(std::string_view text);
   void ShowPending(std::string text);
@@ -76,6 +85,7 @@ class EditorShell {
   std::string& helpTopic_;
   bool& protectedText_;
   std::function<std::string()> readLine_;
+  std::function<std::string(std::string_view)> programFile_;
   int routinesRunning_ = 0;
 
   // The error walk: the lines of the listing of the last assembly and the next one to read.

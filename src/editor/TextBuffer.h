@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +34,29 @@ struct LineNode {
 
 // How a load ended.
 enum class LoadOutcome {
-  Loaded,      // the whole file is in the list
+  Loaded,      // the file was read to its end (by the rules of text files: see LoadReport)
   CutShort,    // memory ran short: only the first lines are in the list
-  CannotOpen,  // missing, unreadable or not a regular file: the list is empty
+  CannotOpen,  // missing, or not a regular file: the list is empty
+  Unreadable,  // a regular file that cannot be opened for reading: the list is empty
+  ReadError,   // reading failed part-way: the list holds what was read before
 };
+
+// What a load of a file left out of the text.
+struct LoadReport {
+  LoadOutcome outcome = LoadOutcome::Loaded;
+  int linesCut = 0;                   // lines longer than 255 characters, kept as their first 255
+  bool textAfterEnd = false;          // bytes after a Ctrl-Z, which ends the text, were not read
+  platform::FileError readError = 0;  // with ReadError: the host's error
+  // True when the text is not all the file held: written over the file, it would lose the rest.
+  bool NotWhole() const {
+    return outcome == LoadOutcome::CutShort || outcome == LoadOutcome::ReadError || linesCut > 0 || textAfterEnd;
+  }
+};
+
+// Reads the named text file (a regular file only) line by line, handing each line to `take` until
+// it returns false (the outcome is then CutShort). Lines end at CR LF, CR or LF, a Ctrl-Z ends the
+// text, a longer line keeps its first 255 bytes; the report says what was left out.
+LoadReport ReadTextFile(std::string_view name, const std::function<bool(const std::string&)>& take);
 
 // How a write ended.
 enum class WriteOutcome {
@@ -44,6 +65,29 @@ enum class WriteOutcome {
   // destroy the lines that are not in memory, so nothing is written.
   RefusedPartial,
   Failed,
+  BackupFailed,   // the old file could not become its backup (a .BAK that is a directory): nothing written
+  FolderRefused,  // the folder takes no new file (no write access): nothing written
+};
+
+// Writes `lines` as the named text file, each followed by CR LF but the last, which gets one only
+// with `lastLineEnd`. The file is written beside its target and put in its place only when it was
+// written whole (with Backup::Keep the old file becomes its .BAK then). `error` receives the
+// host error of a failed write.
+WriteOutcome WriteTextFile(std::string_view name, const std::function<bool(std::string_view&)>& nextLine,
+                           bool lastLineEnd, platform::Backup backup, platform::FileError& error);
+
+// The words on row 1 for what a load left out (empty when it read the file whole), and for a write
+// that failed or was refused.
+std::string LoadMessage(const LoadReport& load, std::string_view name);
+std::string WriteFailureMessage(WriteOutcome outcome, std::string_view name);
+
+// What stands against writing the text under a name, looked at before a save.
+struct WriteRisks {
+  bool notAFile = false;       // the name is a device, a FIFO or a socket, which a save never overwrites
+  bool unread = false;         // it is the text's own file, which could not be read: the text is not its contents
+  bool loadedInPart = false;   // it is the text's own file, of which memory held only a part
+  LoadReport notWhole;         // it is the text's own file, which was not read whole (NotWhole())
+  bool changedOnDisk = false;  // it is the text's own file, changed by another program since it was read or saved
 };
 
 // The line list with its heap accounting. One list lives for the whole run of the program.
@@ -81,26 +125,39 @@ class TextBuffer {
   int FreeMemory() const;
   std::size_t bytesInUse() const { return bytesInUse_; }
 
-  // Disposes of the present text and loads the named file (a regular file only). Lines end at
-  // CR LF, CR or LF, a Ctrl-Z ends the text, a longer line keeps its first 255 bytes. Loading stops
-  // when FreeMemory falls below the reserve.
+  // Disposes of the present text and loads the named file (a regular file only); it becomes the
+  // text's own file. Lines end at CR LF, CR or LF, a Ctrl-Z ends the text, a longer line keeps its
+  // first 255 bytes. Loading stops when FreeMemory falls below the reserve.
   LoadOutcome LoadText(std::string_view name);
+  // What the last load left out.
+  const LoadReport& lastLoad() const { return lastLoad_; }
   // Creates the named file with every line followed by CR LF. The file is written beside its
   // target and put in its place only when it was written whole (with Backup::Keep the old file
-  // becomes its .BAK then). `error` receives the host error of a failed write.
+  // becomes its .BAK then). `error` receives the host error of a failed write. Written over the
+  // text's own file, the file holds the whole text from then on.
   WriteOutcome WriteText(std::string_view name, platform::FileError& error,
                          platform::Backup backup = platform::Backup::None);
+  // What a write under `name` would put at risk (see WriteRisks).
+  WriteRisks RisksOfWriting(std::string_view name) const;
+  // Another write (a block of ^K W) has replaced the named file: if it is the text's own file, that
+  // state is the one a later save compares with.
+  void NoteFileWritten(std::string_view name);
   // True after a load that memory cut short, until another file is loaded or the text disposed.
   bool loadedInPart() const { return !partialSource_.empty(); }
 
  private:
   LineNode* NewNode(std::string_view text);
+  // LoadText's reading, into the empty list.
+  LoadOutcome ReadLines(std::string_view name);
   void FreeNode(LineNode* node);
 
   platform::Heap heap_;
   LineNode* first_ = nullptr;
   std::size_t bytesInUse_ = 0;
-  std::string partialSource_;  // resolved path of the file that loaded only in part
+  std::string partialSource_;                       // resolved path of the file that loaded only in part
+  std::string source_;                              // resolved path of the text's own file ("" before the first load)
+  std::optional<platform::FileStamp> sourceStamp_;  // that file as it was read or last written
+  LoadReport lastLoad_;
 };
 
 }  // namespace zam::editor

@@ -28,6 +28,9 @@ void RunEditor(Monitor& monitor, const std::string& name) {
     heap.limit -= std::min(heap.limit, monitor.machine().memory.Size());
   editor.text().SetHeap(heap);
   editor.SetHelpTopicHook([&monitor](std::string_view topic) { monitor.state().helpTopic = std::string(topic); });
+  // F3 opens the help and the manual where ED does.
+  monitor.editorShell().SetProgramFileLocator(
+      [&monitor](std::string_view file) { return help::LocateProgramFile(monitor.state().homeDirectory, file); });
   // F1 on the file-name question is the editor's F1 (the routine installed while it runs).
   monitor.editorShell().SetLineReader([&monitor] {
     return ReadInputLine(monitor.console(), nullptr,
@@ -47,8 +50,12 @@ void EditFileCommand(Monitor& monitor) {
   // A cut name would open, and on saving write, another file than the one typed.
   if (!FileNameIsWhole(monitor, 1, 0)) return;
   platform::Screen& screen = monitor.screen();
+  // The help and the manual are the program's own files, where F1 and /H find them: ED ZAM.DOC in
+  // a folder of one's own opens the manual, not an empty text of that name.
+  std::string name = monitor.words().argument(1);
+  if (name == "ZAM.DOC" || name == "ZAM.HLP") name = help::LocateProgramFile(monitor.state().homeDirectory, name);
   monitor.panes().SaveScreen();
-  RunEditor(monitor, monitor.words().argument(1));
+  RunEditor(monitor, name);
   monitor.panes().SelectPane(screen::pane::kCommand);
   monitor.panes().RestoreScreen();
   // F9 in the editor may have assembled into memory: the panes that show memory show it now.

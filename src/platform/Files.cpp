@@ -123,6 +123,15 @@ bool IsDirectory(std::string_view name) {
   return ::stat(ResolvePath(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+FileKind KindOfFile(std::string_view name) {
+  struct stat info = {};
+  if (::stat(ResolvePath(name).c_str(), &info) != 0) return FileKind::Missing;
+  if (S_ISREG(info.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(info.st_mode)) return FileKind::Directory;
+  if (S_ISCHR(info.st_mode)) return FileKind::CharacterDevice;
+  return FileKind::Other;
+}
+
 FileError DeleteFile(std::string_view name) { return ::unlink(ResolvePath(name).c_str()) == 0 ? 0 : errno; }
 
 FileError RenameFile(std::string_view from, std::string_view to) {

@@ -38,6 +38,9 @@ bool FileExists(std::string_view name);  // can be opened for reading (a regular
 FileError DeleteFile(std::string_view name);
 FileError RenameFile(std::string_view from, std::string_view to);
 bool IsDirectory(std::string_view name);
+// What a name stands for on the disk; a symbolic link counts as what it leads to.
+enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
+FileKind KindOfFile(std::string_view name);
 
 // Opens a file for reading bytes, but only when it is a regular file: a directory gives EISDIR, a
 // device, FIFO or socket gives EINVAL, so that no reader waits on a pipe or reads without end. The

@@ -14,6 +14,7 @@
 #include "cpu/Machine.h"
 #include "editor/Editor.h"
 #include "editor/EditorShell.h"
+#include "editor/ShellTestSupport.h"
 #include "help/HelpViewer.h"
 #include "keys/KeyReader.h"
 #include "platform/Environment.h"
@@ -27,7 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kQuestion = " Text noch nicht gespeichert! Speichern? (J/N/ESC)";
+const char* const kQuestion = zam::testing::kSaveQuestion;
+using zam::testing::AtPrompt;
+using zam::testing::DumpRow;
 
 // The names in the run's directory, sorted.
 std::vector<std::string> Names(const ProgramHarness& harness) {
@@ -37,8 +40,6 @@ std::vector<std::string> Names(const ProgramHarness& harness) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-bool AtPrompt(const ProgramRun& run) { return run.Row(1).starts_with("╔"); }
 
 // --- leaving and saving ------------------------------------------------------------------------
 
@@ -131,17 +132,20 @@ TEST(EditorShell, ASaveThatCannotBeWrittenIsReportedAndLosesNothing) {
     const char* name;
     std::function<void(const ProgramHarness&)> prepare;
     std::vector<std::string> files;  // what the directory holds afterwards
+    const char* row1;                // why, naming the file that cannot be written
   };
   const std::vector<Case> cases = {
       {"directory in place of the file",
        [](const ProgramHarness& h) { fs::create_directory(h.directory() / "PROG.ZAM"); },
-       {"PROG.ZAM"}},
+       {"PROG.ZAM"},
+       " Datei kann nicht geschrieben werden: PROG.ZAM"},
       {"directory in place of the backup",
        [](const ProgramHarness& h) {
          h.WriteFile("PROG.ZAM", "old\r\n");
          fs::create_directory(h.directory() / "PROG.BAK");
        },
-       {"PROG.BAK", "PROG.ZAM"}},
+       {"PROG.BAK", "PROG.ZAM"},
+       " Sicherungsdatei nicht m\u00f6glich: PROG.BAK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,7 +155,7 @@ TEST(EditorShell, ASaveThatCannotBeWrittenIsReportedAndLosesNothing) {
       c.prepare(harness);
       const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>") + keys);
       ASSERT_TRUE(run.keysRanOut);
-      EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: PROG.ZAM");
+      EXPECT_EQ(run.Row(1), c.row1);
       EXPECT_TRUE(run.monitor->editor().textModified());
       EXPECT_GT(run.console->beepCount(), 0);
       EXPECT_EQ(Names(harness), c.files);  // nothing half-written left behind
@@ -169,13 +173,15 @@ TEST(EditorShell, ASaveThatCannotBeWrittenIsReportedAndLosesNothing) {
   EXPECT_EQ(run.Row(1), kQuestion);
 }
 
-TEST(EditorShell, AFullDiskIsReportedAsAFailedSave) {
+// A full disk itself is SafeSaves.AFullDiskShowsTheSameBoxForASaveAndABlock; /dev/full, which
+// stands for one there, is a device, which a save never writes into.
+TEST(EditorShell, ASaveOntoADeviceIsRefusedAndLosesNothing) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   ProgramHarness harness;
   fs::create_symlink("/dev/full", harness.directory() / "PROG.ZAM");
   const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>X<F2>");
   ASSERT_TRUE(run.keysRanOut);
-  EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: PROG.ZAM");
+  EXPECT_EQ(run.Row(1), " Keine gew\u00f6hnliche Datei, nicht gespeichert: PROG.ZAM");
   EXPECT_TRUE(run.monitor->editor().textModified());
 }
 
@@ -194,36 +200,52 @@ TEST(EditorShell, ATextLoadedInPartIsNotSavedOverItsFile) {
 }
 
 TEST(EditorShell, AReadOnlyDirectoryKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root, for whom no directory is read-only";
-  ProgramHarness harness;
-  fs::create_directory(harness.directory() / "RO");
-  harness.WriteFile("RO/PROG.ZAM", "old\r\n");
-  fs::permissions(harness.directory() / "RO", fs::perms::owner_read | fs::perms::owner_exec);
-  const ProgramRun run = harness.Run("ED RO/PROG.ZAM<Enter>X<F2>");
-  fs::permissions(harness.directory() / "RO", fs::perms::owner_all);
-  EXPECT_EQ(run.Row(1), " Datei kann nicht geschrieben werden: RO/PROG.ZAM");
-  EXPECT_EQ(harness.ReadFile("RO/PROG.ZAM"), "old\r\n");
-  EXPECT_FALSE(fs::exists(harness.directory() / "RO/PROG.BAK"));
+  const std::string failures = zam::testing::AsAnotherUser([] {
+    std::string failed;
+    ProgramHarness harness;
+    fs::create_directory(harness.directory() / "RO");
+    harness.WriteFile("RO/PROG.ZAM", "old\r\n");
+    fs::permissions(harness.directory() / "RO", fs::perms::owner_read | fs::perms::owner_exec);
+    const ProgramRun run = harness.Run("ED RO/PROG.ZAM<Enter>X<F2>");
+    fs::permissions(harness.directory() / "RO", fs::perms::owner_all);
+    if (run.Row(1) != " Im Ordner kann keine Datei angelegt werden: RO/PROG.ZAM") failed += run.Row(1) + "\n";
+    if (harness.ReadFile("RO/PROG.ZAM") != "old\r\n") failed += "the old file changed\n";
+    if (fs::exists(harness.directory() / "RO/PROG.BAK")) failed += "a backup was made\n";
+    return failed;
+  });
+  if (failures.starts_with("skip: ")) GTEST_SKIP() << failures.substr(6);
+  EXPECT_EQ(failures, "");
 }
 
 // --- protected texts, /H, narrow windows -------------------------------------------------------
 
-TEST(EditorShell, TheHelpAndTheDocumentationAreNeverWritten) {
+// ED ZAM.DOC and ED ZAM.HLP open the program's own files, where F1 and /H find them, from any
+// folder. Every save of them says that it does not happen, and leaving them changed asks as
+// leaving any changed text does.
+TEST(EditorShell, TheHelpAndTheManualAreTheProgramsOwnFilesAndNeverWritten) {
+  const fs::path home = zam::platform::ExecutableDirectory();
+  const char* const kRefused = " Gesch\u00fctzter Text wird nicht gespeichert (Block mit ^K W schreiben)";
   for (const char* name : {"ZAM.DOC", "zam.hlp"}) {
     SCOPED_TRACE(name);
-    ProgramHarness harness;
-    harness.WriteFile("ZAM.DOC", "Handbuch\r\n");
-    harness.WriteFile("ZAM.HLP", "#Hilfe\r\n");
-    const ProgramRun run = harness.Run(std::string("ED ") + name + "<Enter>X<F2><C-K>S<Esc>");
+    const fs::path file = home / (std::string(name) == "ZAM.DOC" ? "ZAM.DOC" : "ZAM.HLP");
+    ASSERT_TRUE(fs::is_regular_file(file));
+    ProgramHarness harness;  // a folder of one's own, without the two files
+    const std::string before = harness.ReadFile(file.string());
+    const ProgramRun run = harness.Run(std::string("ED ") + name + "<Enter><Dump>X<F2><Dump><C-K>S<Esc><Dump>N");
+    const std::string after = harness.ReadFile(file.string());
+    if (after != before) harness.WriteFile(file.string(), before);  // the build's file comes back
+    EXPECT_EQ(after, before);
     ASSERT_TRUE(run.keysRanOut);
-    EXPECT_TRUE(AtPrompt(run));  // changed, and still left without a question
-    EXPECT_EQ(Names(harness), (std::vector<std::string>{"ZAM.DOC", "ZAM.HLP"}));
-    EXPECT_EQ(harness.ReadFile("ZAM.DOC"), "Handbuch\r\n");
-    EXPECT_EQ(harness.ReadFile("ZAM.HLP"), "#Hilfe\r\n");
+    EXPECT_NE(DumpRow(run, 0, 2), "");  // the file's first line, not an empty text
+    EXPECT_TRUE(DumpRow(run, 0, 1).ends_with(file.filename().string())) << DumpRow(run, 0, 1);
+    EXPECT_EQ(DumpRow(run, 1, 1), kRefused);
+    EXPECT_EQ(DumpRow(run, 2, 1), kQuestion);  // changed: leaving asks
+    EXPECT_TRUE(AtPrompt(run));                // N leaves
+    EXPECT_TRUE(Names(harness).empty());
+    EXPECT_FALSE(fs::exists(file.parent_path() / "ZAM.BAK"));
   }
   // Another name lifts the protection again.
   ProgramHarness harness;
-  harness.WriteFile("ZAM.DOC", "Handbuch\r\n");
   const ProgramRun run = harness.Run("ED ZAM.DOC<Enter><Esc>ED PROG.ZAM<Enter>X<F2><Esc>");
   EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "X\r\n");
 }
@@ -235,7 +257,7 @@ TEST(EditorShell, SwitchHShowsTheDocumentationFirstAndNeverWritesIt) {
   ProgramHarness harness;
   const std::string before = harness.ReadFile(doc.string());
   const bool hadBackup = fs::exists(backup);
-  const ProgramRun run = harness.Run("<Dump>X<F2><C-K>S<Esc>", {"/h"});
+  const ProgramRun run = harness.Run("<Dump>X<F2><C-K>S<Esc>N", {"/h"});
   const std::string after = harness.ReadFile(doc.string());
   if (after != before) harness.WriteFile(doc.string(), before);  // the build's file comes back
   if (!hadBackup && fs::exists(backup)) fs::remove(backup);
@@ -322,14 +344,6 @@ const char* const kTwoErrors =
     "\tDCR B\r\n\tNOP\r\n\tNOP\r\n\tFOO B\r\n\tHLT\r\n\tEND\r\n";
 const char* const kFirstError = " unbekannter Befehl: B";
 const char* const kSecondError = " Label nicht deklariert: ZZ (1006)";
-
-// Row `row` of dump `index`.
-std::string DumpRow(const ProgramRun& run, std::size_t index, int row) {
-  const std::string& dump = run.console->dumps().at(index);
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
-  return dump.substr(start, dump.find('\n', start) - start);
-}
 
 TEST(EditorShell, F9ThenF4WalksTheErrorsAndStartsAgainAfterTheLast) {
   ProgramHarness harness;
@@ -429,6 +443,18 @@ TEST(EditorShell, WhatF9AndF4CannotDoIsSaidOnRowOne) {
   }
 }
 
+// A listing that fails part-way (here after its first 10 bytes, before any error line) would lead
+// to some errors only: F4 says so and starts no walk.
+TEST(EditorShell, AListingThatCannotBeReadWholeStartsNoWalk) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", kTwoErrors);
+  ShellOnConsole shell("<F9><Esc><F5><F4>");
+  shell.keys().SetFunctionKeyHook(5, [] { zam::platform::InjectReadFault("PROG.LST", 10, EIO); });
+  EXPECT_FALSE(shell.Run("PROG.ZAM", 80));
+  zam::platform::ClearReadFaults();
+  EXPECT_EQ(shell.Row(1), "Listing-Datei PROG.LST  nicht ganz lesbar - ESC dr\u00fccken");
+}
+
 // --- F3 and F1 -----------------------------------------------------------------------------------
 
 // Keys that arrive while a movement repeats or a replacement sweeps the text (typed ahead, or
@@ -521,15 +547,19 @@ TEST(EditorShell, F3InsideAnotherFunctionKeysRoutineOpensNothing) {
 }
 
 TEST(EditorShell, F3DecidesAnewWhetherTheTextIsProtected) {
+  const fs::path manual = fs::path(zam::platform::ExecutableDirectory()) / "ZAM.DOC";
   ProgramHarness harness;
-  harness.WriteFile("ZAM.DOC", "Handbuch\r\n");
-  // From the manual to a program: the program is saved.
-  const ProgramRun toProgram = harness.Run("ED ZAM.DOC<Enter>X<F3>PROG.ZAM<Enter>NOP<F2>");
+  const std::string before = harness.ReadFile(manual.string());
+  // From the manual to a program (the changed manual not saved, N): the program is saved.
+  const ProgramRun toProgram = harness.Run("ED ZAM.DOC<Enter>X<F3>PROG.ZAM<Enter>NNOP<F2>");
   EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "NOP\r\n");
-  // From the program to the manual: the manual is not.
-  const ProgramRun toManual = harness.Run("ED PROG.ZAM<Enter><F3>zam.doc<Enter>X<F2><Esc>");
-  EXPECT_EQ(harness.ReadFile("ZAM.DOC"), "Handbuch\r\n");
-  EXPECT_TRUE(AtPrompt(toManual));
+  // From the program to the manual, the program's own: the manual is not.
+  const ProgramRun toManual = harness.Run("ED PROG.ZAM<Enter><F3>zam.doc<Enter>X<F2>");
+  EXPECT_EQ(toManual.Row(1), " Gesch\u00fctzter Text wird nicht gespeichert (Block mit ^K W schreiben)");
+  EXPECT_NE(toManual.Row(2), "X");
+  const std::string after = harness.ReadFile(manual.string());
+  if (after != before) harness.WriteFile(manual.string(), before);
+  EXPECT_EQ(after, before);
 }
 
 TEST(EditorShell, F1ShowsTheEditorsTopicAndAtThePromptTheMonitorsAgain) {

@@ -116,6 +116,7 @@ TEST(FileSizeLimit, EveryWriterTakesItAsAFullDisk) {
     std::string before;
     std::string keys;  // the <Dump>s stand where the writer has failed
     const char* shown;
+    bool onDevice = true;  // the writer writes into a device at all (F2 refuses one)
   } cases[] = {
       {"W", "OUT.BIN", "old image", "W 1000H 8000H OUT.BIN<Enter><Dump>x<Dump>VER<Enter><Dump>Q<Enter>J<Enter>",
        "Datei kann nicht geschrieben werden:"},
@@ -124,7 +125,7 @@ TEST(FileSizeLimit, EveryWriterTakesItAsAFullDisk) {
       {"ASM", "LONG.LST", "old listing", "ASM LONG.ZAM<Enter><Dump>VER<Enter><Dump>Q<Enter>J<Enter>",
        "Datei kann nicht geschrieben werden:"},
       {"F2", "BIG.ZAM", "", kEdit + "<F2><Dump>x<Dump><Esc><Dump>N<Dump>Q<Enter>J<Enter>",
-       "Datei kann nicht geschrieben werden: BIG.ZAM"},
+       "Datei kann nicht geschrieben werden: BIG.ZAM", false},
       {"^K W", "BLOCK.ZAM", "old block",
        kEdit + "<C-K>WBLOCK.ZAM<Enter><Dump>J<Dump>x<Dump><C-K>H<Esc><Dump>N<Dump>Q<Enter>J<Enter>", "BLOCK.ZAM"},
   };
@@ -132,6 +133,7 @@ TEST(FileSizeLimit, EveryWriterTakesItAsAFullDisk) {
     SCOPED_TRACE(c.writer);
     std::vector<Outcome> outcomes;
     for (const bool fullDisk : {true, false}) {
+      if (fullDisk && !c.onDevice) continue;
       ScratchFolder folder("zam-fsize-");
       folder.Write("keys.txt", c.keys);
       folder.Write("LONG.ZAM", kText);
@@ -151,8 +153,12 @@ TEST(FileSizeLimit, EveryWriterTakesItAsAFullDisk) {
           EXPECT_EQ(name.rfind(".zam-new-", 0), std::string::npos) << name << " was left behind";
       }
     }
-    EXPECT_EQ(outcomes[1].out, outcomes[0].out) << "the screens differ from those of a full disk";
-    EXPECT_NE(outcomes[1].out.find(c.shown), std::string::npos) << "no failure shown";
+    if (c.onDevice) {
+      EXPECT_EQ(outcomes[1].out, outcomes[0].out) << "the screens differ from those of a full disk";
+    } else {
+      EXPECT_NE(outcomes.back().out.find("kritischer Hardwarefehler"), std::string::npos) << "no full-disk box";
+    }
+    EXPECT_NE(outcomes.back().out.find(c.shown), std::string::npos) << "no failure shown";
   }
 }
 
