@@ -2,6 +2,7 @@
 // immediates as upper-case hexadecimal without prefix or suffix.
 #include "debugger/Disassembler.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zam::debugger {
@@ -81,6 +82,38 @@ DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint1
                                         AddressField addressField) {
   const InstructionText line = FormatInstruction(memory, address, addressField);
   return {std::string(line.View()), line.nextAddress};
+}
+
+DisassembledLine DisassembleWithNames(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField,
+                                      const symbols::ProgramSymbols& symbols) {
+  const InstructionText plain = FormatInstruction(memory, address, AddressField::Omitted);
+  DisassembledLine line{{}, plain.nextAddress};
+  if (addressField == AddressField::Shown) {
+    InstructionText field;
+    LineWriter writer(field);
+    writer.AppendHex(address, 4);
+    writer.Append(": ");
+    line.text = field.View();
+  }
+  const std::string_view label = symbols.LabelAt(address);
+  std::string column = label.empty() ? std::string() : std::string(label) + ":";
+  column.resize(std::max(column.size() + 1, kLabelColumnWidth), ' ');
+  line.text += column;
+  // A 16-bit operand is always the last thing on the line, as its four digits.
+  std::string_view instruction = plain.View();
+  const cpu::OpcodeEntry& entry = cpu::OpcodeTable[memory.Read(address)];
+  if (entry.operand1 == OperandKind::Immediate16 || entry.operand2 == OperandKind::Immediate16) {
+    const auto word = static_cast<std::uint16_t>(memory.Read(static_cast<std::uint16_t>(address + 1)) |
+                                                 memory.Read(static_cast<std::uint16_t>(address + 2)) << 8);
+    if (const std::string_view name = symbols.NameFor(word); !name.empty()) {
+      instruction.remove_suffix(4);
+      line.text += instruction;
+      line.text += name;
+      return line;
+    }
+  }
+  line.text += instruction;
+  return line;
 }
 
 }  // namespace zam::debugger

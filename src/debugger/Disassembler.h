@@ -9,6 +9,7 @@
 
 #include "cpu/Machine.h"
 #include "cpu/OpcodeTable.h"
+#include "symbols/ProgramSymbols.h"
 
 namespace zam::debugger {
 
@@ -36,5 +37,16 @@ InstructionText FormatInstruction(std::uint16_t address, const std::uint8_t (&by
 // then the operands, e.g. "1800: MVI  A,05", "PUSH PSW", "RST7 ", "---- ". The two bytes after the
 // opcode are read whatever its length, with addresses wrapping at FFFF.
 DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField);
+
+// The width of the label column of a line with the program's names: the label and its colon,
+// padded with blanks (a longer label is followed by one blank).
+inline constexpr std::size_t kLabelColumnWidth = 10;
+
+// The same line in the program's own names: after the address the label column (blank where no
+// label marks the address), and a 16-bit operand that is the value of a name written as that name:
+// "100A: SCHLEIFE: DCR  B", "100B:           JNZ  SCHLEIFE", "LXI  H,TABELLE". Names have any
+// length, so the line has no bound; the caller cuts it to its place.
+DisassembledLine DisassembleWithNames(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField,
+                                      const symbols::ProgramSymbols& symbols);
 
 }  // namespace zam::debugger

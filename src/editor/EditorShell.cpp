@@ -267,6 +267,7 @@ void EditorShell::AssembleText() {
   RestartErrorWalk();
   CollectedMessages messages;
   const assembler::AssemblyResult result = assembler_.AssembleFile(memory_, name, messages);
+  if (assembled_) assembled_(name, result, messages);
   // Each report on a row 1 of its own, so that every file that could not be written is named.
   for (const std::string& message : messages.lines()) {
     WriteRowOne(" " + message + " - ESC dr\x81" + "cken");

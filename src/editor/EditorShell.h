@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assembler/Assembler.h"
+#include "common/MessageSink.h"
 #include "cpu/Machine.h"
 #include "editor/Editor.h"
 #include "help/HelpViewer.h"
@@ -44,6 +45,12 @@ class EditorShell {
   void SetProgramFileLocator(std::function<std::string(std::string_view)> locator) {
     programFile_ = std::move(locator);
   }
+
+  // Is handed every assembly of F9 with its source name and result, and reports to the sink that
+  // row 1 shows (the monitor takes the program's names).
+  using AssemblyHook =
+      std::function<void(std::string_view source, const assembler::AssemblyResult& result, common::MessageSink& sink)>;
+  void SetAssemblyHook(AssemblyHook hook) { assembled_ = std::move(hook); }
 
   // Runs the editor over the screen's current window on `name` (empty: the text held, or a new
   // "NONAME.ZAM"), with the shell's function-key routines installed; the routines that were
@@ -86,6 +93,7 @@ class EditorShell {
   bool& protectedText_;
   std::function<std::string()> readLine_;
   std::function<std::string(std::string_view)> programFile_;
+  AssemblyHook assembled_;
   int routinesRunning_ = 0;
 
   // The error walk: the lines of the listing of the last assembly and the next one to read.

@@ -7,6 +7,7 @@
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
+#include "monitor/SymbolCommands.h"
 
 namespace zam::monitor {
 
@@ -36,6 +37,7 @@ void AssembleFileCommand(Monitor& monitor) {
   monitor.editorShell().RestartErrorWalk();
   const assembler::AssemblyResult result =
       monitor.assembler().AssembleFile(monitor.machine().memory, monitor.words().argument(1), monitor);
+  TakeAssembledNames(monitor, monitor.words().argument(1), result, monitor);
   if (result.errorCount > 0) {
     monitor.SelectCommandPane();
     monitor.ShowMessage(true, "Fehler beim Assemblieren,");

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 16> kColourNames = {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch, Syntax, Pace, Charset };
+enum class KeyKind { TextColour, BackgroundColour, Tasm, Number, Switch, Syntax, Pace, Charset, Symbols };
 
 struct ConfigKey {
   std::string_view name;
@@ -24,7 +24,7 @@ struct ConfigKey {
 };
 
 // The order matters: a longer key that contains a shorter one is tested first.
-constexpr std::array<ConfigKey, 24> kKeys = {{
+constexpr std::array<ConfigKey, 25> kKeys = {{
     // clang-format off
     {"STATUSTEXT:", KeyKind::TextColour},       {"BLOCKTEXT:", KeyKind::TextColour},
     {"HILFETEXT:", KeyKind::TextColour},        {"HILFEHINTERGRUND:", KeyKind::BackgroundColour},
@@ -42,6 +42,7 @@ constexpr std::array<ConfigKey, 24> kKeys = {{
     {"LISTING:", KeyKind::Syntax},
     {"TAKT:", KeyKind::Pace},
     {"ZEICHENSATZ:", KeyKind::Charset},
+    {"SYMBOLE:", KeyKind::Symbols},
 }};
 
 int* ColourField(std::string_view key, ColourScheme& colours) {
@@ -128,6 +129,11 @@ void ApplyConfigLine(std::string line, Settings& settings) {
       case KeyKind::Charset:
         settings.textEncoding =
             line == "UTF8" || line == "UTF-8" ? platform::TextEncoding::Utf8 : platform::TextEncoding::Cp437;
+        break;
+      // Listings in the program's names with EIN, in numbers with AUS; any other value keeps them.
+      case KeyKind::Symbols:
+        if (line == "EIN") settings.symbolsShown = true;
+        if (line == "AUS") settings.symbolsShown = false;
         break;
       case KeyKind::Switch:
         if (key.name == "SCHNEE")

@@ -10,6 +10,7 @@
 #include "monitor/InputLine.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
+#include "monitor/SymbolCommands.h"
 
 namespace zam::monitor {
 
@@ -21,7 +22,7 @@ void DeclareWatchpoint(Monitor& monitor) {
   const std::string_view raw = monitor.rawLine();
   std::size_t start = 0;
   while (start < raw.size() && !common::IsCommandWordChar(raw[start])) ++start;
-  const std::string_view text = raw.substr(std::min(start + 2, raw.size()));
+  const std::string text = WatchpointWithNumbers(monitor, raw.substr(std::min(start + 2, raw.size())));
   if (const char* refused = debugger::AddWatchpoint(monitor.watchpoints(), monitor.state().debug.switches, text,
                                                     monitor.state().hexOnlyMode))
     monitor.ShowMessage(true, refused);
@@ -69,9 +70,8 @@ void ListCommand(Monitor& monitor) {
   }
   monitor.panes().SelectPane(screen::pane::kTrace);
   monitor.screen().SetTextColour(monitor.state().colours.label);
-  const cpu::SimMemory& memory = monitor.machine().memory;
   for (int count = 0; count < 10; ++count) {
-    const debugger::DisassembledLine line = DisassembleInstruction(memory, address, debugger::AddressField::Shown);
+    const debugger::DisassembledLine line = TracePaneLine(monitor, address);
     monitor.WriteLine(line.text);
     address = line.nextAddress;
   }

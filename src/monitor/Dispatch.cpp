@@ -8,6 +8,7 @@
 #include "monitor/Monitor.h"
 #include "monitor/ProgramFileCommands.h"
 #include "monitor/RunCommands.h"
+#include "monitor/SymbolCommands.h"
 
 namespace zam::monitor {
 
@@ -61,6 +62,7 @@ constexpr CommandRow kCommands[] = {
   {"R",     WordIs,           "R",         SetRegister},
   {"R",     Any,              "",          UnknownCommand},
   {"S",     WordIs,           "SIMTAKT",   PaceCommand},
+  {"S",     WordIs,           "SYM",       SymbolCommand},
   {"T",     SecondIs,         "A",         ExternalAssemblerCommand},
   {"T",     WordNoArgument,   "T",         SingleStep},
   {"T",     Any,              "",          TraceCommand},

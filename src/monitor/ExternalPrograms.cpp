@@ -6,6 +6,7 @@
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/ProgramFileCommands.h"
+#include "monitor/SymbolCommands.h"
 #include "platform/Cp437.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
@@ -156,7 +157,9 @@ void ExternalAssemblerCommand(Monitor& monitor) {
     monitor.ShowMessage(true, "Fehler beim Programm-Aufruf (TASM)");
     if (!call.program.empty()) monitor.ShowMessage(false, call.program);
   } else {
-    LoadHexFile(monitor, HexFileName(source));
+    // The names of the program come from a symbol file beside the HEX file, if there is one.
+    if (LoadHexFile(monitor, HexFileName(source)))
+      LoadNamesBeside(monitor, HexFileName(source), WithoutSymbolFile::ForgetNames);
   }
 }
 

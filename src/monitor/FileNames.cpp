@@ -22,19 +22,31 @@ struct Run {
   bool pure = true;  // word characters only
 };
 
-std::vector<Run> Runs(std::string_view line, platform::TextEncoding names) {
+// A stretch that the joiner keeps as one word (an address in names) counts as one word, as the
+// splitter makes it; it holds no plain separator, so it lies within one run.
+std::vector<Run> Runs(std::string_view line, platform::TextEncoding names, const WordJoiner& joiner) {
   std::vector<Run> runs;
   std::size_t i = 0;
+  int words = 0;
   while (i < line.size()) {
     while (i < line.size() && IsPlainSeparator(line[i])) ++i;
     if (i == line.size()) break;
     Run run{i, i};
     bool inWord = false;
-    for (; run.end < line.size() && !IsPlainSeparator(line[run.end]); ++run.end) {
+    while (run.end < line.size() && !IsPlainSeparator(line[run.end])) {
       const bool wordChar = IsCommandWordChar(line[run.end], names);
-      if (wordChar && !inWord) ++run.words;
+      if (wordChar && !inWord) {
+        ++run.words;
+        if (const std::size_t joined = joiner && words++ > 0 ? joiner(line.substr(run.end)) : 0) {
+          run.pure = false;
+          run.end += joined;
+          inWord = false;
+          continue;
+        }
+      }
       if (!wordChar) run.pure = false;
       inWord = wordChar;
+      ++run.end;
     }
     runs.push_back(run);
     i = run.end;
@@ -44,9 +56,10 @@ std::vector<Run> Runs(std::string_view line, platform::TextEncoding names) {
 
 }  // namespace
 
-TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wordsAfter, platform::TextEncoding names) {
+TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wordsAfter, platform::TextEncoding names,
+                                 const WordJoiner& joiner) {
   TypedFileName result;
-  const std::vector<Run> runs = Runs(rawLine, names);
+  const std::vector<Run> runs = Runs(rawLine, names, joiner);
   const auto text = [&](std::size_t from, std::size_t to) {
     return std::string(rawLine.substr(runs[from].begin, runs[to].end - runs[from].begin));
   };
@@ -82,7 +95,8 @@ TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wor
 }
 
 bool FileNameIsWhole(Monitor& monitor, int argument, int wordsAfter) {
-  const TypedFileName name = CheckTypedFileName(monitor.rawLine(), argument, wordsAfter, monitor.state().textEncoding);
+  const TypedFileName name =
+      CheckTypedFileName(monitor.rawLine(), argument, wordsAfter, monitor.state().textEncoding, monitor.wordJoiner());
   if (!name.cut) return true;
   monitor.SelectCommandPane();
   monitor.ShowMessage(true, "Ung\x81ltiger Dateiname:");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "monitor/InputLine.h"
 #include "platform/TextEncoding.h"
 
 namespace zam::monitor {
@@ -24,9 +25,11 @@ struct TypedFileName {
 // name with a blank in it); or when something typed before it left no word at all (a name of
 // umlauts only), so that the word is not the one typed there. A name that is simply missing is not
 // cut: the command reports it as missing.
-// `names` is the splitter's (SplitCommandLine): with UTF-8 names an umlaut is a word character.
+// `names` is the splitter's (SplitCommandLine): with UTF-8 names an umlaut is a word character;
+// words that `joiner` keeps whole count as the splitter counts them.
 TypedFileName CheckTypedFileName(std::string_view rawLine, int argument, int wordsAfter,
-                                 platform::TextEncoding names = platform::TextEncoding::Cp437);
+                                 platform::TextEncoding names = platform::TextEncoding::Cp437,
+                                 const WordJoiner& joiner = {});
 
 // For the command being run: true when its file name (word `argument` of the current line) is the
 // whole name typed; otherwise reports "Ungültiger Dateiname:" and the name as typed in the command

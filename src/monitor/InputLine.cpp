@@ -224,7 +224,7 @@ bool IsCommandWordChar(char c, platform::TextEncoding names) {
          (names == platform::TextEncoding::Utf8 && platform::IsCp437Letter(static_cast<std::uint8_t>(c)));
 }
 
-CommandWords SplitCommandLine(std::string_view line, platform::TextEncoding names) {
+CommandWords SplitCommandLine(std::string_view line, platform::TextEncoding names, const WordJoiner& joiner) {
   const auto upper = [names](char c) {
     if (names == platform::TextEncoding::Cp437) return common::ToUpperAscii(c);
     return static_cast<char>(platform::Cp437UpperCase(static_cast<std::uint8_t>(c)));
@@ -233,6 +233,11 @@ CommandWords SplitCommandLine(std::string_view line, platform::TextEncoding name
   std::size_t i = 0;
   for (auto& word : words.word) {
     while (i < line.size() && !IsCommandWordChar(line[i], names)) ++i;
+    if (const std::size_t joined = joiner && &word != &words.word[0] && i < line.size() ? joiner(line.substr(i)) : 0) {
+      word = common::ToUpperAscii(line.substr(i, joined));
+      i += joined;
+      continue;
+    }
     while (i < line.size() && IsCommandWordChar(line[i], names)) word.push_back(upper(line[i++]));
   }
   return words;

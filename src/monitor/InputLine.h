@@ -49,6 +49,12 @@ struct CommandWords {
 // word ("ÜBUNG.ZAM", its umlauts upper-cased too) and names the host's "Übung.zam".
 bool IsCommandWordChar(char c, platform::TextEncoding names);
 
-CommandWords SplitCommandLine(std::string_view line, platform::TextEncoding names = platform::TextEncoding::Cp437);
+// Where a stretch of the line that the splitter would part at '+' or '-' stays one word (an
+// address in the program's names, "START+3"): its length at the start of `rest`, or 0. Asked at the
+// start of each argument word, never of the command word.
+using WordJoiner = std::function<std::size_t(std::string_view rest)>;
+
+CommandWords SplitCommandLine(std::string_view line, platform::TextEncoding names = platform::TextEncoding::Cp437,
+                              const WordJoiner& joiner = {});
 
 }  // namespace zam::monitor

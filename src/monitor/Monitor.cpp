@@ -9,6 +9,7 @@
 #include "monitor/Dispatch.h"
 #include "monitor/EditorCommands.h"
 #include "monitor/StatusPanes.h"
+#include "monitor/SymbolCommands.h"
 #include "platform/Files.h"
 
 namespace zam::monitor {
@@ -40,7 +41,13 @@ Monitor::Monitor(platform::Console& console, std::vector<std::string> arguments,
     helpWord_.clear();
   };
   InstallKeyHooks();
+  wordJoiner_ = [this](std::string_view rest) { return JoinedAddressLength(*this, rest); };
+  // F9 in the editor hands over the names of the program it assembled, as ASM does.
+  shell_.SetAssemblyHook([this](std::string_view source, const assembler::AssemblyResult& result,
+                                common::MessageSink& sink) { TakeAssembledNames(*this, source, result, sink); });
 }
+
+common::ParsedNumber Monitor::NumberArgument(int n) { return ReadAddress(*this, words_.argument(n)); }
 
 // F1 shows help for the command word it was pressed on, or for the current context.
 void Monitor::InstallKeyHooks() {
@@ -243,7 +250,7 @@ void Monitor::CommandLoop() {
 
 void Monitor::ExecuteCommandLine(const std::string& line) {
   rawLine_ = line;
-  words_ = SplitCommandLine(line, state_.textEncoding);
+  words_ = SplitCommandLine(line, state_.textEncoding, wordJoiner_);
   if (words_.word[0].empty() && state_.debug.switches.stepOnEmptyLine) words_.word[0] = "T";
   if (words_.word[0].empty()) return;
   Dispatch();

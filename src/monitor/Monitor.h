@@ -26,6 +26,7 @@
 #include "screen/CriticalError.h"
 #include "screen/Panes.h"
 #include "screen/Popups.h"
+#include "symbols/ProgramSymbols.h"
 
 namespace zam::monitor {
 
@@ -76,17 +77,24 @@ class Monitor : public common::MessageSink {
   editor::EditorShell& editorShell() { return shell_; }
   platform::Screen& screen() { return console_.screen(); }
   screen::Panes& panes() { return panes_; }
+  const screen::Panes& panes() const { return panes_; }
   screen::PopupStack& popups() { return popups_; }
   cpu::Machine& machine() { return machine_; }
+  const cpu::Machine& machine() const { return machine_; }
   assembler::Assembler& assembler() { return assembler_; }
   MonitorState& state() { return state_; }
+  const MonitorState& state() const { return state_; }
   CommandHistory& history() { return history_; }
   debugger::WatchpointList& watchpoints() { return watchpoints_; }
   const CommandWords& words() const { return words_; }
-  // Argument n (1..3) of the current command read as a number, in the number mode in force.
-  common::ParsedNumber NumberArgument(int n) const {
-    return common::ParseNumber(words_.argument(n), state_.hexOnlyMode);
-  }
+  // Argument n (1..3) of the current command read as a number, in the number mode in force, or as
+  // names of the loaded program (SymbolCommands.h; a name it does not have is reported).
+  common::ParsedNumber NumberArgument(int n);
+  // The names of the program in memory.
+  symbols::ProgramSymbols& programSymbols() { return programSymbols_; }
+  const symbols::ProgramSymbols& programSymbols() const { return programSymbols_; }
+  // Where the word splitter keeps an address in names ("START+3") as one word.
+  const WordJoiner& wordJoiner() const { return wordJoiner_; }
   const std::string& rawLine() const { return rawLine_; }
   platform::Heap& heap() { return heap_; }
   // The next byte of RAND's sequence: the generator is never seeded from the clock, so every run of
@@ -125,6 +133,8 @@ class Monitor : public common::MessageSink {
   MonitorState state_;
   CommandHistory history_;
   debugger::WatchpointList watchpoints_;
+  symbols::ProgramSymbols programSymbols_;
+  WordJoiner wordJoiner_;
   editor::EditorShell shell_;  // after the editor, the assembler, the machine and the state it is handed
   CommandWords words_;
   std::string rawLine_;

@@ -7,6 +7,7 @@
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
+#include "monitor/SymbolCommands.h"
 #include "progfiles/BinaryFiles.h"
 #include "progfiles/HexLoader.h"
 #include "progfiles/MemoryDump.h"
@@ -24,22 +25,23 @@ void ShowFileMessage(Monitor& monitor, std::string_view text, std::string_view n
 
 }  // namespace
 
-void LoadHexFile(Monitor& monitor, std::string_view name) {
+bool LoadHexFile(Monitor& monitor, std::string_view name) {
   const progfiles::HexLoadResult result = progfiles::LoadHexFile(name, monitor.machine().memory);
   if (result.status == progfiles::HexLoadResult::Status::ReadError)
     monitor.console().deviceErrors().Report(result.error, TransferDirection::Read);
   progfiles::ReportHexLoad(monitor, name, result);
-  if (result.status == progfiles::HexLoadResult::Status::NotOpened) return;
+  if (result.status == progfiles::HexLoadResult::Status::NotOpened) return false;
   // Bytes of the records before a bad line stay in memory, so the panes are redrawn either way.
   const int pane = monitor.panes().CurrentPane();
   ShowMemory(monitor);
   ShowStack(monitor);
   monitor.panes().SelectPane(pane);
+  return true;
 }
 
 void LoadBinaryFile(Monitor& monitor, std::string_view name, std::string_view addressText) {
   monitor.SelectCommandPane();
-  const common::ParsedNumber address = common::ParseNumber(addressText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber address = ReadAddress(monitor, addressText);
   progfiles::FileResult result;
   result.status = progfiles::FileResult::Status::NotOpened;
   if (!address.error) {
@@ -62,8 +64,8 @@ void LoadBinaryFile(Monitor& monitor, std::string_view name, std::string_view ad
 
 void WriteBinaryFile(Monitor& monitor, std::string_view startText, std::string_view offsetText, std::string_view name) {
   monitor.SelectCommandPane();
-  const common::ParsedNumber start = common::ParseNumber(startText, monitor.state().hexOnlyMode);
-  const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber start = ReadAddress(monitor, startText);
+  const common::ParsedNumber offset = ReadAddress(monitor, offsetText);
   if (start.error || offset.error) {
     monitor.ShowMessage(true, "Fehler im angegebenen Bereich");
     return;
@@ -87,15 +89,15 @@ void WriteBinaryFile(Monitor& monitor, std::string_view startText, std::string_v
 
 void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view offsetText, std::string_view name) {
   monitor.SelectCommandPane();
-  const common::ParsedNumber start = common::ParseNumber(startText, monitor.state().hexOnlyMode);
-  const common::ParsedNumber offset = common::ParseNumber(offsetText, monitor.state().hexOnlyMode);
+  const common::ParsedNumber start = ReadAddress(monitor, startText);
+  const common::ParsedNumber offset = ReadAddress(monitor, offsetText);
   std::optional<progfiles::DumpRange> range;
   if (!start.error && !offset.error) range = progfiles::DumpRange{start.value, offset.value};
   // A printer that keeps the job waiting is given up at Esc (keys typed meanwhile are taken).
   platform::Console& console = monitor.console();
   auto escape = [&console] { return console.WaitForKey(0) && console.ReadKeyCode() == platform::KeyCode{27, 0}; };
-  const progfiles::DumpResult result =
-      progfiles::PrintMemoryDump(monitor.machine().memory, console.deviceErrors(), range, name, escape);
+  const progfiles::DumpResult result = progfiles::PrintMemoryDump(monitor.machine().memory, console.deviceErrors(),
+                                                                  range, name, escape, NamesForListings(monitor));
   monitor.SelectCommandPane();
   // The range's error comes after the attempt, as the destination is opened (and its failure
   // shown by the critical-error handler) first.
@@ -116,7 +118,8 @@ void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view 
 void LoadHexCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
   if (!FileNameIsWhole(monitor, 1, 1)) return;
-  LoadHexFile(monitor, monitor.words().argument(1));
+  if (LoadHexFile(monitor, monitor.words().argument(1)))
+    LoadNamesBeside(monitor, monitor.words().argument(1), WithoutSymbolFile::KeepNames);
 }
 
 void LoadBinaryCommand(Monitor& monitor) {

@@ -10,8 +10,9 @@ namespace zam::monitor {
 class Monitor;
 
 // Loads a HEX file (the name as typed, no extension added) and reports its own errors in the
-// current pane; the memory and stack panes are redrawn afterwards. Also the load after TA.
-void LoadHexFile(Monitor& monitor, std::string_view name);
+// current pane; the memory and stack panes are redrawn afterwards. Also the load after TA. False
+// when the file could not be opened (nothing was read).
+bool LoadHexFile(Monitor& monitor, std::string_view name);
 void LoadBinaryFile(Monitor& monitor, std::string_view name, std::string_view addressText);
 void WriteBinaryFile(Monitor& monitor, std::string_view startText, std::string_view offsetText, std::string_view name);
 void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view offsetText, std::string_view name);

@@ -9,6 +9,7 @@
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
+#include "monitor/SymbolCommands.h"
 
 namespace zam::monitor {
 
@@ -43,9 +44,8 @@ constexpr std::array<RegisterName, 13> kRegisterNames = {{
 void ShowInstructionAtPc(Monitor& monitor) {
   monitor.panes().SelectPane(pane::kTrace);
   monitor.screen().SetTextColour(monitor.state().colours.label);
-  const cpu::Machine& machine = monitor.machine();
-  monitor.WriteLine(
-      debugger::DisassembleInstruction(machine.memory, machine.registers.PC(), debugger::AddressField::Shown).text);
+  monitor.WriteLine(TracePaneLine(monitor, monitor.machine().registers.PC()).text);
+  ShowSourceLine(monitor);
 }
 
 void SetRegister(Monitor& monitor) {
@@ -112,7 +112,7 @@ void OutputPort(Monitor& monitor) {
 void SetDisplayPort(Monitor& monitor, int which) {
   monitor.SelectCommandPane();
   const std::string& word = monitor.words().argument(1);
-  const common::ParsedNumber port = common::ParseNumber(word, monitor.state().hexOnlyMode);
+  const common::ParsedNumber port = ReadAddress(monitor, word);
   if (word.empty() || port.error) {
     monitor.ShowMessage(true, "numerischer Ausdruck erwartet");
     return;

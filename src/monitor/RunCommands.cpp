@@ -9,6 +9,7 @@
 #include "monitor/Commands.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
+#include "monitor/SymbolCommands.h"
 
 namespace zam::monitor {
 
@@ -51,6 +52,11 @@ class MonitorRunDisplay final : public debugger::RunDisplay {
   }
   void ListInstruction(std::uint16_t pc) override {
     monitor_.panes().SelectPane(pane::kTrace);
+    if (monitor_.state().symbolsShown) {
+      monitor_.WriteLine(TracePaneLine(monitor_, pc).text);
+      ShowSourceLine(monitor_);
+      return;
+    }
     monitor_.WriteLine(
         debugger::FormatInstruction(monitor_.machine().memory, pc, debugger::AddressField::Shown).View());
   }

@@ -77,7 +77,7 @@ class Destination {
 
 }  // namespace
 
-DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address) {
+DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address, const symbols::ProgramSymbols* names) {
   DumpLine line;
   const std::uint8_t opcode = memory.Read(address);
   line.length = std::max<std::uint16_t>(cpu::OpcodeTable[opcode].instrLength, 1);
@@ -87,26 +87,32 @@ DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address) {
     operands += common::HexByte(memory.Read(static_cast<std::uint16_t>(address + i))) + " ";
   operands.resize(8, ' ');
   line.text += operands;
-  line.text += debugger::DisassembleInstruction(memory, address, debugger::AddressField::Omitted).text;
+  line.text += names != nullptr
+                   ? debugger::DisassembleWithNames(memory, address, debugger::AddressField::Omitted, *names).text
+                   : debugger::DisassembleInstruction(memory, address, debugger::AddressField::Omitted).text;
   return line;
 }
 
-void ForEachDumpLine(const cpu::SimMemory& memory, DumpRange range, const std::function<void(const DumpLine&)>& line) {
+void ForEachDumpLine(const cpu::SimMemory& memory, DumpRange range, const std::function<void(const DumpLine&)>& line,
+                     const symbols::ProgramSymbols* names) {
   const unsigned end = static_cast<std::uint16_t>(range.start + range.offset);
   // At least one line, also when the end lies below the start; the dump stops at the instruction
   // whose successor lies beyond the end or past FFFF.
   unsigned address = range.start;
   do {
-    const DumpLine dumpLine = FormatDumpLine(memory, static_cast<std::uint16_t>(address));
+    const DumpLine dumpLine = FormatDumpLine(memory, static_cast<std::uint16_t>(address), names);
     line(dumpLine);
     address += dumpLine.length;
   } while (address <= end);
 }
 
 DumpResult PrintMemoryDump(const cpu::SimMemory& memory, platform::DeviceErrors& deviceErrors,
-                           std::optional<DumpRange> range, std::string_view name, std::function<bool()> giveUp) {
+                           std::optional<DumpRange> range, std::string_view name, std::function<bool()> giveUp,
+                           const symbols::ProgramSymbols* names) {
   Destination destination(deviceErrors, name, std::move(giveUp));
-  if (range) ForEachDumpLine(memory, *range, [&](const DumpLine& line) { destination.WriteLine(line.text); });
+  if (range)
+    ForEachDumpLine(
+        memory, *range, [&](const DumpLine& line) { destination.WriteLine(line.text); }, names);
   destination.WriteLine();
   destination.WriteLine();
   DumpResult result;

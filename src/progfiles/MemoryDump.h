@@ -12,6 +12,7 @@
 
 #include "cpu/Machine.h"
 #include "platform/DeviceErrors.h"
+#include "symbols/ProgramSymbols.h"
 
 namespace zam::progfiles {
 
@@ -20,7 +21,9 @@ struct DumpLine {
   std::uint16_t length = 1;  // the instruction's length in bytes (1 for undefined opcodes)
 };
 
-DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address);
+// With names (SYM ON), the disassembly is in the program's names, with its label column.
+DumpLine FormatDumpLine(const cpu::SimMemory& memory, std::uint16_t address,
+                        const symbols::ProgramSymbols* names = nullptr);
 
 struct DumpRange {
   std::uint16_t start = 0;
@@ -28,7 +31,8 @@ struct DumpRange {
 };
 
 // Hands each line of the listing of the range to `line`, at least one.
-void ForEachDumpLine(const cpu::SimMemory& memory, DumpRange range, const std::function<void(const DumpLine&)>& line);
+void ForEachDumpLine(const cpu::SimMemory& memory, DumpRange range, const std::function<void(const DumpLine&)>& line,
+                     const symbols::ProgramSymbols* names = nullptr);
 
 struct DumpResult {
   bool succeeded = true;      // every operation on the destination succeeded
@@ -40,6 +44,7 @@ struct DumpResult {
 // device-level failure is handed to deviceErrors once, when it happens. While a printer keeps the
 // job waiting, `giveUp` is asked a few times a second whether to give the job up (the user's Esc).
 DumpResult PrintMemoryDump(const cpu::SimMemory& memory, platform::DeviceErrors& deviceErrors,
-                           std::optional<DumpRange> range, std::string_view name, std::function<bool()> giveUp = {});
+                           std::optional<DumpRange> range, std::string_view name, std::function<bool()> giveUp = {},
+                           const symbols::ProgramSymbols* names = nullptr);
 
 }  // namespace zam::progfiles
