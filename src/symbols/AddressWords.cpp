@@ -1,5 +1,6 @@
 #include "symbols/AddressWords.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/Numbers.h"
@@ -86,18 +87,12 @@ AddressWord ReadAddressWord(std::string_view word, bool hexOnlyMode, const Progr
 }
 
 std::size_t JoinedAddressLength(std::string_view text, bool hexOnlyMode, const ProgramSymbols& symbols) {
+  const auto joins = [](char c) { return c == '+' || c == '-' || c == '@'; };
   std::size_t length = 0;
-  bool joins = false;
-  while (length < text.size()) {
-    const char c = text[length];
-    const bool joiner = c == '+' || c == '-' || c == '@';
-    if (!joiner && !common::IsCommandWordChar(c)) break;
-    joins = joins || joiner;
-    ++length;
-  }
+  while (length < text.size() && (joins(text[length]) || common::IsCommandWordChar(text[length]))) ++length;
   while (length > 0 && (text[length - 1] == '+' || text[length - 1] == '-')) --length;
-  if (!joins || length == 0) return 0;
   const std::string word = common::ToUpperAscii(text.substr(0, length));
+  if (std::none_of(word.begin(), word.end(), joins)) return 0;
   const std::vector<Term> terms = SplitTerms(word);
   if (terms.empty()) return 0;
   bool names = false;

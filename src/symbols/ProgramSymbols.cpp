@@ -26,7 +26,7 @@ void ProgramSymbols::Replace(std::vector<ProgramSymbol> symbols) {
   std::vector<ProgramSymbol> unique;
   unique.reserve(symbols.size());
   for (std::size_t k = 0; k < order.size(); ++k)
-    if (k == 0 || symbols[order[k]].name != symbols[order[k - 1]].name) unique.push_back(std::move(symbols[order[k]]));
+    if (unique.empty() || symbols[order[k]].name != unique.back().name) unique.push_back(std::move(symbols[order[k]]));
 
   symbols_ = std::move(unique);
   std::sort(symbols_.begin(), symbols_.end(), InTableOrder);
