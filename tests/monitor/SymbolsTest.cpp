@@ -258,4 +258,12 @@ TEST(Symbols, TheListOfNames) {
   EXPECT_EQ(run.LastAnswer(), "2008 M9");
 }
 
+TEST(Symbols, F1AfterTheCommandWordOpensItsSection) {
+  ProgramHarness harness;
+  const ProgramRun run = harness.Run("sym on<F1><Dump><Esc>");
+  ASSERT_FALSE(run.console->dumps().empty());
+  EXPECT_NE(run.console->dumps()[0].find("SYM  -  DIE NAMEN DES PROGRAMMS"), std::string::npos)
+      << run.console->dumps()[0];
+}
+
 }  // namespace
