@@ -9,6 +9,23 @@ namespace {
 // A listing line is at most a source line (255 characters) behind its 12 columns.
 constexpr std::size_t kMaxListingLine = 1024;
 
+// A listing with the code bytes (LISTING:CODE) puts up to four of them before the text, each as two
+// hexadecimal digits and a blank, padded to 12 characters and followed by a blank: "06 03        ".
+// A field with at least one byte is taken off; no source text starts that way.
+std::string_view WithoutCodeField(std::string_view text) {
+  constexpr std::size_t kGroups = 4, kField = 3 * kGroups + 1;
+  if (text.size() < kField || text[kField - 1] != ' ') return text;
+  std::size_t bytes = 0;
+  for (std::size_t group = 0; group < kGroups; ++group) {
+    const std::string_view cell = text.substr(3 * group, 3);
+    if (cell == "   ") continue;
+    if (bytes != group || common::HexDigitValue(cell[0]) < 0 || common::HexDigitValue(cell[1]) < 0 || cell[2] != ' ')
+      return text;
+    ++bytes;
+  }
+  return bytes > 0 ? text.substr(kField) : text;
+}
+
 // Takes the listing's lines one by one; a source line is kept once the next one shows that it made
 // code.
 class CodeLineCollector {
@@ -41,10 +58,13 @@ std::optional<ListedSourceLine> ParseListedSourceLine(std::string_view line) {
   while (at < line.size() && line[at] >= '0' && line[at] <= '9' && number <= 0x7FFFFFFF)
     number = number * 10 + (line[at++] - '0');
   if (at == digits || number > 0x7FFFFFFF) return std::nullopt;
-  if (line.substr(at, 1) != " " || line.size() < at + 7 || line.substr(at + 5, 2) != "  ") return std::nullopt;
+  if (line.substr(at, 1) != " " || line.size() < at + 7 || line[at + 6] != ' ') return std::nullopt;
+  const char marker = line[at + 5];
+  if (marker != ' ' && marker != '+' && marker != '=') return std::nullopt;
   std::uint32_t address = 0;
   if (!common::ReadHexadecimal(line.substr(at + 1, 4), address)) return std::nullopt;
-  return ListedSourceLine{static_cast<int>(number), static_cast<std::uint16_t>(address), line.substr(at + 7)};
+  return ListedSourceLine{static_cast<int>(number), static_cast<std::uint16_t>(address),
+                          WithoutCodeField(line.substr(at + 7))};
 }
 
 std::vector<symbols::SourceLine> CodeLinesOfListing(const std::vector<std::string>& listing) {

@@ -21,6 +21,10 @@ namespace zam::progfiles {
 inline constexpr std::size_t kSourceTextKept = 120;
 
 // A source line of the listing ("    3 0101  text"); nothing for an error line or any other text.
+// The extended syntax marks the lines of a macro's expansion ("    9 1006+ NOP", listed under the
+// number of the line that called it) and of an included file ("    3 1010= ..."), and with
+// LISTING:CODE puts the code bytes before the text ("    2 1000  06 03        MVI B,3"): the text is
+// the source text without them.
 struct ListedSourceLine {
   int lineNumber = 0;
   std::uint16_t address = 0;

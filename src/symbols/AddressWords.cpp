@@ -10,7 +10,10 @@ namespace zam::symbols {
 
 namespace {
 
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@'; }
+// A name of the program begins with a letter, or in the extended syntax with '_', '?' or '@'.
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '?' || c == '@';
+}
 
 // One part of an address between '+' and '-'.
 struct Term {

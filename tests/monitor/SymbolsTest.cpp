@@ -258,6 +258,23 @@ TEST(Symbols, TheListOfNames) {
   EXPECT_EQ(run.LastAnswer(), "2008 M9");
 }
 
+TEST(Symbols, LocalLabelsAndTheListingWithCodeBytes) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", "SYNTAX:ERWEITERT\r\nLISTING:CODE\r\nSYMBOLE:EIN\r\n");
+  harness.WriteFile("EXT.ZAM",
+                    "\tORG 1000H\r\nMAIN:\tMVI B,3\r\n@LOOP: DCR B\r\n\tJNZ @LOOP\r\n"
+                    "EIN_NAME_DER_LAENGER_IST_ALS_DAS_TRACE_FELD_BREIT: HLT\r\n");
+  const ProgramRun run = harness.Run("ASM EXT.ZAM<Enter>G MAIN main@loop<Enter><Poll 1000>T<Enter>");
+  EXPECT_EQ(LastTraceLine(run), "1003:           JNZ  MAIN@LOOP");
+  EXPECT_EQ(SourceLineField(run), "Zeile 4:         JNZ @LOOP");
+  EXPECT_EQ(harness.ReadFile("EXT.SYM"),
+            "1000 MAIN\r\n1002 MAIN@LOOP\r\n1006 EIN_NAME_DER_LAENGER_IST_ALS_DAS_TRACE_FELD_BREIT\r\n");
+  // A line longer than the trace pane is cut at its edge instead of running onto the next row.
+  const ProgramRun list = harness.Run("ASM EXT.ZAM<Enter>U 1006H<Enter>");
+  EXPECT_EQ(list.TracePane()[0], "1006: EIN_NAME_DER_LAENGER_IST_ALS_DA");  // 37 of the 38 columns
+  EXPECT_EQ(list.TracePane()[1], "1007:           NOP");
+}
+
 TEST(Symbols, F1AfterTheCommandWordOpensItsSection) {
   ProgramHarness harness;
   const ProgramRun run = harness.Run("sym on<F1><Dump><Esc>");

@@ -1,12 +1,20 @@
 // NAME.SYM, the symbol file, and the source lines read back from a listing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "progfiles/SourceListing.h"
 #include "progfiles/SymbolFile.h"
 #include "support/ScratchFolder.h"
+
+namespace zam::symbols {
+// For the messages of failed expectations.
+void PrintTo(const SourceLine& line, std::ostream* out) {
+  *out << std::hex << line.address << std::dec << " line " << line.lineNumber << " \"" << line.text << "\"";
+}
+}  // namespace zam::symbols
 
 namespace {
 
@@ -83,6 +91,29 @@ TEST(SourceListing, TheLinesThatMadeCode) {
       {0x100A, 10, "\tHLT"},    {0x1000, 12, "NEU:\tNOP"},
   };
   EXPECT_EQ(zam::progfiles::CodeLinesOfListing(listing), expected);
+
+  // The extended syntax: a macro's expansion under the number of its call (+), an included file's
+  // lines (=), and with LISTING:CODE the code bytes before the text, more on a line of their own.
+  const std::vector<std::string> extended = {
+      "    2 1000  06 03        MAIN:\tMVI B,3",
+      "    3 1002  05           @LOOP: DCR B",
+      "    4 1003  C2 02 10     \tJNZ @LOOP",
+      "    9 1006               \tZWEI",
+      "    9 1006+ 00           \tNOP",
+      "    9 1007+ 00           \tNOP",
+      "   10 1008  01 02 03 04  \tDB 1,2,3,4,5,6",
+      "      100C  05 06",
+      "    3 100E= 76           \tHLT",
+      "   11 100F  \tEND",
+  };
+  const std::vector<SourceLine> extendedExpected = {
+      {0x1000, 2, "MAIN:\tMVI B,3"}, {0x1002, 3, "@LOOP: DCR B"}, {0x1003, 4, "\tJNZ @LOOP"},
+      {0x1006, 9, "\tNOP"},          {0x1007, 9, "\tNOP"},        {0x100E, 3, "\tHLT"},
+  };
+  EXPECT_EQ(zam::progfiles::CodeLinesOfListing(extended), extendedExpected);
+  // Text that only looks a little like a code field keeps every character.
+  EXPECT_EQ(zam::progfiles::ParseListedSourceLine("    5 1000  DB 12 34 56 78 90")->text, "DB 12 34 56 78 90");
+  EXPECT_EQ(zam::progfiles::ParseListedSourceLine("    5 1000  CC 1234H")->text, "CC 1234H");
 
   // A line number beyond five digits pushes the columns right; a cut line is no source line.
   const auto wide = zam::progfiles::ParseListedSourceLine("123456 ABCD  X");
