@@ -57,7 +57,7 @@ struct Settings {
   // ZEICHENSATZ:UTF8: text files and file names are UTF-8 (the editor, block files, the
   // assembler's sources and listing, zam --check's sources).
   platform::TextEncoding textEncoding = platform::TextEncoding::Cp437;
-  bool symbolsShown = false;                    // SYMBOLE:EIN, SYM ON: listings in the program's names
+  bool symbolsShown = false;  // SYMBOLE:EIN, SYM ON: listings in the program's names
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
