@@ -1,6 +1,7 @@
 // A read fault for one test: while the guard lives, reads of the named file give its first bytes
 // and then fail with the error (EIO unless told), as a disk that fails part-way does. Whole-program
-// tests on the scripted console run in this process, so the program under test meets it too.
+// tests on the scripted console run in this process, so the program under test meets it too. Its
+// end clears every injected fault, so one guard at a time.
 #pragma once
 
 #include <gtest/gtest.h>
