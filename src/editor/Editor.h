@@ -77,6 +77,9 @@ class Editor {
   const EditModes& modes() const { return model_.modes(); }
   bool textModified() const { return model_.modified(); }
   void SetTextModified(bool modified) { model_.SetModified(modified); }
+  // Changes since the text was loaded or saved, which the file does not hold (see TextModel).
+  bool textUnsaved() const { return model_.unsaved(); }
+  void TextSaved() { model_.Saved(); }
   // Stores the line buffer's change in the text (see TextModel).
   void CommitLine() { model_.CommitLine(); }
   // Disposes of the text and loads the named file (the text's name from now on), unchanged.

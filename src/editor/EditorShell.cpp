@@ -50,17 +50,25 @@ std::string MnemonicAt(const std::string& line, int column) {
 
 // The assembler's reports while F9 runs (a source that cannot be read, a listing or HEX file
 // that cannot be written): kept, and shown on row 1 when the assembly is over.
+// A report is a message with the beep and what follows it without one (the name of the file that
+// could not be written, for one).
 class CollectedMessages : public common::MessageSink {
  public:
-  void ShowMessage(bool, std::string_view text) override { Add(text); }
+  void ShowMessage(bool beep, std::string_view text) override {
+    if (beep) reports_.emplace_back();
+    Add(text);
+  }
   void WriteLine(std::string_view text) override { Add(text); }
-  const std::vector<std::string>& lines() const { return lines_; }
+  const std::vector<std::string>& reports() const { return reports_; }
 
  private:
   void Add(std::string_view text) {
-    if (!text.empty()) lines_.emplace_back(text);
+    if (text.empty()) return;
+    if (reports_.empty()) reports_.emplace_back();
+    if (!reports_.back().empty()) reports_.back() += ' ';
+    reports_.back() += text;
   }
-  std::vector<std::string> lines_;
+  std::vector<std::string> reports_;
 };
 
 // Puts the routines of the shell's keys back as they were when it is destroyed, also when the
@@ -208,7 +216,7 @@ SaveOutcome EditorShell::SaveText(SaveMode mode) {
   const WriteOutcome outcome = editor.text().WriteText(name, error, platform::Backup::Keep);
   ClearRowOne();
   if (outcome == WriteOutcome::Written) {
-    editor.SetTextModified(false);
+    editor.TextSaved();
     return SaveOutcome::Saved;
   }
   keys_.console().deviceErrors().Report(error, platform::TransferDirection::Write);
@@ -261,15 +269,19 @@ void EditorShell::AssembleText() {
     return;
   }
   const RoutineRunning running(*this);
+  const bool changed = editor.textModified();
   const SaveOutcome saved = SaveText(SaveMode::AskFirst);
   if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed) return;
+  // N assembles the file as it is on disk; the change in the editor is still not saved.
+  if (saved == SaveOutcome::Declined && changed) editor.SetTextModified(true);
   WriteRowOne(" Assemblieren von Datei " + name);
   RestartErrorWalk();
   CollectedMessages messages;
   const assembler::AssemblyResult result = assembler_.AssembleFile(memory_, name, messages);
   if (assembled_) assembled_(name, result, messages);
   // Each report on a row 1 of its own, so that every file that could not be written is named.
-  for (const std::string& message : messages.lines()) {
+  for (const std::string& message : messages.reports()) {
+    if (message.empty()) continue;
     WriteRowOne(" " + message + " - ESC dr\x81" + "cken");
     WaitForEsc();
   }

@@ -153,11 +153,24 @@ void EditorView::DrawStatusLine(const TextModel& model, std::string_view fileNam
       shown = room > 3 ? "..." + shown.substr(shown.size() - static_cast<std::size_t>(room - 3)) : std::string();
     if (!shown.empty()) PutCells(last - static_cast<int>(shown.size()) + 1, 1, shown, status);
   }
-  // The position in high intensity, through the console.
+  // The position in high intensity, through the console. A line number of five digits or more
+  // would run into "Spalte": it ends in column 13 instead, and "Zeile" moves left before it, so
+  // that every other field keeps its place.
   const EditCursor& cursor = model.cursor();
+  const std::string line = std::to_string(cursor.line);
+  const int digits = static_cast<int>(line.size());
+  int lineColumn = 10;
+  if (digits >= 5) {
+    lineColumn = 14 - digits;
+    PutCells(1, 1, "             ", status);
+    constexpr std::string_view kLabel = "Zeile";
+    const int labelColumn = lineColumn - 6;
+    for (int i = 0; i < static_cast<int>(kLabel.size()); ++i)
+      if (labelColumn + i >= 1) PutCells(labelColumn + i, 1, kLabel.substr(static_cast<std::size_t>(i), 1), status);
+  }
   screen_.SetTextAttribute(static_cast<std::uint8_t>(status | kIntensity));
-  screen_.GotoXY(10, 1);
-  screen_.Write(PadRight(std::to_string(cursor.line), 5));
+  screen_.GotoXY(std::max(1, lineColumn), 1);
+  screen_.Write(digits >= 5 ? line.substr(static_cast<std::size_t>(std::max(0, 1 - lineColumn))) : PadRight(line, 5));
   screen_.GotoXY(22, 1);
   screen_.Write(PadRight(std::to_string(cursor.column), 3));
   screen_.SetTextAttribute(static_cast<std::uint8_t>(status & ~kIntensity));

@@ -132,7 +132,7 @@ bool TextModel::DeleteBlockText() {
     if (cursorRemoved && !cursorOnTail) current_ = begin.node;
   }
   lineBuffer_ = current_->text;
-  modified_ = true;
+  MarkChanged();
   return apart;
 }
 
@@ -220,7 +220,7 @@ bool TextModel::InsertLines(const std::vector<std::string>& list) {
     joined = JoinNextLine();
   }
   CommitLine();
-  modified_ = true;
+  MarkChanged();
   return joined;
 }
 
@@ -329,7 +329,7 @@ BlockOutcome TextModel::MoveBlock() {
   if (!joined) MarksPastRefusedJoin(static_cast<int>(list.size()), insertedAt);
   ClampMarks();
   SetUpCursor();
-  modified_ = true;
+  MarkChanged();
   return BlockOutcome::Done;
 }
 
@@ -369,7 +369,7 @@ void TextModel::InsertBlockFile(const std::vector<std::string>& lines) {
     modes_.columnBlocks = false;
     if (!InsertLines(lines)) MarksPastRefusedJoin(count, blockBegin_.column);
   }
-  modified_ = true;
+  MarkChanged();
 }
 
 }  // namespace zam::editor

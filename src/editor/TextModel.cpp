@@ -74,7 +74,7 @@ bool TextModel::MoveCursorTo(const EditCursor& target) {
 LoadOutcome TextModel::Load(std::string_view name) {
   current_ = nullptr;
   lineBuffer_.clear();
-  modified_ = false;
+  modified_ = unsaved_ = false;
   return text_.LoadText(name);
 }
 
@@ -297,14 +297,14 @@ void TextModel::InsertChar(std::uint8_t character) {
     AdjustMarks(1, 0);
     ++cursor_.column;
   }
-  modified_ = true;
+  MarkChanged();
 }
 
 void TextModel::DeleteCharAt() {
   if (cursor_.column <= Length()) lineBuffer_.erase(static_cast<std::size_t>(cursor_.column - 1), 1);
   CommitLine();
   AdjustMarks(-1, 0);
-  modified_ = true;
+  MarkChanged();
 }
 
 bool TextModel::JoinNextLine() {
@@ -330,7 +330,7 @@ void TextModel::Backspace() {
     if (JoinNextLine()) MarksAfterJoin(upperLength);
     CommitLine();
   }
-  modified_ = true;
+  MarkChanged();
 }
 
 void TextModel::DeleteChar() {
@@ -343,7 +343,7 @@ void TextModel::DeleteChar() {
     if (JoinNextLine()) MarksAfterJoin(joinColumn);
     CommitLine();
   }
-  modified_ = true;
+  MarkChanged();
 }
 
 void TextModel::DeleteWord() {
@@ -352,7 +352,7 @@ void TextModel::DeleteWord() {
     const int joinColumn = Length();
     if (JoinNextLine()) MarksAfterJoin(joinColumn);
     CommitLine();
-    modified_ = true;
+    MarkChanged();
     return;
   }
   int end = cursor_.column;
@@ -365,7 +365,7 @@ void TextModel::DeleteWord() {
   lineBuffer_.erase(static_cast<std::size_t>(cursor_.column - 1), static_cast<std::size_t>(end - cursor_.column));
   CommitLine();
   AdjustMarks(cursor_.column - end, 0);
-  modified_ = true;
+  MarkChanged();
 }
 
 void TextModel::DeleteLine() {
@@ -381,7 +381,7 @@ void TextModel::DeleteLine() {
   }
   lineBuffer_ = current_->text;
   cursor_.column = 1;
-  modified_ = true;
+  MarkChanged();
 }
 
 void TextModel::SplitLine() {
@@ -401,7 +401,7 @@ void TextModel::SplitLine() {
       mark->column -= cursor_.column - 1;
     }
   }
-  modified_ = true;
+  MarkChanged();
 }
 
 void TextModel::NewLine() {
@@ -428,7 +428,7 @@ void TextModel::DeleteToLineEnd() {
   if (count <= 0) return;
   lineBuffer_.resize(static_cast<std::size_t>(cursor_.column - 1));
   AdjustMarks(-count, 0);
-  modified_ = true;
+  MarkChanged();
 }
 
 void TextModel::RestoreLine() {

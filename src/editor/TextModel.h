@@ -102,8 +102,16 @@ class TextModel {
   const BlockMark& blockBegin() const { return blockBegin_; }
   const BlockMark& blockEnd() const { return blockEnd_; }
   const EditModes& modes() const { return modes_; }
+  // The text has changed since the question whether to save it was last answered (leaving asks).
   bool modified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
+  void SetModified(bool modified) {
+    modified_ = modified;
+    if (modified) unsaved_ = true;
+  }
+  // The text has changed since it was loaded or last saved: what the file does not hold.
+  bool unsaved() const { return unsaved_; }
+  // The text was saved whole: nothing of it is unsaved.
+  void Saved() { modified_ = unsaved_ = false; }
   // How many changes were refused since the last call (each is one beep).
   int TakeRefusals();
 
@@ -206,6 +214,7 @@ class TextModel {
     return static_cast<std::uint8_t>(lineBuffer_[static_cast<std::size_t>(column - 1)]);
   }
   void Refuse() { ++refusals_; }
+  void MarkChanged() { modified_ = unsaved_ = true; }
   BlockMark& MarkOf(Mark mark) { return mark == Mark::Begin ? blockBegin_ : blockEnd_; }
   // Keeps the set marks in step with a change at the cursor: dl lines inserted (or removed, when
   // negative) below the cursor's line, dc columns inserted (or removed) at the cursor column.
@@ -244,6 +253,7 @@ class TextModel {
   EditModes modes_;
   int textRows_ = 22;
   bool modified_ = false;
+  bool unsaved_ = false;
   int refusals_ = 0;
 };
 

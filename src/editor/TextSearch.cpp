@@ -105,7 +105,7 @@ bool TextModel::ReplaceAtCursor(int searchLength, std::string_view replacement) 
     return false;
   lineBuffer_.replace(static_cast<std::size_t>(cursor_.column - 1), static_cast<std::size_t>(searchLength),
                       replacement);
-  modified_ = true;
+  MarkChanged();
   return true;
 }
 

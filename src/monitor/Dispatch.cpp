@@ -188,9 +188,15 @@ std::string ReadQuitAnswer(Monitor& monitor) {
 
 void QuitCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
-  monitor.screen().Write("ZAM beenden ? (J/N) ");
+  // A text in the editor that its file does not hold is lost with the program: said first, and
+  // offered for saving (S).
+  const bool unsaved = EditedTextUnsaved(monitor);
+  if (unsaved) monitor.screen().WriteLine("Text im Editor nicht gespeichert!");
+  monitor.screen().Write(unsaved ? "ZAM beenden ? (J/N, S=Speichern) " : "ZAM beenden ? (J/N) ");
   const std::string answer = ReadQuitAnswer(monitor);
-  if (!answer.empty() && (answer[0] == 'J' || answer[0] == 'j')) monitor.state().quitRequested = true;
+  const char first = answer.empty() ? '\0' : answer[0];
+  if (first == 'J' || first == 'j' || (unsaved && (first == 'S' || first == 's') && SaveEditedText(monitor)))
+    monitor.state().quitRequested = true;
 }
 
 void RegisterUpdateSwitch(Monitor& monitor) {

@@ -66,6 +66,28 @@ void EditFileCommand(Monitor& monitor) {
   screen.SetTextBackground(monitor.state().colours.background);
 }
 
+bool EditedTextUnsaved(Monitor& monitor) { return monitor.editor().textUnsaved() && !monitor.state().protectedText; }
+
+bool SaveEditedText(Monitor& monitor) {
+  editor::Editor& editor = monitor.editor();
+  const std::string& name = editor.fileName();
+  const editor::WriteRisks risks = editor.text().RisksOfWriting(name);
+  if (risks.notAFile || risks.unread || risks.loadedInPart || risks.notWhole.NotWhole() || risks.changedOnDisk) {
+    monitor.ShowMessage(true, "Nicht gespeichert: ED, dann F2");
+    return false;
+  }
+  platform::FileError error = 0;
+  const editor::WriteOutcome outcome = editor.text().WriteText(name, error, platform::Backup::Keep);
+  if (outcome != editor::WriteOutcome::Written) {
+    monitor.console().deviceErrors().Report(error, platform::TransferDirection::Write);
+    monitor.ShowMessage(true, "Datei kann nicht geschrieben werden:");
+    monitor.WriteLine(name);
+    return false;
+  }
+  editor.TextSaved();
+  return true;
+}
+
 void EditDocumentation(Monitor& monitor) {
   MonitorState& state = monitor.state();
   // Help in the editor needs the help file, which the monitor screen's set-up names only later.

@@ -54,6 +54,34 @@ TEST(EditLoop, StatusLineShowsEveryFieldAtItsColumn) {
   EXPECT_EQ(run.screen().ScreenCursorRow(), 4);
 }
 
+// A line number of five digits or more ends in column 13 with "Zeile" before it: "Spalte", the
+// column and the mode words keep their places for any line number.
+TEST(EditLoop, LargeLineNumbersKeepTheStatusLineFieldsInPlace) {
+  // clang-format off
+  const struct { int lines; int lastLength; std::vector<std::pair<int, std::string>> fields; } cases[] = {
+      {9999,   54, {{4, "Zeile"}, {10, "9999"}, {15, "Spalte"}, {22, "55"}}},
+      {98950,  54, {{3, "Zeile"}, {9, "98950"}, {15, "Spalte"}, {22, "55"}}},
+      {100000, 51, {{2, "Zeile"}, {8, "100000"}, {15, "Spalte"}, {22, "52"}}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::vector<std::string> lines(static_cast<std::size_t>(c.lines), "x");
+    lines.back() = std::string(static_cast<std::size_t>(c.lastLength), 'y');
+    EditorOnConsole run("<C-PgDn>");
+    run.SetText(lines);
+    EXPECT_FALSE(run.Run());
+    std::string row = RowWith({{29, "Einf\x81gen"},
+                               {44,
+                                "Einr\x81"
+                                "cken"}});
+    for (const auto& [column, text] : c.fields) row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+    EXPECT_EQ(run.Cells(1, 1, 80), row);
+    EXPECT_EQ(run.Attribute(c.fields[1].first, 1), 0x0F);  // the number in high intensity
+    EXPECT_EQ(run.Attribute(c.fields[0].first, 1), 0x07);
+  }
+}
+
 // A name too long for the room right of the mode words keeps its end and never covers them.
 TEST(EditLoop, ALongFileNameKeepsItsEndAndLeavesTheModeWords) {
   EditorOnConsole run("<C-K>n");

@@ -313,6 +313,31 @@ class ShellOnConsole {
   zam::editor::EditorShell shell_;
 };
 
+// Another program changed the file since it was read (F5 stands for it here): a save asks before
+// it writes over that; after the editor's own save, the next save asks nothing.
+TEST(EditorShell, AFileChangedOnDiskIsNotWrittenOverWithoutAQuestion) {
+  // clang-format off
+  const struct { const char* keys; const char* file; const char* row1; } cases[] = {
+      {"X<F5><F2>",   "changed elsewhere\r\n", " Datei wurde inzwischen ver\u00e4ndert! \u00dcberschreiben? (J/N)"},
+      {"X<F5><F2>N",  "changed elsewhere\r\n", ""},
+      {"X<F5><F2>J",  "Xone\r\n",              ""},
+      {"X<F2>Y<F2>",  "XYone\r\n",             ""},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", "one\r\n");
+    ShellOnConsole shell(c.keys);
+    shell.keys().SetFunctionKeyHook(5, [&harness] { harness.WriteFile("PROG.ZAM", "changed elsewhere\r\n"); });
+    EXPECT_FALSE(shell.Run("PROG.ZAM", 80));
+    EXPECT_EQ(harness.ReadFile("PROG.ZAM"), c.file);
+    if (*c.row1 != '\0') {
+      EXPECT_EQ(shell.Row(1), c.row1);
+    }
+  }
+}
+
 TEST(EditorShell, TheQuestionIsShortOnAWindowNarrowerThanFiftyColumns) {
   ProgramHarness harness;  // a fresh current directory
   for (const int width : {49, 50}) {
@@ -453,6 +478,62 @@ TEST(EditorShell, AListingThatCannotBeReadWholeStartsNoWalk) {
   EXPECT_FALSE(shell.Run("PROG.ZAM", 80));
   zam::platform::ClearReadFaults();
   EXPECT_EQ(shell.Row(1), "Listing-Datei PROG.LST  nicht ganz lesbar - ESC dr\u00fccken");
+}
+
+// F9 answered N assembles the file as it is on disk; the change in the editor stays a change, and
+// leaving asks about it.
+TEST(EditorShell, F9AnsweredNKeepsTheTextChanged) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", kTwoErrors);
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>;<F9>N<Esc><Esc>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(run.Row(1), kQuestion);
+  EXPECT_TRUE(run.monitor->editor().textModified());
+}
+
+// Neither the listing nor the HEX file can be written: F9 names each on row 1 in turn, and no
+// " Kein Fehler aufgetreten" follows.
+TEST(EditorShell, F9NamesEveryFileItCouldNotWriteAndReportsNoSuccess) {
+  ProgramHarness harness;
+  harness.WriteFile("OK.ZAM", "\tORG 1000H\r\n\tNOP\r\n\tEND\r\n");
+  fs::create_directory(harness.directory() / "OK.LST");
+  fs::create_directory(harness.directory() / "OK.HEX");
+  const ProgramRun run = harness.Run("ED OK.ZAM<Enter><F9><Dump><Esc><Dump><Esc>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(DumpRow(run, 0, 1), " Datei kann nicht geschrieben werden: OK.LST - ESC dr\u00fccken");
+  EXPECT_EQ(DumpRow(run, 1, 1), " Datei kann nicht geschrieben werden: OK.HEX - ESC dr\u00fccken");
+  EXPECT_EQ(run.Row(1).substr(0, 22), "   Zeile 1    Spalte 1");
+}
+
+// Q while the editor holds changes that its file does not: the quit question says so first and
+// offers to save them (S); J quits without them, N goes on.
+TEST(EditorShell, QuittingWithAnUnsavedTextSaysSoAndOffersToSaveIt) {
+  // clang-format off
+  const struct { const char* answer; bool quit; const char* file; } cases[] = {
+      {"N", false, "one\r\n"},
+      {"S", true,  "Xone\r\n"},
+      {"J", true,  "one\r\n"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ProgramHarness harness;
+    harness.WriteFile("PROG.ZAM", "one\r\n");
+    // Esc then N leaves the editor without saving: the text stays in memory, changed.
+    const ProgramRun run = harness.Run(std::string("ED PROG.ZAM<Enter>X<Esc>NQ<Enter><Dump>") + c.answer + "<Enter>");
+    const std::vector<std::string> pane = zam::testing::DumpPane(run, 0);
+    EXPECT_NE(std::find(pane.begin(), pane.end(), "Text im Editor nicht gespeichert!"), pane.end());
+    EXPECT_NE(std::find(pane.begin(), pane.end(), "ZAM beenden ? (J/N, S=Speichern)"), pane.end());
+    EXPECT_EQ(run.keysRanOut, !c.quit);
+    EXPECT_EQ(harness.ReadFile("PROG.ZAM"), c.file);
+  }
+  // Nothing unsaved: the question as ever.
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "one\r\n");
+  const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>X<F2><Esc>Q<Enter>");
+  const std::vector<std::string> pane = run.CommandPane();
+  EXPECT_NE(std::find(pane.begin(), pane.end(), "ZAM beenden ? (J/N)"), pane.end());
+  EXPECT_EQ(std::find(pane.begin(), pane.end(), "Text im Editor nicht gespeichert!"), pane.end());
 }
 
 // --- F3 and F1 -----------------------------------------------------------------------------------

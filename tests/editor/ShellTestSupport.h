@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/ProgramHarness.h"
 
@@ -28,6 +29,33 @@ inline std::string DumpRow(const ProgramRun& run, std::size_t index, int row) {
   std::size_t start = 0;
   for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
   return dump.substr(start, dump.find('\n', start) - start);
+}
+
+// The command pane's rows (screen columns 41..79, rows 5..12) of dump `index`, trailing blanks
+// removed.
+inline std::vector<std::string> DumpPane(const ProgramRun& run, std::size_t index) {
+  std::vector<std::string> rows;
+  for (int row = 5; row <= 12; ++row) {
+    const std::string line = DumpRow(run, index, row);
+    // Columns 41..79 of a row that holds UTF-8 frame characters: count characters, not bytes.
+    std::string pane;
+    int column = 1;
+    for (std::size_t i = 0; i < line.size(); ++column) {
+      std::size_t length = 1;
+      const auto lead = static_cast<unsigned char>(line[i]);
+      if (lead >= 0xF0)
+        length = 4;
+      else if (lead >= 0xE0)
+        length = 3;
+      else if (lead >= 0xC0)
+        length = 2;
+      if (column >= 41 && column <= 79) pane += line.substr(i, length);
+      i += length;
+    }
+    pane.erase(pane.find_last_not_of(' ') + 1);
+    rows.push_back(pane);
+  }
+  return rows;
 }
 
 // While it lives, files of this process may grow to `bytes` only, and a write past that fails
