@@ -33,7 +33,8 @@
   // --- the working folder in IndexedDB ------------------------------------------------------
 
   // What is stored, file by file: the file system node and its time stamp and size when it was
-  // stored, so that a file replaced since (a new node) or written in place is stored again.
+  // stored, so that a file replaced since (a new node) or written in place is stored again, and
+  // the stored contents and time, to put the folder back when storing fails.
   const stored = new Map();
   let database = null;
 
@@ -95,7 +96,7 @@
         if (slash > 0) FS.mkdirTree(kFolder + '/' + name.slice(0, slash));
         FS.writeFile(kFolder + '/' + name, record.contents);
         FS.utime(kFolder + '/' + name, record.mtime, record.mtime);
-        stored.set(name, nodeState(FS, name));
+        stored.set(name, { ...nodeState(FS, name), contents: record.contents, mtime: record.mtime });
       }
     } catch (error) {
       database = null;
@@ -118,34 +119,75 @@
     }
     const deletes = [...stored.keys()].filter((name) => !current.has(name));
     if (puts.length === 0 && deletes.length === 0) return Promise.resolve(0);
+    const records = new Map();
+    for (const name of puts) {
+      const path = kFolder + '/' + name;
+      records.set(name, { contents: FS.readFile(path), mtime: FS.stat(path).mtime.getTime() });
+    }
     return new Promise((resolve) => {
+      // What could not be stored is taken back, so that the folder is what the browser keeps:
+      // the old files stand again, as after a write that failed on a disk.
+      const fail = (error) => {
+        console.warn('ZAM: storing the folder', error);
+        restoreFolder(FS, [...puts, ...deletes]);
+        showFiles();
+        resolve(error && error.name === 'QuotaExceededError' ? 1 : 2);
+      };
       let transaction;
       try {
         transaction = database.transaction(kStore, 'readwrite', { durability: 'strict' });
         const store = transaction.objectStore(kStore);
-        for (const name of puts) {
-          const path = kFolder + '/' + name;
-          store.put({ contents: FS.readFile(path), mtime: FS.stat(path).mtime.getTime() }, name);
-        }
+        for (const [name, record] of records) store.put(record, name);
         for (const name of deletes) store.delete(name);
       } catch (error) {
-        console.warn('ZAM: storing the folder', error);
-        return resolve(error && error.name === 'QuotaExceededError' ? 1 : 2);
+        if (transaction) transaction.abort();
+        return fail(error);
       }
-      const failed = () => {
-        const error = transaction.error;
-        console.warn('ZAM: storing the folder', error);
-        resolve(error && error.name === 'QuotaExceededError' ? 1 : 2);
-      };
       transaction.oncomplete = () => {
-        for (const name of puts) stored.set(name, current.get(name));
+        for (const [name, record] of records) stored.set(name, { ...current.get(name), ...record });
         for (const name of deletes) stored.delete(name);
         showFiles();
         resolve(0);
       };
-      transaction.onabort = failed;
+      transaction.onabort = () => fail(transaction.error);
       transaction.onerror = (event) => event.preventDefault();  // onabort follows and reports it
     });
+  }
+
+  // Puts the files named back as they were last stored. A stored file that is still in the folder
+  // under another name (the old file that a replacement made its backup) goes back under its own
+  // name, so that it is the very same file again; any other stored file gets its stored contents
+  // and time, and a file never stored goes.
+  function restoreFolder(FS, names) {
+    const pathOf = (name) => kFolder + '/' + name;
+    const nameOfNode = new Map();
+    for (const name of folderFiles(FS)) nameOfNode.set(FS.lookupPath(pathOf(name)).node, name);
+    for (const name of names) {
+      const old = stored.get(name);
+      const at = old && nameOfNode.get(old.node);
+      if (!at || at === name) continue;
+      try {
+        FS.rename(pathOf(at), pathOf(name));
+        nameOfNode.delete(old.node);
+      } catch (error) {
+        console.warn('ZAM: putting back', name, error);
+      }
+    }
+    for (const name of names) {
+      const old = stored.get(name);
+      try {
+        const present = FS.analyzePath(pathOf(name)).exists;
+        if (!old) {
+          if (present) FS.unlink(pathOf(name));
+        } else if (!present || FS.lookupPath(pathOf(name)).node !== old.node) {
+          FS.writeFile(pathOf(name), old.contents);
+          FS.utime(pathOf(name), old.mtime, old.mtime);
+          stored.set(name, { ...old, ...nodeState(FS, name) });
+        }
+      } catch (error) {
+        console.warn('ZAM: putting back', name, error);
+      }
+    }
   }
 
   // --- the file list, upload, download -------------------------------------------------------

@@ -64,19 +64,26 @@ test('a saved file is stored when ZAM reports it, and the folder is there after 
   }
 });
 
-test('a save that the browser cannot store is reported as not written', async () => {
+test('a save that the browser cannot store is reported as not written, and the old file stays', async () => {
   const context = await browser.createBrowserContext();
   try {
     let page = await zam.openPage(browser, url, context);
-    // The browser's storage is full: every write of a record fails as IndexedDB reports it.
+    await zam.typeKeys(page, 'ED X.ZAM<Enter>NOP<F2>');
+    // Now the browser's storage is full: every write of a record fails as IndexedDB reports it.
     await page.evaluate(() => {
       window.realPut = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = () => {
         throw new DOMException('full', 'QuotaExceededError');
       };
     });
-    await zam.typeKeys(page, 'ED X.ZAM<Enter>NOP<F2>');
+    // As on a full disk: the critical-error box's write fault, then the failed save on row 1, and
+    // the folder as it was (the old file, no backup).
+    await zam.typeKeys(page, '<Enter>HLT<F2>');
+    assert.match(await screenText(page), /║Schreibfehler \(z\.B\. Drucker nicht eingeschaltet\) ║/);
+    await zam.typeKeys(page, '<Space>');
     assert.match(await screenText(page), /^ Datei kann nicht geschrieben werden: X\.ZAM\n/);
+    assert.equal(await folderText(page, 'X.ZAM'), 'NOP\r\n');
+    assert.ok(!(await page.evaluate(() => window.zam.files())).includes('X.BAK'));
     await zam.typeKeys(page, '<Esc>');
     assert.match(await screenText(page), /^ Text noch nicht gespeichert! Speichern\? \(J\/N\/ESC\)/);
     // With room again the answer J stores it.
@@ -84,7 +91,8 @@ test('a save that the browser cannot store is reported as not written', async ()
     await zam.typeKeys(page, 'J');
     await crash(page);
     page = await zam.openPage(browser, url, context);
-    assert.equal(await folderText(page, 'X.ZAM'), 'NOP\r\n');
+    assert.equal(await folderText(page, 'X.ZAM'), 'NOP\r\nHLT\r\n');
+    assert.equal(await folderText(page, 'X.BAK'), 'NOP\r\n');
   } finally {
     await context.close();
   }
