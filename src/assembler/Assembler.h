@@ -105,6 +105,10 @@ class Assembler {
   // line ends. The line assembler's typed lines are code page 437 always.
   void SetTextEncoding(platform::TextEncoding encoding) { textEncoding_ = encoding; }
   platform::TextEncoding textEncoding() const { return textEncoding_; }
+  // The lines that the expansions of macros, REPT and IRP may hand out in one assembly; beyond
+  // them the assembly reports "Zu viele Zeilen aus Makros, mehr als 1000000" and expands no further.
+  static constexpr std::uint64_t kExpansionLimit = 1'000'000;
+  void SetExpansionLimit(std::uint64_t lines) { expansionLimit_ = lines; }
 
   // The figures of the last assembly.
   int errorCount() const { return last_.errorCount; }
@@ -132,6 +136,7 @@ class Assembler {
   bool hexadecimalNumbers_ = false;
   bool codeListing_ = false;
   platform::TextEncoding textEncoding_ = platform::TextEncoding::Cp437;
+  std::uint64_t expansionLimit_ = kExpansionLimit;
   std::uint16_t baseSetting_ = 16;
   std::uint16_t lineAssemblerAddress_ = 0x1800;
   LastRun last_;

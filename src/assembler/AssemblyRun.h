@@ -41,6 +41,7 @@ struct RunSetup {
   std::string sourceName;           // the name of the source file, for its INCLUDEs
   // The encoding of the files that INCLUDE reads (the source is decoded before it gets here).
   platform::TextEncoding encoding = platform::TextEncoding::Cp437;
+  std::uint64_t expansionLimit = 0;  // the lines that expansions may hand out in one assembly
 };
 
 // The items of an expression in postfix form (extended syntax).
@@ -274,7 +275,8 @@ class AssemblyRun final : private LexerHost, private SourceStackHost {
   bool expansionLimitReported_ = false;
   bool exiting_ = false;  // EXITM is ending an expansion (its open blocks end without a word)
   bool sourceReadFailed_ = false;
-  int listedNumber_ = 0;      // the line number listed for the line being read
+  int listedNumber_ = 0;  // the line number listed for the line being read
+  std::uint64_t expansionLimit_;
   std::string textIdentity_;  // the source file itself, which no INCLUDE may read again
 };
 

@@ -92,6 +92,7 @@ RunSetup Assembler::Setup(cpu::SimMemory& memory, AssemblyMode mode, LineSource&
   setup.hexadecimalNumbers = hexadecimalNumbers_;
   setup.codeListing = codeListing_;
   setup.encoding = textEncoding_;
+  setup.expansionLimit = expansionLimit_;
   return setup;
 }
 
@@ -193,7 +194,8 @@ AssemblyRun::AssemblyRun(const RunSetup& setup)
              *this),
       locationCounter_(setup.start),
       statementStart_(setup.start),
-      keepListing_(extended_ && listing_ != nullptr) {
+      keepListing_(extended_ && listing_ != nullptr),
+      expansionLimit_(setup.expansionLimit) {
   symbolTable_.SetBudget(setup.budget);
   fixupList_.SetBudget(setup.budget);
   lexer_.SetHexadecimalNumbers(hexadecimalNumbers_);
@@ -287,9 +289,16 @@ void AssemblyRun::ReportAsmError(AsmError error, RestOfLine rest) {
 
 std::string AssemblyRun::OriginOfLine() const {
   if (!sources_.Nested()) return {};
+  // The innermost three places; a deeper nesting is only hinted at, so that a recursion cannot
+  // make its messages ever longer.
+  constexpr std::size_t kPlacesNamed = 3;
   std::string origin;
-  for (std::size_t i = sources_.producerIndex(); i > 0; --i) {
+  for (std::size_t i = sources_.producerIndex(), named = 0; i > 0; --i, ++named) {
     const SourceFrame& frame = sources_.frame(i);
+    if (named == kPlacesNamed) {
+      origin += "; ...";
+      break;
+    }
     if (!origin.empty()) origin += "; ";
     if (frame.kind == FrameKind::Macro) origin += "Makro ";
     origin += frame.name + ", Zeile " + std::to_string(frame.linesRead);

@@ -246,9 +246,9 @@ bool AssemblyRun::ParsePrimary(Expression& expression) {
 
 bool AssemblyRun::ParseNamePrimary(Expression& expression) {
   const std::string& name = lexer_.identText();
-  if (name == "NUL") {
-    // NUL is true when nothing follows it (a macro argument left out); whatever follows is its
-    // operand, up to the end of the line.
+  if (name == "NUL" && sources_.producer().kind != FrameKind::Text && sources_.producer().kind != FrameKind::Include) {
+    // In an expansion NUL is true when nothing follows it (a macro argument left out); whatever
+    // follows is its operand, up to the end of the line. Elsewhere NUL is a name like any other.
     const bool empty = lexer_.AtStatementEnd();
     if (!empty) lexer_.SkipRestOfLine();
     expression.push_back({Kind::Value, static_cast<std::uint16_t>(empty ? 0xFFFF : 0), {}, 0});

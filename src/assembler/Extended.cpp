@@ -73,7 +73,6 @@ bool OpensBody(const RawWords& words) {
 
 constexpr std::size_t kMaxIncludeDepth = 16;
 constexpr std::size_t kMaxFrames = 64;
-constexpr std::uint64_t kMaxExpandedLines = 1'000'000;
 
 // The name in INCLUDE "NAME", INCLUDE 'NAME', INCLUDE <NAME> or INCLUDE NAME.
 std::string IncludedName(std::string_view rest) {
@@ -622,9 +621,10 @@ void AssemblyRun::FinishExtendedSource() {
 }
 
 bool AssemblyRun::LineFetchedExtended() {
-  if (sources_.Nested() && sources_.expandedLines() > kMaxExpandedLines) {
+  if (sources_.Nested() && sources_.expandedLines() > expansionLimit_) {
     if (!expansionLimitReported_) {
       expansionLimitReported_ = true;
+      messageSuffix_ = std::to_string(expansionLimit_);
       ReportAsmError(AsmError::TooManyExpandedLines, RestOfLine::Keep);
     }
     sources_.EndExpansions();

@@ -87,14 +87,20 @@ Lexer::Lexer(LineSource& source, AssemblyMode mode, Syntax syntax, const SymbolL
     : source_(source), keywords_(keywords), host_(host), mode_(mode), extended_(syntax == Syntax::Extended) {}
 
 std::string Lexer::TokenText() const {
-  if (column_ <= tokenColumn_ || tokenColumn_ < 1) return {};
+  // Nothing when the token began on a line read before this one.
+  if (tokenLine_ != linesFetched_ || column_ <= tokenColumn_ || tokenColumn_ < 1 ||
+      static_cast<std::size_t>(tokenColumn_) > lineText_.size())
+    return {};
   const auto start = static_cast<std::size_t>(tokenColumn_ - 1);
   return common::ToUpperAscii(
       std::string_view(lineText_).substr(start, static_cast<std::size_t>(column_ - tokenColumn_)));
 }
 
 bool Lexer::FetchLine() {
-  if (!source_.ReadLine(lineText_, host_.LocationCounter())) return false;
+  // Read beside the current line, which stays as it is when the source has ended (a report at the
+  // end still names its place in it).
+  if (!source_.ReadLine(fetched_, host_.LocationCounter())) return false;
+  lineText_.swap(fetched_);
   // A source saved with a byte order mark begins with it; it is no part of the first line.
   if (lineNumber_ == 0 && mode_ == AssemblyMode::FromFile && lineText_.starts_with(kByteOrderMark))
     lineText_.erase(0, kByteOrderMark.size());
@@ -124,6 +130,7 @@ void Lexer::NextChar() {
         return;
       }
       column_ = 0;
+      ++linesFetched_;
       if (!source_.Nested()) ++lineNumber_;
       lineEnd_ = static_cast<int>(lineText_.size()) + 1;
     } while (!host_.LineFetched());
@@ -139,6 +146,7 @@ void Lexer::NextToken() {
   } while (extended_ && !abortAssembly_ && SkipComment());
   if (abortAssembly_) return;
   tokenColumn_ = column_;
+  tokenLine_ = linesFetched_;
   if (IsLetter(lookahead_)) return ReadWord();
   if (IsDigit(lookahead_)) return ReadNumber();
   if (extended_ && ReadExtendedToken()) return;

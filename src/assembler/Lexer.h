@@ -154,6 +154,7 @@ class Lexer {
   bool hexadecimalNumbers_ = false;
 
   std::string lineText_;
+  std::string fetched_;
   int lineNumber_ = 0;
   int column_ = 0;
   int lineEnd_ = 0;
@@ -164,9 +165,11 @@ class Lexer {
   std::string stringText_;
   bool abortAssembly_ = false;
   bool lineHadError_ = false;
-  bool lineCut_ = false;    // the current line lost more than blanks beyond its 255th character
-  bool inComment_ = false;  // the tokens being read belong to a comment
-  int tokenColumn_ = 0;     // where the current token begins
+  bool lineCut_ = false;         // the current line lost more than blanks beyond its 255th character
+  bool inComment_ = false;       // the tokens being read belong to a comment
+  int tokenColumn_ = 0;          // where the current token begins ...
+  std::uint64_t tokenLine_ = 0;  // ... in the line fetched as the one of this number
+  std::uint64_t linesFetched_ = 0;
   int operatorLength_ = 0;  // the characters of the operator PeekOperator found
   bool operatorIsWord_ = false;
 };

@@ -42,7 +42,7 @@ constexpr std::array<std::string_view, kAsmErrorCount> kAsmErrorTable = {
     "Zu tief verschachtelt: ",
     "INCLUDE-Datei nicht gefunden: ",
     "INCLUDE-Datei schlie\xE1t sich selbst ein: ",
-    "Mehr als 1000000 Zeilen aus Makros",
+    "Zu viele Zeilen aus Makros, mehr als ",
 };
 
 }  // namespace

@@ -41,13 +41,13 @@ enum class AsmError : std::uint8_t {
   EndmMissing = 25,       // followed by the macro's name (or REPT, IRP, IRPC)
   WithoutOpening = 26,    // followed by ENDM, ELSE, ELSEIF or ENDIF
   ConditionNotClosed = 27,
-  OnlyInMacro = 28,       // followed by LOCAL or EXITM
-  NameExpected = 29,      // followed by what stands where the name should
-  TooManyArguments = 30,  // followed by the macro's name
-  NestedTooDeeply = 31,   // followed by the macro's or the file's name
-  IncludeNotFound = 32,   // followed by the file's name
-  IncludesItself = 33,    // followed by the file's name
-  TooManyExpandedLines = 34,
+  OnlyInMacro = 28,           // followed by LOCAL or EXITM
+  NameExpected = 29,          // followed by what stands where the name should
+  TooManyArguments = 30,      // followed by the macro's name
+  NestedTooDeeply = 31,       // followed by the macro's or the file's name
+  IncludeNotFound = 32,       // followed by the file's name
+  IncludesItself = 33,        // followed by the file's name
+  TooManyExpandedLines = 34,  // followed by the bound
 };
 
 inline constexpr int kAsmErrorCount = 34;

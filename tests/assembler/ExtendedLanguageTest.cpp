@@ -207,6 +207,27 @@ TEST_F(ExtendedLanguageTest, LocalNamesNestingAndExitm) {
                       "ORG 100H", "  ONE 1", "  ONE 2,3", "  DB 9", "END"}),
             Lines{});
   EXPECT_EQ(MemoryAt(0x100, 5), (ByteList{0x01, 0x02, 0x03, 0x09, kUntouched}));
+  // Outside of an expansion NUL is a name like any other.
+  EXPECT_EQ(Assemble({"ORG 100H", "NUL: NOP", "JMP NUL", "END"}), Lines{});
+  EXPECT_EQ(MemoryAt(0x100, 4), (ByteList{0x00, 0xC3, 0x00, 0x01}));
+}
+
+// A macro that calls itself, and repetitions that would hand out more lines than an assembly may
+// take, end with an error instead of filling the memory.
+TEST_F(ExtendedLanguageTest, EndlessExpansionsAreCutOff) {
+  EXPECT_EQ(
+      Messages({"AGAIN MACRO", " AGAIN", " ENDM", " AGAIN", "END"}),
+      Lines{"Zu tief verschachtelt: AGAIN (Makro AGAIN, Zeile 1; Makro AGAIN, Zeile 1; Makro AGAIN, Zeile 1; ...)"});
+  assembler.SetExpansionLimit(500);
+  const Lines found = Messages({"ORG 100H", "REPT 30", "REPT 20", "NOP", "ENDM", "ENDM", "DB 1", "END"});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].rfind("Zu viele Zeilen aus Makros, mehr als 500 (REPT, Zeile ", 0), 0u) << found[0];
+  // The NOPs expanded so far stay, fewer than the 600 asked for; then the text goes on.
+  std::uint16_t at = 0x100;
+  while (memory.Read(at) == 0x00) ++at;
+  EXPECT_LT(at - 0x100, 600);
+  EXPECT_GT(at - 0x100, 400);
+  EXPECT_EQ(memory.Read(at), 0x01);
 }
 
 TEST_F(ExtendedLanguageTest, ReptIrpAndIrpc) {
