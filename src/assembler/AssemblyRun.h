@@ -102,7 +102,10 @@ class AssemblyRun final : private LexerHost, private SourceStackHost {
     std::uint16_t address = 0;
     std::uint16_t codeAddress = 0;  // LISTING:CODE: where the line's first byte went ...
     std::uint16_t codeBytes = 0;    // ... and how many bytes it has
-    std::string text;               // Source: the line; Error: message and suffix; Note: the note
+    // Source: the line; Error: message and suffix; Note: the note. All of them are kept one after
+    // the other in listedText_.
+    std::size_t textStart = 0;
+    std::size_t textLength = 0;
   };
   // A conditional block of the extended syntax (IF ... ELSE ... ENDIF).
   struct Condition {
@@ -151,6 +154,10 @@ class AssemblyRun final : private LexerHost, private SourceStackHost {
   // The kept listing, written out with the errors found at the end put under their lines.
   void WriteKeptListing();
   std::string FormatListedSource(const ListedLine& line) const;
+  void Keep(ListedLine line, std::string_view text);
+  std::string_view TextOf(const ListedLine& line) const {
+    return std::string_view(listedText_).substr(line.textStart, line.textLength);
+  }
 
   // Statements.
   void RunStatementLoop();
@@ -209,10 +216,8 @@ class AssemblyRun final : private LexerHost, private SourceStackHost {
 
   // Expressions (extended syntax).
   bool ParseExpression(Expression& expression);
-  bool ParseBinary(Expression& expression, int level);
-  bool ParseLevel(Expression& expression, int level);
-  bool ParseNot(Expression& expression);
-  bool ParseSum(Expression& expression);
+  bool ParseOperand(Expression& expression, int minimum);
+  bool ParseUnaryOperand(Expression& expression, int minimum);
   bool ParseHighLow(Expression& expression);
   bool ParsePrimary(Expression& expression);
   bool ParseNamePrimary(Expression& expression);
@@ -260,6 +265,7 @@ class AssemblyRun final : private LexerHost, private SourceStackHost {
   // Extended syntax.
   bool keepListing_ = false;  // the listing is kept until the end and written whole
   std::vector<ListedLine> listed_;
+  std::string listedText_;
   std::size_t currentListed_ = static_cast<std::size_t>(-1);  // the entry of the line being read
   struct LateError {
     ReferenceSite site;

@@ -235,7 +235,7 @@ bool AssemblyRun::LineFetched() {
     listedNumber_ = frame.listedNumber;
   }
   if (keepListing_) {
-    listed_.push_back({ListedLine::Kind::Source, listedNumber_, 0, marker, locationCounter_, 0, 0, lexer_.lineText()});
+    Keep({ListedLine::Kind::Source, listedNumber_, 0, marker, locationCounter_, 0, 0, 0, 0}, lexer_.lineText());
     currentListed_ = listed_.size() - 1;
   }
   return LineFetchedExtended();
@@ -247,8 +247,7 @@ void AssemblyRun::WriteMessage(std::string_view text) {
 
 void AssemblyRun::ListErrorLine(int column, int lineNumber, std::string_view message, std::string_view suffix) {
   if (keepListing_)
-    listed_.push_back(
-        {ListedLine::Kind::Error, lineNumber, column, ' ', 0, 0, 0, std::string(message) + std::string(suffix)});
+    Keep({ListedLine::Kind::Error, lineNumber, column, ' ', 0, 0, 0, 0, 0}, std::string(message) + std::string(suffix));
   else if (listing_ != nullptr)
     listing_->WriteLine(FormatErrorLine(column, lineNumber, message, suffix));
 }
@@ -319,16 +318,23 @@ void AssemblyRun::ReportAt(const ReferenceSite& site, AsmError error, std::strin
 }
 
 std::string AssemblyRun::FormatListedSource(const ListedLine& line) const {
+  if (!codeListing_) return FormatSourceLine(line.number, line.address, TextOf(line), line.marker);
   std::string number = std::to_string(line.number);
   if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
-  if (!codeListing_) return number + " " + common::HexWord(line.address) + line.marker + " " + line.text;
   // LISTING:CODE: the address of the line's first byte and up to four bytes before the text.
   const std::uint16_t address = line.codeBytes > 0 ? line.codeAddress : line.address;
   std::string bytes;
   for (std::uint16_t i = 0; i < line.codeBytes && i < kCodeBytesPerLine; ++i)
     bytes += common::HexByte(target_->Read(static_cast<std::uint16_t>(address + i))) + " ";
   bytes.resize(3 * kCodeBytesPerLine, ' ');
-  return number + " " + common::HexWord(address) + line.marker + " " + bytes + " " + line.text;
+  return number + " " + common::HexWord(address) + line.marker + " " + bytes + " " + std::string(TextOf(line));
+}
+
+void AssemblyRun::Keep(ListedLine line, std::string_view text) {
+  line.textStart = listedText_.size();
+  line.textLength = text.size();
+  listedText_ += text;
+  listed_.push_back(line);
 }
 
 void AssemblyRun::WriteKeptListing() {
@@ -358,9 +364,9 @@ void AssemblyRun::WriteKeptListing() {
         listing_->WriteLine(more);
       }
     } else if (line.kind == ListedLine::Kind::Error) {
-      listing_->WriteLine(FormatErrorLine(line.column, line.number, line.text, "", indent));
+      listing_->WriteLine(FormatErrorLine(line.column, line.number, TextOf(line), "", indent));
     } else {
-      listing_->WriteLine(line.text);
+      listing_->WriteLine(TextOf(line));
     }
   }
   writeLate(listed_.size());

@@ -63,8 +63,6 @@ int LevelOf(Operator op) {
 }
 constexpr int kNotLevel = 2;
 constexpr int kSumLevel = 4;
-constexpr int kHighLowLevel = 6;
-constexpr int kPrimaryLevel = 7;
 
 Kind KindOf(Operator op) {
   switch (op) {
@@ -128,60 +126,42 @@ bool Apply(Kind kind, std::uint16_t left, std::uint16_t right, std::uint16_t& re
 
 }  // namespace
 
-bool AssemblyRun::ParseExpression(Expression& expression) { return ParseLevel(expression, 0); }
+bool AssemblyRun::ParseExpression(Expression& expression) { return ParseOperand(expression, 0); }
 
-bool AssemblyRun::ParseLevel(Expression& expression, int level) {
-  switch (level) {
-    case kNotLevel: return ParseNot(expression);
-    case kSumLevel: return ParseSum(expression);
-    case kHighLowLevel: return ParseHighLow(expression);
-    case kPrimaryLevel: return ParsePrimary(expression);
-    default: return ParseBinary(expression, level);
-  }
-}
-
-bool AssemblyRun::ParseBinary(Expression& expression, int level) {
-  if (!ParseLevel(expression, level + 1)) return false;
+// An operand followed by every binary operator that binds at `minimum` or tighter, each of them
+// with its right operand (precedence climbing; all operators are left-associative).
+bool AssemblyRun::ParseOperand(Expression& expression, int minimum) {
+  if (!ParseUnaryOperand(expression, minimum)) return false;
   while (true) {
     const Operator op = lexer_.PeekOperator();
-    if (LevelOf(op) != level) return true;
+    const int level = LevelOf(op);
+    if (level < minimum) return true;
     lexer_.SkipOperator();
     if (!NextTokenReadCleanly()) return false;
-    if (!ParseLevel(expression, level + 1)) return false;
+    if (!ParseOperand(expression, level + 1)) return false;
     expression.push_back({KindOf(op), 0, {}, 0});
   }
 }
 
-bool AssemblyRun::ParseNot(Expression& expression) {
-  const bool notWord = lexer_.token() == TokenKind::Identifier && lexer_.identText() == "NOT";
-  if (lexer_.token() == TokenKind::Tilde || (notWord && lexer_.NextBeginsOperand())) {
+// NOT applies to what binds tighter than it (NOT A EQ B is NOT (A EQ B)); a sign before a term to
+// the term with its * and / (so that -7/2 is -(7/2)). Where they stand after a tighter operator
+// (5*-3), ParsePrimary takes them.
+bool AssemblyRun::ParseUnaryOperand(Expression& expression, int minimum) {
+  const TokenKind token = lexer_.token();
+  const bool notWord = token == TokenKind::Identifier && lexer_.identText() == "NOT";
+  if (minimum <= kNotLevel + 1 && (token == TokenKind::Tilde || (notWord && lexer_.NextBeginsOperand()))) {
     if (!NextTokenReadCleanly()) return false;
-    if (!ParseNot(expression)) return false;
+    if (!ParseOperand(expression, kNotLevel + 1)) return false;
     expression.push_back({Kind::Not, 0, {}, 0});
     return true;
   }
-  return ParseBinary(expression, kNotLevel + 1);
-}
-
-// + and - between terms, and a sign before the first one (which binds looser than * and /, so
-// that -7/2 is -(7/2)).
-bool AssemblyRun::ParseSum(Expression& expression) {
-  if (lexer_.token() == TokenKind::Minus || lexer_.token() == TokenKind::Plus) {
-    const bool negate = lexer_.token() == TokenKind::Minus;
+  if (minimum <= kSumLevel && (token == TokenKind::Minus || token == TokenKind::Plus)) {
     if (!NextTokenReadCleanly()) return false;
-    if (!ParseLevel(expression, kSumLevel + 1)) return false;
-    if (negate) expression.push_back({Kind::Negate, 0, {}, 0});
-  } else if (!ParseLevel(expression, kSumLevel + 1)) {
-    return false;
+    if (!ParseOperand(expression, kSumLevel + 1)) return false;
+    if (token == TokenKind::Minus) expression.push_back({Kind::Negate, 0, {}, 0});
+    return true;
   }
-  while (true) {
-    const Operator op = lexer_.PeekOperator();
-    if (LevelOf(op) != kSumLevel) return true;
-    lexer_.SkipOperator();
-    if (!NextTokenReadCleanly()) return false;
-    if (!ParseLevel(expression, kSumLevel + 1)) return false;
-    expression.push_back({KindOf(op), 0, {}, 0});
-  }
+  return ParseHighLow(expression);
 }
 
 // HIGH and LOW before an operand (with or without parentheses), and > and < as other assemblers

@@ -554,7 +554,7 @@ void AssemblyRun::IncludeFile() {
   frame->name = name;
   frame->source = frame->ownedSource.get();
   frame->conditionDepth = conditions_.size();
-  if (keepListing_) listed_.push_back({ListedLine::Kind::Note, 0, 0, ' ', 0, 0, 0, "            Datei " + name});
+  if (keepListing_) Keep({ListedLine::Kind::Note, 0, 0, ' ', 0, 0, 0, 0, 0}, "            Datei " + name);
   sources_.Push(std::move(frame));
   lexer_.NextToken();
 }
@@ -605,7 +605,7 @@ void AssemblyRun::FrameEnded(const SourceFrame& frame) {
     messageSuffix_ = frame.name;
     ReportAsmError(AsmError::SourceNotReadable, RestOfLine::Keep);
   }
-  if (keepListing_) listed_.push_back({ListedLine::Kind::Note, 0, 0, ' ', 0, 0, 0, "            Ende " + frame.name});
+  if (keepListing_) Keep({ListedLine::Kind::Note, 0, 0, ' ', 0, 0, 0, 0, 0}, "            Ende " + frame.name);
 }
 
 void AssemblyRun::FinishExtendedSource() {

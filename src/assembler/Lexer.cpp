@@ -422,6 +422,15 @@ void Lexer::SkipRestOfLine() {
 
 Operator Lexer::PeekOperator() {
   while (IsBlankCharacter(lookahead_) && !abortAssembly_) NextChar();
+  // The levels of an expression ask one after the other about the same place.
+  if (peekedLine_ == linesFetched_ && peekedColumn_ == column_) return peeked_;
+  peekedLine_ = linesFetched_;
+  peekedColumn_ = column_;
+  peeked_ = ClassifyOperator();
+  return peeked_;
+}
+
+Operator Lexer::ClassifyOperator() {
   operatorLength_ = 1;
   const char next = RawCharAfterLookahead();
   switch (lookahead_) {

@@ -137,6 +137,7 @@ class Lexer {
   char RawCharAfterLookahead() const;
   bool SlashBeginsComment() const { return RawCharAfterLookahead() == '/' || RawCharAfterLookahead() == '*'; }
   bool ReadExtendedToken();
+  Operator ClassifyOperator();
   void ReadHexadecimalDigits();
   void ReadDottedWord();
   bool SkipComment();
@@ -170,7 +171,10 @@ class Lexer {
   int tokenColumn_ = 0;          // where the current token begins ...
   std::uint64_t tokenLine_ = 0;  // ... in the line fetched as the one of this number
   std::uint64_t linesFetched_ = 0;
-  int operatorLength_ = 0;  // the characters of the operator PeekOperator found
+  int operatorLength_ = 0;            // the characters of the operator PeekOperator found
+  Operator peeked_ = Operator::None;  // and which it was, at this place:
+  std::uint64_t peekedLine_ = static_cast<std::uint64_t>(-1);
+  int peekedColumn_ = 0;
   bool operatorIsWord_ = false;
 };
 

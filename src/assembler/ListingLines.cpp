@@ -30,10 +30,17 @@ bool Expect(std::string_view text, std::size_t& at, std::string_view expected) {
 
 }  // namespace
 
-std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_view text) {
-  std::string number = std::to_string(lineNumber);
-  if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
-  std::string line = number + " " + common::HexWord(address) + "  ";
+std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_view text, char marker) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::string number = std::to_string(lineNumber);
+  std::string line;
+  line.reserve(12 + number.size() + text.size());
+  if (number.size() < 5) line.append(5 - number.size(), ' ');
+  line += number;
+  line += ' ';
+  for (int shift = 12; shift >= 0; shift -= 4) line += kDigits[(address >> shift) & 0xF];
+  line += marker;
+  line += ' ';
   line += text;
   return line;
 }

@@ -13,7 +13,9 @@ namespace zam::assembler {
 
 // "    3 0101  text": the line number right-aligned in 5 characters, a blank, the address as four
 // hexadecimal digits, two blanks and the source line as read.
-std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_view text);
+// The extended syntax puts a marker in place of the first of the two blanks: + for a line of a
+// macro's expansion, = for a line of an included file.
+std::string FormatSourceLine(int lineNumber, std::uint16_t address, std::string_view text, char marker = ' ');
 
 // "* 8, 3:           ^ message": the column and the line number, then blanks that put the caret in
 // listing column column + 11 (at least one blank), the caret, a blank and the message with its
