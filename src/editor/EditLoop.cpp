@@ -2,14 +2,21 @@
 // routines), run by the three key maps (the plain keys, the ^Q prefix and the ^K prefix), then
 // the window drawn from the model. Held movement keys repeat inside their command.
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <string_view>
 
 #include "editor/Editor.h"
+#include "platform/Files.h"
+#include "platform/Signals.h"
 
 namespace zam::editor {
 
 namespace {
+
+// The editor whose text SIGHUP and SIGTERM save (the program's one; in tests the latest). The
+// signal handler reaches nothing else.
+std::atomic<Editor*> rescuedEditor{nullptr};
 
 constexpr std::uint8_t Ctrl(char letter) { return static_cast<std::uint8_t>(letter & 0x1F); }
 constexpr std::uint8_t kEsc = 27;
@@ -90,7 +97,38 @@ const Editor::KeyCommand Editor::kKKeys[] = {
 // clang-format on
 
 Editor::Editor(keys::KeyReader& keys, platform::Screen& screen, platform::Heap heap)
-    : keys_(keys), screen_(screen), model_(heap), view_(screen) {}
+    : keys_(keys), screen_(screen), model_(heap), view_(screen) {
+  rescuedEditor.store(this);
+  platform::SetEndingRoutine(&Editor::WriteEmergencyCopy);
+}
+
+Editor::~Editor() {
+  Editor* self = this;
+  if (rescuedEditor.compare_exchange_strong(self, nullptr)) platform::SetEndingRoutine(nullptr);
+}
+
+void Editor::SetFileName(std::string_view name) {
+  fileName_ = std::string(name.substr(0, 255));
+  emergencyPath_ = platform::ResolvePath(EmergencyCopyName());
+}
+
+void Editor::WriteEmergencyCopy() {
+  // Inside the signal handler: memory is only read, the file written with SafeFile. The lines are
+  // changed only between two keys, and a walk along the next links sees a whole list at every
+  // step of an insertion or a removal.
+  const Editor* editor = rescuedEditor.load();
+  if (editor == nullptr || !editor->rescuable_ || !editor->model_.unsaved() || editor->emergencyPath_.empty()) return;
+  platform::SafeFile file;
+  if (!file.Create(editor->emergencyPath_.c_str())) return;
+  const TextModel& model = editor->model_;
+  for (const LineNode* node = model.text().first(); node != nullptr; node = node->next) {
+    // The cursor's line as the line buffer holds it: that is what the user typed.
+    const std::string& line = node == model.current() ? model.lineBuffer() : node->text;
+    file.Write(line.data(), line.size());
+    file.Write("\r\n", 2);
+  }
+  file.Close();
+}
 
 bool Editor::RunCommand(const KeyCommand* map, std::size_t size, std::uint8_t key) {
   for (std::size_t i = 0; i < size; ++i) {
@@ -111,8 +149,11 @@ void Editor::SoundRefusals() {
 LoadOutcome Editor::LoadFile(std::string_view name) {
   SetFileName(name);
   lastLoad_ = model_.Load(fileName_);
-  // What the load left out of the file is said at once: the text is not all the file holds.
-  const std::string message = LoadMessage(text().lastLoad(), fileName_);
+  // What the load left out of the file is said at once: the text is not all the file holds. An
+  // emergency copy left by a signal that ended the program is said, too.
+  std::string message = LoadMessage(text().lastLoad(), fileName_);
+  if (message.empty() && platform::KindOfFile(EmergencyCopyName()) == platform::FileKind::Regular)
+    message = " Notkopie vorhanden: " + EmergencyCopyName();
   if (!message.empty()) ShowMessage(message);
   return lastLoad_;
 }

@@ -59,6 +59,7 @@ struct LoopRequest {
 class Editor {
  public:
   Editor(keys::KeyReader& keys, platform::Screen& screen, platform::Heap heap = {});
+  ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -85,9 +86,15 @@ class Editor {
   // Disposes of the text and loads the named file (the text's name from now on), unchanged.
   LoadOutcome LoadFile(std::string_view name);
   const std::string& fileName() const { return fileName_; }
-  void SetFileName(std::string_view name) { fileName_ = std::string(name.substr(0, 255)); }
+  void SetFileName(std::string_view name);
   // The result of the last load.
   LoadOutcome lastLoad() const { return lastLoad_; }
+  // Where the emergency copy of the text goes when SIGHUP or SIGTERM ends the program: beside its
+  // file, the file's name with ".RET" added (never the file itself). Written only when the text
+  // holds changes that the file does not, and only when `rescuable` (the help and the manual are
+  // not).
+  std::string EmergencyCopyName() const { return fileName_ + ".RET"; }
+  void SetRescuable(bool rescuable) { rescuable_ = rescuable; }
   const SearchSettings& search() const { return search_; }
 
   // --- the window -------------------------------------------------------------------------------
@@ -236,6 +243,13 @@ class Editor {
   EditorView view_;
   std::string fileName_;
   LoadOutcome lastLoad_ = LoadOutcome::Loaded;
+  // The emergency copy's host path, made when the text gets its name: the signal handler that
+  // writes the copy may not make it.
+  std::string emergencyPath_;
+  bool rescuable_ = true;
+  // The ending routine (platform::SetEndingRoutine): writes the emergency copy of the editor that
+  // is registered, from inside the signal handler.
+  static void WriteEmergencyCopy();
   SearchSettings search_;
   std::function<void(std::string_view)> helpTopicHook_;
   LeaveRoutine leaveRoutine_;

@@ -130,6 +130,7 @@ void EditorShell::EditFile(std::string_view name) {
   keys_.SetFunctionKeyHook(4, [this] { NextError(); });
   keys_.SetFunctionKeyHook(9, [this] { AssembleText(); });
   editor_.SetLeaveRoutine([this](SaveMode mode) { SaveText(mode); });
+  editor_.SetRescuable(!protectedText_);
   editor_.EditFile(name);
 }
 
@@ -252,6 +253,7 @@ void EditorShell::OpenOtherFile() {
   // would have opened it.
   protectedText_ = IsProgramText(answer);
   editor.LoadFile(protectedText_ && programFile_ ? programFile_(common::ToUpperAscii(answer)) : answer);
+  editor.SetRescuable(!protectedText_);
   editor.Post(LoopRequest::MoveTo(EditCursor{}));
 }
 

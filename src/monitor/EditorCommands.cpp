@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "common/Text.h"
 #include "editor/Editor.h"
 #include "editor/EditorShell.h"
 #include "monitor/FileNames.h"
@@ -86,6 +88,14 @@ bool SaveEditedText(Monitor& monitor) {
   }
   editor.TextSaved();
   return true;
+}
+
+void ReportEmergencyCopies(Monitor& monitor) {
+  std::vector<std::string> copies;
+  for (const std::string& name : platform::FileNamesIn(""))
+    if (name.size() > 4 && common::ToUpperAscii(name.substr(name.size() - 4)) == ".RET") copies.push_back(name);
+  std::sort(copies.begin(), copies.end());
+  for (const std::string& name : copies) monitor.ShowMessage(false, "Notkopie vorhanden: " + name);
 }
 
 void EditDocumentation(Monitor& monitor) {

@@ -19,6 +19,10 @@ bool EditedTextUnsaved(Monitor& monitor);
 // so; false then and when the write fails.
 bool SaveEditedText(Monitor& monitor);
 
+// At start-up: names the emergency copies (NAME.RET) that a signal ending the program left in the
+// current folder, in the command pane.
+void ReportEmergencyCopies(Monitor& monitor);
+
 // Shows the documentation file (protected: it is never written) in the editor before the monitor
 // screen is built, and leaves the screen cleared for it.
 void EditDocumentation(Monitor& monitor);

@@ -157,6 +157,7 @@ bool Monitor::StartUp() {
     ShowMessage(true, "Fehler beim Lesen der Datei:");
     ShowMessage(false, "CONFIG.ZAM (Voreinstellungen gelten)");
   }
+  ReportEmergencyCopies(*this);
   return true;
 }
 

@@ -132,6 +132,20 @@ FileKind KindOfFile(std::string_view name) {
   return FileKind::Other;
 }
 
+std::vector<std::string> FileNamesIn(std::string_view folder) {
+  std::vector<std::string> names;
+  const std::string path = folder.empty() ? std::string(".") : ResolvePath(folder);
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info = {};
+    if (::stat((path + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
 FileError DeleteFile(std::string_view name) { return ::unlink(ResolvePath(name).c_str()) == 0 ? 0 : errno; }
 
 FileError RenameFile(std::string_view from, std::string_view to) {

@@ -41,6 +41,8 @@ bool IsDirectory(std::string_view name);
 // What a name stands for on the disk; a symbolic link counts as what it leads to.
 enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
 FileKind KindOfFile(std::string_view name);
+// The names of the regular files in a folder ("" for the current one), in no particular order.
+std::vector<std::string> FileNamesIn(std::string_view folder);
 
 // Opens a file for reading bytes, but only when it is a regular file: a directory gives EISDIR, a
 // device, FIFO or socket gives EINVAL, so that no reader waits on a pipe or reads without end. The

@@ -46,6 +46,8 @@ std::atomic<TerminalGuard*> activeGuard{nullptr};
 extern "C" void GiveBackAndReraise(int signalNumber) {
   const int savedErrno = errno;
   if (TerminalGuard* guard = activeGuard.load()) guard->GiveBack();
+  // What the signal would lose is saved now (SIGHUP, SIGTERM: Signals.h).
+  RunEndingRoutine(signalNumber);
   errno = savedErrno;
   // The handler was installed with SA_RESETHAND, so the default action is in place again; the
   // signal is blocked while this runs and takes effect as soon as the handler returns.
