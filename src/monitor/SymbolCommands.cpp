@@ -8,6 +8,7 @@
 #include "common/Format.h"
 #include "monitor/Monitor.h"
 #include "platform/Files.h"
+#include "platform/TextEncoding.h"
 #include "progfiles/SourceListing.h"
 #include "progfiles/SymbolFile.h"
 #include "symbols/AddressWords.h"
@@ -84,9 +85,23 @@ std::vector<symbols::ProgramSymbol> NamesOf(const assembler::AssemblyResult& res
   return names;
 }
 
+// The listing and the symbol file are text files of the encoding in force (ZEICHENSATZ:); the
+// program holds their text in code page 437.
 void TakeSourceLines(Monitor& monitor, const std::string& listingName) {
   std::vector<symbols::SourceLine> lines;
-  if (progfiles::ReadCodeLines(listingName, lines) == 0) monitor.programSymbols().SetSourceLines(std::move(lines));
+  if (progfiles::ReadCodeLines(listingName, lines) != 0) return;
+  const platform::TextEncoding encoding = monitor.state().textEncoding;
+  if (encoding != platform::TextEncoding::Cp437)
+    for (symbols::SourceLine& line : lines) line.text = platform::TextToCp437(line.text, encoding);
+  monitor.programSymbols().SetSourceLines(std::move(lines));
+}
+
+std::vector<symbols::ProgramSymbol> InEncoding(std::vector<symbols::ProgramSymbol> names,
+                                               platform::TextEncoding encoding, bool toFile) {
+  if (encoding == platform::TextEncoding::Cp437) return names;
+  for (symbols::ProgramSymbol& name : names)
+    name.name = toFile ? platform::Cp437ToText(name.name, encoding) : platform::TextToCp437(name.name, encoding);
+  return names;
 }
 
 // A value as the watchpoint reader reads a number in the mode in force.
@@ -198,7 +213,8 @@ void TakeAssembledNames(Monitor& monitor, std::string_view source, const assembl
   if (!result.listingWritten) return;
   const std::string base = platform::SplitPath(source).name;
   const std::string symbolName = base + ".SYM";
-  if (SameFile(source, symbolName) || progfiles::WriteSymbolFile(symbolName, names.symbols()) != 0)
+  if (SameFile(source, symbolName) ||
+      progfiles::WriteSymbolFile(symbolName, InEncoding(names.symbols(), monitor.state().textEncoding, true)) != 0)
     ReportUnwritten(sink, symbolName);
   TakeSourceLines(monitor, base + ".LST");
 }
@@ -211,7 +227,7 @@ void LoadNamesBeside(Monitor& monitor, std::string_view hexName, WithoutSymbolFi
   symbols::ProgramSymbols& names = monitor.programSymbols();
   switch (read.status) {
     case progfiles::SymbolFileRead::Status::Read:
-      names.Replace(read.symbols);
+      names.Replace(InEncoding(read.symbols, monitor.state().textEncoding, false));
       TakeSourceLines(monitor, base + ".LST");
       return;
     case progfiles::SymbolFileRead::Status::NotOpened: break;

@@ -275,6 +275,14 @@ TEST(Symbols, LocalLabelsAndTheListingWithCodeBytes) {
   EXPECT_EQ(list.TracePane()[1], "1007:           NOP");
 }
 
+TEST(Symbols, AListingInUtf8ShowsItsUmlauts) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", "ZEICHENSATZ:UTF8\r\nSYMBOLE:EIN\r\n");
+  harness.WriteFile("PROG.ZAM", "\tORG 1000H\nSTART:\tMVI B,3 ; zählt\n\tHLT\n\tEND\n");
+  const ProgramRun run = harness.Run("ASM PROG.ZAM<Enter>R PC START<Enter>");
+  EXPECT_EQ(SourceLineField(run), "Zeile 2: START:  MVI B,3 ; zählt");
+}
+
 TEST(Symbols, F1AfterTheCommandWordOpensItsSection) {
   ProgramHarness harness;
   const ProgramRun run = harness.Run("sym on<F1><Dump><Esc>");
