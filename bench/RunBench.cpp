@@ -3,7 +3,7 @@
 // it; the run loop makes a key test after every instruction and shows the PC in the command pane
 // whenever the screen is shown. Measured with trace listing and live update off, with trace listing
 // on, with live update on, with a watchpoint that never holds, and once on the scripted console as
-// the tests use it.
+// the tests use it, and with the history of VERLAUF ON.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -72,6 +72,8 @@ void BM_GoPlain(benchmark::State& state) { RunThroughTheMonitor(state, "", 200'0
 void BM_GoTraceListing(benchmark::State& state) { RunThroughTheMonitor(state, "DIS ON\r", 20'000'000); }
 void BM_GoLiveUpdate(benchmark::State& state) { RunThroughTheMonitor(state, "REG ON\r", 200'000'000); }
 void BM_GoWatchpoint(benchmark::State& state) { RunThroughTheMonitor(state, "WP [3000H]=0FFH\r", 50'000'000); }
+// With the history on, every step recorded for stepping back (Z).
+void BM_GoWithHistory(benchmark::State& state) { RunThroughTheMonitor(state, "VERLAUF ON\r", 50'000'000); }
 
 // The same plain run on the scripted console, with the key that stops it due after a fixed number
 // of key tests (<Poll N>), as a test or a CI job's script stops a run.
@@ -96,6 +98,7 @@ BENCHMARK(BM_GoPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoTraceListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoLiveUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoWatchpoint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoWithHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoPlainScripted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

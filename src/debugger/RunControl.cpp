@@ -123,21 +123,26 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
   Pacer pacer(keys, machine, tools.paceKilohertz);
   bool userBreak = false;
   bool watchpointHit = false;
+  // With a history every step is recorded, the pending enable included.
+  history::History* const history = tools.history;
   for (;;) {
-    cpu::ApplyPendingEnable(machine);
+    if (history == nullptr) cpu::ApplyPendingEnable(machine);
     const int quiet = keys.QuietKeyTests();
     std::uint64_t budget = static_cast<std::uint64_t>(quiet) + 1;
     if constexpr (kShowEach) budget = std::min<std::uint64_t>(budget, kTrailLength);
     if (pacer.Active()) budget = std::min(budget, pacer.InstructionLimit());
     cpu::BlockResult block;
     if constexpr (kShowEach) {
-      block =
-          cpu::RunBlockWithTrail(machine, budget, breakpoint1, breakpoint2,
-                                 switches.traceListing ? trail.data() : nullptr, conditions.data(), conditions.size());
+      cpu::TrailEntry* const reached = switches.traceListing ? trail.data() : nullptr;
+      block = history != nullptr ? history->RunBlock(machine, budget, breakpoint1, breakpoint2, reached,
+                                                     conditions.data(), conditions.size())
+                                 : cpu::RunBlockWithTrail(machine, budget, breakpoint1, breakpoint2, reached,
+                                                          conditions.data(), conditions.size());
       if (switches.traceListing)
         for (std::uint64_t i = 0; i + 1 < block.instructions; ++i) tools.display.ListReached(trail[i]);
     } else {
-      block = cpu::RunBlock(machine, budget, breakpoint1, breakpoint2);
+      block = history != nullptr ? history->RunBlock(machine, budget, breakpoint1, breakpoint2, nullptr, nullptr, 0)
+                                 : cpu::RunBlock(machine, budget, breakpoint1, breakpoint2);
     }
     shownPc = block.lastPc;
     pcPending = true;
@@ -161,7 +166,11 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
         flush();
         const std::uint8_t key = TakeKey(keys);
         if (key >= '5' && key <= '7') {
-          if (machine.control.interruptsEnabled && cpu::RequestInterrupt(machine, key - '0').accepted) {
+          const auto request = [&](int number) {
+            return history != nullptr ? history->RequestInterrupt(machine, number)
+                                      : cpu::RequestInterrupt(machine, number);
+          };
+          if (machine.control.interruptsEnabled && request(key - '0').accepted) {
             tools.messages.WriteLine({});
             tools.messages.WriteLine("In Interrupt-Service-Routine");
           }
@@ -187,13 +196,17 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
 
 std::uint8_t TakeKey(platform::KeySource& keys) { return keys.ReadKeyCode().byte; }
 
-bool StepOnce(cpu::Machine& machine) {
+bool StepOnce(cpu::Machine& machine, history::History* history) {
   if (machine.control.halted != 0) return false;
-  cpu::StepInstruction(machine);
+  if (history != nullptr)
+    history->Step(machine);
+  else
+    cpu::StepInstruction(machine);
   return true;
 }
 
-TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySource& keys, RunDisplay& display) {
+TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySource& keys, RunDisplay& display,
+                     history::History* history) {
   bool keyRead = false;
   for (std::uint16_t count = 0; !keyRead && count != steps && machine.control.halted == 0;) {
     if (keys.KeyPressed()) {
@@ -201,7 +214,7 @@ TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySo
       keyRead = true;
     }
     ++count;
-    StepOnce(machine);
+    StepOnce(machine, history);
     display.ShowStep();
   }
   if (machine.control.halted != 0) return TraceStop::Halted;

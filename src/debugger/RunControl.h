@@ -13,6 +13,7 @@
 #include "cpu/Machine.h"
 #include "debugger/DebugState.h"
 #include "debugger/Watchpoints.h"
+#include "history/History.h"
 #include "platform/KeySource.h"
 
 namespace zam::debugger {
@@ -53,12 +54,13 @@ class RunDisplay {
 std::uint8_t TakeKey(platform::KeySource& keys);
 
 // One single step: the pending enable, then one instruction. Returns false, executing nothing, while
-// the CPU is halted.
-bool StepOnce(cpu::Machine& machine);
+// the CPU is halted. With a history the step is recorded there.
+bool StepOnce(cpu::Machine& machine, history::History* history = nullptr);
 
 // Up to `steps` single steps, each shown through the display; a key that is noticed still lets the
 // step of its turn run, then the trace ends. The count is 16-bit: 0 runs nothing.
-TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySource& keys, RunDisplay& display);
+TraceStop TraceSteps(cpu::Machine& machine, std::uint16_t steps, platform::KeySource& keys, RunDisplay& display,
+                     history::History* history = nullptr);
 
 // What a run works with besides the machine.
 struct RunTools {
@@ -71,6 +73,9 @@ struct RunTools {
   // The pace in kHz of the 8085's clock: the run takes as long as its clock cycles would take at
   // that frequency, sleeping between slices of it. 0: as fast as the host can.
   unsigned paceKilohertz = 0;
+  // Where every step of the run is recorded for stepping back (VERLAUF ON); none: the run as fast
+  // as the core goes.
+  history::History* history = nullptr;
 };
 
 // The free run from PC until a stop condition holds after an instruction. While the CPU is halted

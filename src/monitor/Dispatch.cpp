@@ -5,6 +5,7 @@
 #include "monitor/DebugCommands.h"
 #include "monitor/EditorCommands.h"
 #include "monitor/ExternalPrograms.h"
+#include "monitor/HistoryCommands.h"
 #include "monitor/Monitor.h"
 #include "monitor/ProgramFileCommands.h"
 #include "monitor/RunCommands.h"
@@ -69,12 +70,14 @@ constexpr CommandRow kCommands[] = {
   {"U",     SecondIs,         "P",         LiveUpdateSwitch},
   {"U",     Any,              "",          ListCommand},
   {"V",     WordIs,           "VER",       VersionCommand},
+  {"V",     WordIs,           "VERLAUF",   HistorySwitch},
   {"V",     Any,              "",          UnknownCommand},
   {"W",     SecondIs,         "P",         DeclareWatchpoint},
   {"W",     SecondIs,         "C",         ClearWatchpoint},
   {"W",     SecondIs,         "?",         ListWatchpoints},
   {"W",     WordIs,           "W",         WriteBinaryCommand},
   {"W",     Any,              "",          UnknownCommand},
+  {"Z",     WordIs,           "Z",         StepBackCommand},
   {"",      Any,              "",          UnknownCommand},
 };
 // clang-format on

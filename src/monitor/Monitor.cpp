@@ -8,6 +8,7 @@
 #include "debugger/Disassembler.h"
 #include "monitor/Dispatch.h"
 #include "monitor/EditorCommands.h"
+#include "monitor/HistoryCommands.h"
 #include "monitor/StatusPanes.h"
 #include "monitor/SymbolCommands.h"
 #include "platform/Files.h"
@@ -261,7 +262,12 @@ void Monitor::Dispatch() {
   const CommandRow& row = FindCommandRow(words_);
   if (!row.topic.empty()) state_.helpTopic = row.topic;
   if (row.cursorShown) SetCursorShape(CursorShape::Normal);
+  // A command that changes the machine outside the recorded steps ends the history (Z could not
+  // take a step back across the change exactly).
+  const bool guarded = !stepHistory_.Empty() && !KeepsHistory(row);
+  const std::uint64_t before = guarded ? history::Fingerprint(machine_) : 0;
   if (row.action != nullptr) row.action(*this);
+  if (guarded && history::Fingerprint(machine_) != before) stepHistory_.Clear();
   if (row.cursorShown) SetCursorShape(CursorShape::Hidden);
   if (row.after == TopicAfter::Reset) state_.helpTopic = "Hilfe";
 }

@@ -18,6 +18,7 @@
 #include "editor/Editor.h"
 #include "editor/EditorShell.h"
 #include "help/HelpViewer.h"
+#include "history/History.h"
 #include "keys/KeyReader.h"
 #include "monitor/Config.h"
 #include "monitor/InputLine.h"
@@ -42,6 +43,7 @@ struct MonitorState : Settings {
   char switchChar = platform::kSwitchChar;
   std::uint16_t listAddress = 0x1800;
   debugger::DebugState debug;
+  bool recordRuns = false;  // VERLAUF ON: G records its steps for stepping back too
 };
 
 class Monitor : public common::MessageSink {
@@ -93,6 +95,8 @@ class Monitor : public common::MessageSink {
   // The names of the program in memory.
   symbols::ProgramSymbols& programSymbols() { return programSymbols_; }
   const symbols::ProgramSymbols& programSymbols() const { return programSymbols_; }
+  // What single steps, interrupt commands and recorded runs did, for stepping back (Z).
+  history::History& stepHistory() { return stepHistory_; }
   // Where the word splitter keeps an address in names ("START+3") as one word.
   const WordJoiner& wordJoiner() const { return wordJoiner_; }
   const std::string& rawLine() const { return rawLine_; }
@@ -134,6 +138,7 @@ class Monitor : public common::MessageSink {
   CommandHistory history_;
   debugger::WatchpointList watchpoints_;
   symbols::ProgramSymbols programSymbols_;
+  history::History stepHistory_;
   WordJoiner wordJoiner_;
   editor::EditorShell shell_;  // after the editor, the assembler, the machine and the state it is handed
   CommandWords words_;

@@ -128,14 +128,16 @@ void InterruptCommand(Monitor& monitor, int number) {
   if (!machine.control.interruptsEnabled) return;
   // A masked interrupt leaves the command a single step, and a halted CPU runs nothing: it is
   // reported as T reports it.
-  if (!cpu::RequestInterrupt(machine, number).accepted && machine.control.halted) {
+  // Both steps go into the history, as T's do.
+  history::History& history = monitor.stepHistory();
+  if (!history.RequestInterrupt(machine, number).accepted && machine.control.halted) {
     monitor.SelectCommandPane();
     monitor.Beep();
     monitor.WriteLine("Prozessor im Halt-Zustand");
     return;
   }
   ShowInstructionAtPc(monitor);
-  cpu::ExecuteInstruction(machine);
+  history.Execute(machine);
   ShowInstructionAtPc(monitor);
   ShowRegisters(monitor);
   ShowPorts(monitor);

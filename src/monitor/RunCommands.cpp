@@ -104,7 +104,7 @@ bool ParseArgument(Monitor& monitor, int n, const char* message, std::uint16_t& 
 }  // namespace
 
 void SingleStep(Monitor& monitor) {
-  if (!debugger::StepOnce(monitor.machine())) {
+  if (!debugger::StepOnce(monitor.machine(), &monitor.stepHistory())) {
     ReportHalt(monitor);
     return;
   }
@@ -131,7 +131,8 @@ void TraceCommand(Monitor& monitor) {
     return;
   }
   MonitorRunDisplay display(monitor);
-  switch (debugger::TraceSteps(monitor.machine(), static_cast<std::uint16_t>(wide), monitor.console(), display)) {
+  switch (debugger::TraceSteps(monitor.machine(), static_cast<std::uint16_t>(wide), monitor.console(), display,
+                               &monitor.stepHistory())) {
     case TraceStop::Halted: ReportHalt(monitor); break;
     case TraceStop::UserBreak:
       monitor.SelectCommandPane();
@@ -163,6 +164,9 @@ void RunProgram(Monitor& monitor) {
     else
       allowed = false;
   }
+  // A start address that G sets is the user's change, not a step of the program: the steps before
+  // it cannot be taken back across it.
+  if (machine.registers.PC() != pcBefore) monitor.stepHistory().Clear();
   if (!allowed) {
     // A good start address stays in PC although nothing runs: show the instruction that the next
     // T or G will run.
@@ -182,9 +186,12 @@ void RunProgram(Monitor& monitor) {
   monitor.WriteLine();
   MonitorRunDisplay display(monitor);
   CommandPaneLines lines(monitor);
-  const StopReason reason =
-      debugger::RunUntilStop(machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(),
-                                       display, lines, monitor.state().clockKilohertz});
+  const std::uint64_t cyclesBefore = machine.cycles;
+  const StopReason reason = debugger::RunUntilStop(
+      machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(), display, lines,
+                monitor.state().clockKilohertz, monitor.state().recordRuns ? &monitor.stepHistory() : nullptr});
+  // A run without the history leaves steps that cannot be taken back, nor those before them.
+  if (!monitor.state().recordRuns && machine.cycles != cyclesBefore) monitor.stepHistory().Clear();
 
   if (!debug.switches.traceListing) ShowInstructionAtPc(monitor);
   RedrawMachinePanes(monitor);
