@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/Execute.h"
@@ -156,6 +157,16 @@ TEST(StepBack, TheSwitchAndTheMessages) {
   EXPECT_EQ(harness.Run("VERL<Enter>").LastAnswer(), "Befehl nicht bekannt");
   EXPECT_EQ(harness.Run("SY<Enter>").LastAnswer(), "Befehl nicht bekannt");
   EXPECT_EQ(harness.Run("R PC 100H<Enter>TB 3<Enter><Poll 100>").monitor->machine().registers.PC(), 0x103);
+}
+
+TEST(StepBack, F1AfterTheCommandWordsOpensTheirSections) {
+  ProgramHarness harness;
+  for (const auto& [keys, title] : {std::pair{"z<F1><Dump><Esc>", "Z  -  SCHRITTE ZURÜCK"},
+                                    std::pair{"verlauf on<F1><Dump><Esc>", "VERLAUF  -  DIE SCHRITTE VON G MERKEN"}}) {
+    const ProgramRun run = harness.Run(keys);
+    ASSERT_FALSE(run.console->dumps().empty()) << keys;
+    EXPECT_NE(run.console->dumps()[0].find(title), std::string::npos) << run.console->dumps()[0];
+  }
 }
 
 }  // namespace

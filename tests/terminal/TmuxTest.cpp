@@ -635,3 +635,44 @@ TEST_F(TmuxTest, APacedRunCountsAtItsPaceOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The student's session in names, in the terminal: ASM PROG, BP 1 SCHLEIFE (breakpoint 2 at the
+// label), G START, the trace in the program's names, three steps forward and three back to the
+// registers as they were.
+TEST_F(TmuxTest, StepsBackInTheProgramsNames) {
+  TmuxSession session(
+      "unset NO_COLOR; printf '\\tORG 1000H\\r\\nSTART:\\tMVI B,5\\r\\n\\tLXI H,2000H\\r\\nSCHLEIFE: DCR B\\r\\n"
+      "\\tINR M\\r\\n\\tJNZ SCHLEIFE\\r\\n\\tHLT\\r\\n\\tEND\\r\\n' > PROG");
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  const auto showing = [&](const std::string& text) {
+    for (const auto& row : session.Rows())
+      if (Utf8(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  const auto registers = [&] {
+    std::string pane;
+    for (int row = 5; row <= 11; ++row) pane += Utf8(At(session.Row(row), 2, 26)) + "\n";
+    return pane;
+  };
+  for (const char* line : {"ASM PROG", "SYM ON", "BP 1 SCHLEIFE", "G START"}) {
+    session.SendKeys("-l " + Quote(line));
+    session.SendKeys("Enter");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return showing("Breakpoint 2 erreicht"); })) << registers();
+  EXPECT_TRUE(showing("1005: SCHLEIFE: DCR  B"));
+  const std::string atStop = registers();
+  EXPECT_NE(atStop.find("RegB:  05"), std::string::npos) << atStop;
+  session.SendKeys("T Enter T Enter T Enter");
+  ASSERT_TRUE(WaitUntil([&] { return showing("1007:           JNZ  SCHLEIFE") && showing("PC:  1005"); }))
+      << registers();
+  EXPECT_NE(registers().find("RegB:  04"), std::string::npos);
+  session.SendKeys("Z Space 3 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return registers() == atStop; })) << registers();
+  EXPECT_TRUE(showing("Zeile 4: SCHLEIFE: DCR B"));
+  session.SendKeys("Q Enter J Enter");
+  EXPECT_TRUE(WaitUntil([&] { return session.Exited(); }));
+}
+
+}  // namespace
