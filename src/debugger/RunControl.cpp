@@ -139,7 +139,8 @@ StopReason RunLoop(cpu::Machine& machine, const RunTools& tools) {
                                  : cpu::RunBlockWithTrail(machine, budget, breakpoint1, breakpoint2, reached,
                                                           conditions.data(), conditions.size());
       if (switches.traceListing)
-        for (std::uint64_t i = 0; i + 1 < block.instructions; ++i) tools.display.ListReached(trail[i]);
+        for (std::uint64_t i = 0; i + 1 < block.instructions; ++i)
+          tools.display.ListReached(trail[static_cast<std::size_t>(i)]);
     } else {
       block = history != nullptr ? history->RunBlock(machine, budget, breakpoint1, breakpoint2, nullptr, nullptr, 0)
                                  : cpu::RunBlock(machine, budget, breakpoint1, breakpoint2);

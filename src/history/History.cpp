@@ -168,7 +168,7 @@ cpu::BlockResult History::RunBlock(cpu::Machine& machine, std::uint64_t count, i
     block.lastPc = pc;
     const std::uint16_t after = machine.registers.PC();
     if (trail != nullptr) {
-      cpu::TrailEntry& entry = trail[block.instructions];
+      cpu::TrailEntry& entry = trail[static_cast<std::size_t>(block.instructions)];
       entry.pc = after;
       for (int i = 0; i < 3; ++i) entry.bytes[i] = machine.memory.Read(static_cast<std::uint16_t>(after + i));
     }
