@@ -25,9 +25,7 @@ std::string BlockReadMessage(const LoadReport& read, const std::string& name) {
     default: break;
   }
   if (read.textAfterEnd) return " Text nach Ctrl-Z nicht eingef\x81gt: " + name;
-  if (read.linesCut == 1) return " 1 Zeile auf 255 Zeichen gek\x81rzt: " + name;
-  if (read.linesCut > 1) return " " + std::to_string(read.linesCut) + " Zeilen auf 255 Zeichen gek\x81rzt: " + name;
-  return {};
+  return CutLinesMessage(read.linesCut, name);
 }
 
 }  // namespace

@@ -227,8 +227,13 @@ std::string LoadMessage(const LoadReport& load, std::string_view name) {
     default: break;
   }
   if (load.textAfterEnd) return " Text nach Ctrl-Z nicht geladen: " + file;
-  if (load.linesCut == 1) return " 1 Zeile auf 255 Zeichen gek\x81rzt: " + file;
-  if (load.linesCut > 1) return " " + std::to_string(load.linesCut) + " Zeilen auf 255 Zeichen gek\x81rzt: " + file;
+  return CutLinesMessage(load.linesCut, name);
+}
+
+std::string CutLinesMessage(int linesCut, std::string_view name) {
+  const std::string file(name);
+  if (linesCut == 1) return " 1 Zeile auf 255 Zeichen gek\x81rzt: " + file;
+  if (linesCut > 1) return " " + std::to_string(linesCut) + " Zeilen auf 255 Zeichen gek\x81rzt: " + file;
   return {};
 }
 

@@ -79,6 +79,7 @@ WriteOutcome WriteTextFile(std::string_view name, const std::function<bool(std::
 // The words on row 1 for what a load left out (empty when it read the file whole), and for a write
 // that failed or was refused.
 std::string LoadMessage(const LoadReport& load, std::string_view name);
+std::string CutLinesMessage(int linesCut, std::string_view name);  // empty for none
 std::string WriteFailureMessage(WriteOutcome outcome, std::string_view name);
 
 // What stands against writing the text under a name, looked at before a save.
