@@ -7,6 +7,7 @@
 // Leaving the editor ends a run (the monitor's commands are not reached).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,11 @@ class InFolder {
     static const fs::path folder = [] {
       const fs::path path = fs::temp_directory_path() / ("zam-fuzz-editor-" + std::to_string(std::random_device{}()));
       fs::create_directories(path);
+      // Gone when the fuzzer ends.
+      std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+      });
       return path;
     }();
     fs::current_path(folder);
