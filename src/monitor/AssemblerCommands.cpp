@@ -4,6 +4,7 @@
 #include "assembler/Assembler.h"
 #include "common/Format.h"
 #include "common/Numbers.h"
+#include "monitor/Commands.h"
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
@@ -35,6 +36,7 @@ void AssembleFileCommand(Monitor& monitor) {
   if (!FileNameIsWhole(monitor, 1, 0)) return;
   // The listing is written anew: the editor's walk through the errors starts again at the first.
   monitor.editorShell().RestartErrorWalk();
+  std::string shownAtPc = InstructionAtPcText(monitor);
   const assembler::AssemblyResult result =
       monitor.assembler().AssembleFile(monitor.machine().memory, monitor.words().argument(1), monitor);
   TakeAssembledNames(monitor, monitor.words().argument(1), result, monitor);
@@ -47,6 +49,7 @@ void AssembleFileCommand(Monitor& monitor) {
   // The code went straight into memory: the panes that show memory show it now.
   ShowMemory(monitor);
   ShowStack(monitor);
+  ShowInstructionAtPcIfChanged(monitor, shownAtPc);
 }
 
 void LineAssemblerCommand(Monitor& monitor) {
@@ -66,6 +69,7 @@ void LineAssemblerCommand(Monitor& monitor) {
   popups.PopupTitle(screen::TitlePosition::Bottom, "Beenden mit \"END\"");
   if (start.error) screen.WriteLine("Keine g\x81ltige Adresse, Beginn bei " + common::HexWord(address));
 
+  std::string shownAtPc = InstructionAtPcText(monitor);
   PromptLines prompt(monitor);
   const assembler::AssemblyResult result = assembler.AssembleLines(monitor.machine().memory, prompt, address, monitor);
   assembler.SetLineAssemblerAddress(result.endAddress);
@@ -81,6 +85,7 @@ void LineAssemblerCommand(Monitor& monitor) {
   popups.ClosePopup();
   ShowMemory(monitor);
   ShowStack(monitor);
+  ShowInstructionAtPcIfChanged(monitor, shownAtPc);
 }
 
 }  // namespace zam::monitor

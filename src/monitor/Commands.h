@@ -3,6 +3,8 @@
 // the monitor with the current command words.
 #pragma once
 
+#include <string>
+
 namespace zam::monitor {
 
 class Monitor;
@@ -23,5 +25,11 @@ void InterruptCommand(Monitor& monitor, int number);  // 5, 6, 7
 
 // Writes the instruction at PC, with its address, as a line of the trace pane.
 void ShowInstructionAtPc(Monitor& monitor);
+
+// The instruction at PC as the trace pane writes it; and, after a command that wrote memory or
+// loaded a program's names, that line written anew when it no longer reads as `shown` (which then
+// holds it): the pane's last line names what runs next, not what stood there before.
+std::string InstructionAtPcText(const Monitor& monitor);
+void ShowInstructionAtPcIfChanged(Monitor& monitor, std::string& shown);
 
 }  // namespace zam::monitor

@@ -8,6 +8,7 @@
 #include "common/Text.h"
 #include "editor/Editor.h"
 #include "editor/EditorShell.h"
+#include "monitor/Commands.h"
 #include "monitor/FileNames.h"
 #include "monitor/InputLine.h"
 #include "monitor/Monitor.h"
@@ -56,6 +57,7 @@ void EditFileCommand(Monitor& monitor) {
   // a folder of one's own opens the manual, not an empty text of that name.
   std::string name = monitor.words().argument(1);
   if (name == "ZAM.DOC" || name == "ZAM.HLP") name = help::LocateProgramFile(monitor.state().homeDirectory, name);
+  std::string shownAtPc = InstructionAtPcText(monitor);
   monitor.panes().SaveScreen();
   RunEditor(monitor, name);
   monitor.panes().SelectPane(screen::pane::kCommand);
@@ -63,6 +65,7 @@ void EditFileCommand(Monitor& monitor) {
   // F9 in the editor may have assembled into memory: the panes that show memory show it now.
   ShowMemory(monitor);
   ShowStack(monitor);
+  ShowInstructionAtPcIfChanged(monitor, shownAtPc);
   monitor.SelectCommandPane();
   screen.SetTextColour(monitor.state().colours.label);
   screen.SetTextBackground(monitor.state().colours.background);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "monitor/Commands.h"
 #include "monitor/FileNames.h"
 #include "monitor/Monitor.h"
 #include "monitor/ProgramFileCommands.h"
@@ -144,6 +145,7 @@ void ExternalAssemblerCommand(Monitor& monitor) {
   const ProgramCall call = AssemblerCall(monitor.state().tasmPath, source);
 
   platform::Screen& screen = monitor.screen();
+  std::string shownAtPc = InstructionAtPcText(monitor);
   monitor.panes().SaveScreen();
   ClearFullScreen(screen);
   const int result = RunChildProgram(monitor.console(), call.program, call.arguments, kAssemblerReturnPrompt);
@@ -160,6 +162,7 @@ void ExternalAssemblerCommand(Monitor& monitor) {
     // The names of the program come from a symbol file beside the HEX file, if there is one.
     if (LoadHexFile(monitor, HexFileName(source)))
       LoadNamesBeside(monitor, HexFileName(source), WithoutSymbolFile::ForgetNames);
+    ShowInstructionAtPcIfChanged(monitor, shownAtPc);
   }
 }
 

@@ -41,6 +41,7 @@ void EnterMemory(Monitor& monitor) {
     return;
   }
   std::uint16_t address = start.value;
+  std::string shownAtPc = InstructionAtPcText(monitor);
   for (;;) {
     monitor.SelectCommandPane();
     monitor.screen().Write(common::HexWord(address) + ": ");
@@ -48,6 +49,7 @@ void EnterMemory(Monitor& monitor) {
     address = StoreValueLine(monitor, line, address);
     ShowMemory(monitor);
     ShowStack(monitor);
+    ShowInstructionAtPcIfChanged(monitor, shownAtPc);
     if (line.empty()) return;
   }
 }
@@ -60,10 +62,12 @@ void FillMemory(Monitor& monitor) {
     monitor.ShowMessage(true, "Fehler in Bereich oder Wert");
     return;
   }
+  std::string shownAtPc = InstructionAtPcText(monitor);
   for (unsigned i = 0; i < count.value; ++i)
     monitor.machine().memory.Write(static_cast<std::uint16_t>(start.value + i), static_cast<std::uint8_t>(value.value));
   ShowMemory(monitor);
   ShowStack(monitor);
+  ShowInstructionAtPcIfChanged(monitor, shownAtPc);
 }
 
 void MoveMemory(Monitor& monitor) {
@@ -73,6 +77,7 @@ void MoveMemory(Monitor& monitor) {
   if (source.error || count.error || target.error) {
     monitor.ShowMessage(true, "Fehler in Bereich");
   } else {
+    std::string shownAtPc = InstructionAtPcText(monitor);
     cpu::SimMemory& memory = monitor.machine().memory;
     auto copy = [&](unsigned i) {
       memory.Write(static_cast<std::uint16_t>(target.value + i),
@@ -84,6 +89,7 @@ void MoveMemory(Monitor& monitor) {
       for (unsigned i = 0; i < count.value; ++i) copy(i);
     else
       for (unsigned i = count.value; i-- > 0;) copy(i);
+    ShowInstructionAtPcIfChanged(monitor, shownAtPc);
   }
   ShowMemory(monitor);
   ShowStack(monitor);
@@ -91,6 +97,7 @@ void MoveMemory(Monitor& monitor) {
 
 void RandomMemory(Monitor& monitor) {
   monitor.SelectCommandPane();
+  std::string shownAtPc = InstructionAtPcText(monitor);
   for (unsigned address = 0; address <= 0xFFFF; ++address) {
     monitor.machine().memory.Write(static_cast<std::uint16_t>(address), monitor.NextRandomByte());
     if (address % 0x1000 == 0) monitor.screen().Write(".");
@@ -98,6 +105,7 @@ void RandomMemory(Monitor& monitor) {
   monitor.screen().WriteLine();
   ShowStack(monitor);
   ShowMemory(monitor);
+  ShowInstructionAtPcIfChanged(monitor, shownAtPc);
 }
 
 void ResetCommand(Monitor& monitor) {

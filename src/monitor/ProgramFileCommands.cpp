@@ -118,8 +118,10 @@ void PrintMemory(Monitor& monitor, std::string_view startText, std::string_view 
 void LoadHexCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
   if (!FileNameIsWhole(monitor, 1, 1)) return;
+  std::string shownAtPc = InstructionAtPcText(monitor);
   if (LoadHexFile(monitor, monitor.words().argument(1)))
     LoadNamesBeside(monitor, monitor.words().argument(1), WithoutSymbolFile::KeepNames);
+  ShowInstructionAtPcIfChanged(monitor, shownAtPc);
 }
 
 void LoadBinaryCommand(Monitor& monitor) {

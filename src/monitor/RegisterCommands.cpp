@@ -44,8 +44,19 @@ constexpr std::array<RegisterName, 13> kRegisterNames = {{
 void ShowInstructionAtPc(Monitor& monitor) {
   monitor.panes().SelectPane(pane::kTrace);
   monitor.screen().SetTextColour(monitor.state().colours.label);
-  monitor.WriteLine(TracePaneLine(monitor, monitor.machine().registers.PC()).text);
+  monitor.WriteLine(InstructionAtPcText(monitor));
   ShowSourceLine(monitor);
+}
+
+std::string InstructionAtPcText(const Monitor& monitor) {
+  return TracePaneLine(monitor, monitor.machine().registers.PC()).text;
+}
+
+void ShowInstructionAtPcIfChanged(Monitor& monitor, std::string& shown) {
+  std::string now = InstructionAtPcText(monitor);
+  if (now == shown) return;
+  shown = std::move(now);
+  ShowInstructionAtPc(monitor);
 }
 
 void SetRegister(Monitor& monitor) {
