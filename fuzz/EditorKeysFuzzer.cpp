@@ -7,7 +7,6 @@
 // Leaving the editor ends a run (the monitor's commands are not reached).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,29 +48,28 @@ std::vector<KeyCode> KeyAlphabet() {
   return keys;
 }
 
-// The folder a run works in (the editor's file, and the listing and HEX file of F9, go to the
-// current folder), made once; a run enters it and goes back to where the fuzzer keeps its corpus.
+// A fresh folder for one run (the editor's file, and the listing and HEX file of F9, go to the
+// current folder): entered for the run, left and removed afterwards, so that the fuzzer finds its
+// corpus where it was and nothing stays behind.
 class InFolder {
  public:
   InFolder() : previous_(fs::current_path()) {
-    static const fs::path folder = [] {
-      const fs::path path = fs::temp_directory_path() / ("zam-fuzz-editor-" + std::to_string(std::random_device{}()));
-      fs::create_directories(path);
-      // Gone when the fuzzer ends.
-      std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-      });
-      return path;
-    }();
-    fs::current_path(folder);
+    static std::mt19937 random{std::random_device{}()};
+    folder_ = fs::temp_directory_path() / ("zam-fuzz-editor-" + std::to_string(random()));
+    fs::create_directories(folder_);
+    fs::current_path(folder_);
   }
-  ~InFolder() { fs::current_path(previous_); }
+  ~InFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::remove_all(folder_, ignored);
+  }
   InFolder(const InFolder&) = delete;
   InFolder& operator=(const InFolder&) = delete;
 
  private:
   fs::path previous_;
+  fs::path folder_;
 };
 
 std::string InitialText(std::uint8_t variant) {
@@ -127,8 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return m;
   }();
   const InFolder inFolder;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path(), ignored);
   const std::string original = InitialText(data[0]);
   std::ofstream("PROG.ZAM", std::ios::binary) << original;
 
