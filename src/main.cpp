@@ -129,8 +129,9 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
     } else if (argument == "--dump") {
       if (!value(options.dumpFile)) return false;
     } else if (argument == "--check") {
+      // The test files are the words that are no options, wherever they stand (right after
+      // --check the options -j and --format are options still).
       options.check = true;
-      if (!value(options.checkFiles.emplace_back())) return false;
     } else if (argument == "--format") {
       std::string format;
       if (!value(format)) return false;
@@ -199,6 +200,11 @@ bool ParseOptions(int argc, char** argv, Options& options, int& exitCode) {
     // A batch check has no program switches: every such word names a test file as well.
     options.checkFiles.insert(options.checkFiles.end(), options.programArguments.begin(),
                               options.programArguments.end());
+    if (options.checkFiles.empty()) {
+      std::cerr << "zam: --check needs a test file\n";
+      exitCode = kExitUsage;
+      return false;
+    }
   } else if (!options.checkFiles.empty()) {
     std::cerr << "zam: " << options.checkFiles.front() << ": ZAM takes no file names here (ED, ASM and L open files)\n"
               << kUsage;

@@ -92,8 +92,10 @@ TEST_F(CheckProgram, EveryFileNamedIsChecked) {
   Write("bad/prog.zam", kAddWithoutCarry);
   Write("bad/add.zct", kAddTest);
   // However the files are named, the bad one is seen: one line per file, then the summary.
+  // Options may stand anywhere, right after --check too.
   const char* const namings[] = {"--check good/add.zct bad/add.zct", "--check bad/add.zct --check good/add.zct",
-                                 "good/add.zct --check bad/add.zct -j 2"};
+                                 "good/add.zct --check bad/add.zct -j 2", "--check -j 2 good/add.zct bad/add.zct",
+                                 "--check --format plain bad/add.zct good/add.zct"};
   for (const char* naming : namings) {
     const Result result = Zam(naming);
     EXPECT_EQ(result.exitCode, 1) << naming;
@@ -106,6 +108,10 @@ TEST_F(CheckProgram, EveryFileNamedIsChecked) {
         << result.out;
     EXPECT_NE(result.out.find("2 files, 4 cases, 1 failed\n"), std::string::npos) << naming;
   }
+  // Without a test file there is nothing to check: the usage.
+  const Result none = Zam("--check -j 2");
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_EQ(none.err, "zam: --check needs a test file\n");
   // A faulty test file among them is exit code 2, and the others are still checked.
   Write("broken/add.zct", "source prog.zam\nexpectt A=1\n");
   const Result mixed = Zam("--check good/add.zct broken/add.zct bad/add.zct");
