@@ -192,6 +192,7 @@ class AssemblyRun final : private LexerHost, private SourceStackHost {
   // The extended syntax's statements (Extended.cpp).
   bool BeginsExtendedStatement() const;
   bool DoStatementWord(const std::string& word);
+  bool DefineName(const std::string& word);
   void DefineExtendedLabel(const std::string& word);
   bool DefineExtendedEquate(const std::string& name);
   bool DefineSetName(const std::string& name);

@@ -128,54 +128,53 @@ void AssemblyRun::AssembleExtendedStatement() {
       }
     }
     lexer_.NextToken();
-    if (lexer_.token() == TokenKind::Colon) {
+    if (!DefineName(word)) return;
+  }
+  EncodeInstruction();
+}
+
+// What follows a name at the start of a statement makes it a label, an EQU, SET or macro name; true
+// when the statement goes on after it (with a further label or the instruction), false when it is
+// done (or given up).
+bool AssemblyRun::DefineName(const std::string& word) {
+  const std::string name = Qualified(word);
+  switch (lexer_.token()) {
+    case TokenKind::Colon:
       if (lexer_.NextWordIs("EQU")) {  // NAME: EQU value
         lexer_.NextToken();
-        if (!DefineExtendedEquate(Qualified(word))) return;
-        continue;
+        return DefineExtendedEquate(name);
       }
       if (lexer_.NextWordIs("MACRO")) {  // NAME: MACRO parameters
         lexer_.NextToken();
         DefineMacro(word, lexer_.TakeRestOfLine());
-        return;
+        return false;
       }
       if (lexer_.NextWordIs("SET")) {
         lexer_.NextToken();
-        if (!DefineSetName(Qualified(word))) return;
-        continue;
+        return DefineSetName(name);
       }
       DefineExtendedLabel(word);
       lexer_.NextToken();
-      continue;
-    }
-    if (lexer_.token() == TokenKind::Equ) {
-      if (!DefineExtendedEquate(Qualified(word))) return;
-      continue;
-    }
-    if (lexer_.token() == TokenKind::Equal) {  // NAME = value, as SET
-      if (!DefineSetName(Qualified(word))) return;
-      continue;
-    }
-    if (lexer_.token() == TokenKind::Identifier && !lexer_.LabelColonFollows()) {
-      const Word kind = Classify(lexer_.identText());
-      if (kind == Word::Macro) {
+      return true;
+    case TokenKind::Equ: return DefineExtendedEquate(name);
+    case TokenKind::Equal: return DefineSetName(name);  // NAME = value, as SET
+    case TokenKind::Identifier:
+      if (lexer_.LabelColonFollows()) break;
+      if (Classify(lexer_.identText()) == Word::Macro) {
         DefineMacro(word, lexer_.TakeRestOfLine());
-        return;
+        return false;
       }
-      if (kind == Word::Set) {
-        if (!DefineSetName(Qualified(word))) return;
-        continue;
-      }
-    }
-    if (BeginsExtendedStatement()) {
-      DefineExtendedLabel(word);  // a label without its colon
-      continue;
-    }
-    messageSuffix_ = lexer_.identText();
-    ReportAsmError(AsmError::UnknownInstruction);
-    return;
+      if (Classify(lexer_.identText()) == Word::Set) return DefineSetName(name);
+      break;
+    default: break;
   }
-  EncodeInstruction();
+  if (BeginsExtendedStatement()) {
+    DefineExtendedLabel(word);  // a label without its colon
+    return true;
+  }
+  messageSuffix_ = lexer_.identText();
+  ReportAsmError(AsmError::UnknownInstruction);
+  return false;
 }
 
 bool AssemblyRun::BeginsExtendedStatement() const {
