@@ -28,6 +28,12 @@ std::string PointsText(std::uint64_t reached, std::uint64_t possible) {
   return std::to_string(reached) + " of " + std::to_string(possible) + " points";
 }
 
+// What a case ran: "12 instructions" and "98 cycles", parted by `separator`.
+std::string Figures(const CaseResult& result, std::string_view separator) {
+  return std::to_string(result.instructions) + (result.instructions == 1 ? " instruction" : " instructions") +
+         std::string(separator) + std::to_string(result.cycles) + " cycles";
+}
+
 std::size_t FailedCases(const FileResult& file) {
   return static_cast<std::size_t>(
       std::count_if(file.cases.begin(), file.cases.end(), [](const CaseResult& result) { return !result.passed; }));
@@ -48,8 +54,7 @@ std::string PlainCases(const FileResult& file, bool failedOnly, const std::strin
   for (const CaseResult& result : file.cases) {
     if (failedOnly && result.passed) continue;
     text += indent + (result.passed ? "ok   " : "FAIL ") + Padded(Printable(result.name, kMaxShownName), width) +
-            "   " + std::to_string(result.instructions) + " instructions   " + std::to_string(result.cycles) +
-            " cycles";
+            "   " + Figures(result, "   ");
     if (file.hasPoints) text += "   " + PointsText(Reached(result), result.points);
     text += "\n";
     for (const std::string& failure : result.failures) text += indent + "     " + failure + "\n";
@@ -59,8 +64,7 @@ std::string PlainCases(const FileResult& file, bool failedOnly, const std::strin
 
 std::string TapCaseLine(const CaseResult& result, std::size_t number, bool hasPoints) {
   std::string text = (result.passed ? "ok " : "not ok ") + std::to_string(number) + " - " +
-                     TapEscaped(Printable(result.name, kMaxShownName)) + " (" + std::to_string(result.instructions) +
-                     " instructions, " + std::to_string(result.cycles) + " cycles";
+                     TapEscaped(Printable(result.name, kMaxShownName)) + " (" + Figures(result, ", ");
   if (hasPoints) text += ", " + PointsText(Reached(result), result.points);
   return text + ")\n";
 }
@@ -217,8 +221,7 @@ std::string Report::JunitFile(const FileResult& file) const {
       const std::string message = result.failures.empty() ? std::string() : XmlEscaped(result.failures.front());
       text += "      <failure message=\"" + message + "\" type=\"check\">" + lines + "</failure>\n";
     }
-    std::string figures =
-        std::to_string(result.instructions) + " instructions, " + std::to_string(result.cycles) + " cycles";
+    std::string figures = Figures(result, ", ");
     if (file.hasPoints) figures += ", " + PointsText(Reached(result), result.points);
     text += "      <system-out>" + figures + "</system-out>\n    </testcase>\n";
   }

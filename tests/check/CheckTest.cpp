@@ -216,6 +216,12 @@ TEST_F(CheckTest, LoadsHexAndBinaryImages) {
         "case hex\nhex prog.hex\nset PC=1000H\nrun\nexpect A=42 PC=1003H\n"
         "case bin\nbin prog.bin AT 3000H\nset PC=3000H\nrun\nexpect A=42 PC=3003H\ncycles 12\n");
   EXPECT_EQ(Check("images.zct"), zam::check::kExitPassed) << out_.str() << err_.str();
+  // One instruction is one instruction, in every form of the report.
+  Write("halt.zct", "memory 1000H = 76\nset PC=1000H\nrun\nexpect PC=1001H\n");
+  EXPECT_EQ(Check("halt.zct"), zam::check::kExitPassed);
+  EXPECT_EQ(out_.str(), "ok   halt   1 instruction   5 cycles\n");
+  EXPECT_EQ(Check("halt.zct", OutputFormat::Tap), zam::check::kExitPassed);
+  EXPECT_EQ(out_.str(), "TAP version 13\n1..1\nok 1 - halt (1 instruction, 5 cycles)\n");
 }
 
 TEST_F(CheckTest, ProgramsThatDoNotHaltOrAssembleFailTheirCase) {
