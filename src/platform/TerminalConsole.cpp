@@ -164,16 +164,20 @@ bool TerminalConsole::WaitKey(KeyCode& key) {
 
 bool TerminalConsole::KeyWithin(int milliseconds) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  // The terminal is read at least once, so that a wait of 0 ms is a look at what was typed.
+  bool looked = false;
   for (;;) {
     if (KeyReady() || inputEnded_) return true;
     const auto now = Clock::now();
     ExpireEscape(now);
     if (KeyReady()) return true;
-    if (now >= deadline) return false;
+    if (now >= deadline && looked) return false;
     // Rounded up, so that the wait never ends a little before the deadline and spins.
-    int wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+    int wait =
+        static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
     if (decoder_.Pending()) wait = std::min(wait, EscapeWaitMilliseconds(now));
     ReadInput(wait);
+    looked = true;
   }
 }
 
