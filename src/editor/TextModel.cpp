@@ -11,7 +11,6 @@ namespace zam::editor {
 namespace {
 
 constexpr int kMaxLength = static_cast<int>(common::kMaxLineLength);
-constexpr int kMaxColumn = 255;
 constexpr int kLastTabColumn = 246;
 
 void PadTo(std::string& text, int length) {
@@ -101,7 +100,8 @@ void TextModel::CursorLeft() {
 
 void TextModel::CursorRight() {
   CommitLine();
-  if (cursor_.column < kMaxColumn) ++cursor_.column;
+  // The cursor goes as far right as the longest line reaches.
+  if (cursor_.column < kMaxLength) ++cursor_.column;
 }
 
 void TextModel::TabRight() {

@@ -81,7 +81,7 @@ bool TextModel::FindNext(const SearchSettings& search) {
       found = IsWholeWord(search, node->text, q);
       if (q == 0) {
         node = node->prev;
-        q = 255;
+        q = static_cast<int>(common::kMaxLineLength);  // from the previous line's last column on
         --line;
         if (row > 1) --row;
       } else if (!found) {

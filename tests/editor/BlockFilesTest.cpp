@@ -1,14 +1,13 @@
 // ^K W and ^K R: the block file's bytes for each kind of block, reading a file back as the block,
 // the repeated question for a missing file, and a write that fails or replaces a file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "editor/EditorTestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using zam::testing::EditorOnConsole;
@@ -20,25 +19,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct BlockFiles : ::testing::Test {
-  fs::path dir;
-  fs::path oldCwd;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("zam-blockfiles-" + std::to_string(::getpid()) +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static void Write(const std::string& name, std::string_view bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  // The block files go to the current directory: a scratch folder of the test's own.
+  zam::testing::ScratchFolder folder{"zam-blockfiles-", zam::testing::ScratchFolder::Cwd::Enter};
+  std::string Read(const std::string& name) const { return folder.Read(name); }
+  void Write(const std::string& name, std::string_view bytes) const { folder.Write(name, bytes); }
 };
 
 TEST_F(BlockFiles, WrittenForEachKindOfBlock) {

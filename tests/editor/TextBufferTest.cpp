@@ -2,15 +2,14 @@
 // the heap accounting that the memory reserve rests on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "editor/TextBuffer.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace zam::editor;
@@ -18,25 +17,10 @@ using namespace zam::editor;
 namespace {
 
 struct TextFiles : ::testing::Test {
-  fs::path dir;
-  fs::path oldCwd;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zam-text-" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
-  static void Write(const std::string& name, std::string_view bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  // The files go to the current directory: a scratch folder of the test's own.
+  zam::testing::ScratchFolder folder{"zam-text-", zam::testing::ScratchFolder::Cwd::Enter};
+  void Write(const std::string& name, std::string_view bytes) const { folder.Write(name, bytes); }
+  std::string Read(const std::string& name) const { return folder.Read(name); }
   static std::vector<std::string> Lines(const TextBuffer& text) {
     std::vector<std::string> lines;
     for (const LineNode* node = text.first(); node != nullptr; node = node->next) lines.push_back(node->text);
