@@ -4,6 +4,7 @@
 // reads the error lines with ParseErrorLine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ struct ListedError {
   std::string message;  // the message and its suffix, as listed
   friend bool operator==(const ListedError&, const ListedError&) = default;
 };
+
+// The longest line a listing holds, with room to spare: a source line of up to 255 characters
+// behind the line number, the address and the code bytes, or an error line whose caret stands under
+// the last column of such a line, followed by a message that names a word of up to 255 characters;
+// each character up to three bytes in UTF-8. A reader reads listing lines whole up to this bound.
+inline constexpr std::size_t kMaxListingLine = 4096;
 
 // The error of an error line; nothing for a source line or any other text.
 std::optional<ListedError> ParseErrorLine(std::string_view line);

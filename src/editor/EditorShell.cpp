@@ -257,7 +257,8 @@ void EditorShell::OpenOtherFile() {
   editor.Post(LoopRequest::MoveTo(EditCursor{}));
 }
 
-void EditorShell::RestartErrorWalk() {
+void EditorShell::RestartErrorWalk(bool listingWritten) {
+  listingOld_ = !listingWritten;
   listingOpen_ = false;
   listing_.clear();
   listingLine_ = 0;
@@ -277,9 +278,9 @@ void EditorShell::AssembleText() {
   // N assembles the file as it is on disk; the change in the editor is still not saved.
   if (saved == SaveOutcome::Declined && changed) editor.SetTextModified(true);
   WriteRowOne(" Assemblieren von Datei " + name);
-  RestartErrorWalk();
   CollectedMessages messages;
   const assembler::AssemblyResult result = assembler_.AssembleFile(memory_, name, messages);
+  RestartErrorWalk(result.listingWritten);
   if (assembled_) assembled_(name, result, messages);
   // Each report on a row 1 of its own, so that every file that could not be written is named.
   for (const std::string& message : messages.reports()) {
@@ -305,9 +306,15 @@ bool EditorShell::OpenListing() {
     WaitForEsc();
     return false;
   }
+  if (listingOld_) {
+    // Its error lines belong to another text than the one just assembled.
+    ShowPending(" Listing-Datei " + name + ".LST stammt nicht von dieser Assemblierung");
+    return false;
+  }
   listing_.clear();
   std::string line;
-  while (reader.ReadLine(line, 255)) listing_.push_back(line);
+  // Whole lines: an error far right in a long line has its caret beyond the 255th column.
+  while (reader.ReadLine(line, assembler::kMaxListingLine)) listing_.push_back(line);
   if (reader.Error() != 0) {
     // Half a listing would lead to some of the errors only: the walk does not start.
     listing_.clear();

@@ -65,8 +65,10 @@ class EditorShell {
   void AssembleText();
 
   // Forgets the position of the error walk: the next F4 reads the listing from its first error.
-  // Every assembly calls it, as the listing has just been written anew.
-  void RestartErrorWalk();
+  // Every assembly of a file calls it, as the listing has just been written anew. An assembly that
+  // wrote no listing (its source broke off with a read error, or the listing could not be
+  // written) says so: the .LST on disk is an older one, of another text, and F4 does not walk it.
+  void RestartErrorWalk(bool listingWritten = true);
 
  private:
   // While one of the shell's routines runs (its questions, help, an assembly), the edit loop is
@@ -98,6 +100,7 @@ class EditorShell {
 
   // The error walk: the lines of the listing of the last assembly and the next one to read.
   bool listingOpen_ = false;
+  bool listingOld_ = false;  // the last assembly of a file left the listing before it in place
   std::vector<std::string> listing_;
   std::size_t listingLine_ = 0;
 };

@@ -34,11 +34,11 @@ void AssembleFileCommand(Monitor& monitor) {
   monitor.SelectCommandPane();
   // The listing and the HEX file take the source's name: a cut name would replace another's.
   if (!FileNameIsWhole(monitor, 1, 0)) return;
-  // The listing is written anew: the editor's walk through the errors starts again at the first.
-  monitor.editorShell().RestartErrorWalk();
   std::string shownAtPc = InstructionAtPcText(monitor);
   const assembler::AssemblyResult result =
       monitor.assembler().AssembleFile(monitor.machine().memory, monitor.words().argument(1), monitor);
+  // The listing is written anew: the editor's walk through the errors starts again at the first.
+  monitor.editorShell().RestartErrorWalk(result.listingWritten);
   TakeAssembledNames(monitor, monitor.words().argument(1), result, monitor);
   if (result.errorCount > 0) {
     monitor.SelectCommandPane();

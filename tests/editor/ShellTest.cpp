@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "assembler/Assembler.h"
+#include "assembler/ListingLines.h"
 #include "cpu/Machine.h"
 #include "editor/Editor.h"
 #include "editor/EditorShell.h"
@@ -478,6 +481,51 @@ TEST(EditorShell, AListingThatCannotBeReadWholeStartsNoWalk) {
   EXPECT_FALSE(shell.Run("PROG.ZAM", 80));
   zam::platform::ClearReadFaults();
   EXPECT_EQ(shell.Row(1), "Listing-Datei PROG.LST  nicht ganz lesbar - ESC dr\u00fccken");
+}
+
+// With the code bytes in the listing, an error far right in a long line has its caret beyond the
+// listing's 255th column: F4 reads the line whole and lands on the error.
+TEST(EditorShell, F4LandsOnAnErrorFarRightInACodeListing) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", "SYNTAX:ERWEITERT\r\nLISTING:CODE\r\n");
+  // Line 2: 240 blanks, then an instruction of no such name in columns 241 to 243.
+  harness.WriteFile("LONG.ZAM", "\tORG 1000H\r\n" + std::string(240, ' ') + "FOO\r\n\tEND\r\n");
+  const ProgramRun run = harness.Run("ED LONG.ZAM<Enter><F9><Esc><F4><Dump>");
+  ASSERT_TRUE(run.keysRanOut);
+  // The error line of the listing runs past column 255, and it is the listing's only one.
+  const std::string listing = harness.ReadFile("LONG.LST");
+  const std::size_t star = listing.find("\r\n*");
+  ASSERT_NE(star, std::string::npos) << listing;
+  const std::string errorLine = listing.substr(star + 2, listing.find("\r\n", star + 2) - star - 2);
+  EXPECT_GT(errorLine.size(), 255u) << errorLine;
+  EXPECT_EQ(listing.find("\r\n*", star + 2), std::string::npos) << listing;
+  const std::optional<zam::assembler::ListedError> error = zam::assembler::ParseErrorLine(errorLine);
+  ASSERT_TRUE(error.has_value()) << errorLine;
+  EXPECT_EQ(error->lineNumber, 2);
+  EXPECT_GE(error->column, 241);
+  EXPECT_EQ(DumpRow(run, 0, 1), " " + error->message);
+  EXPECT_EQ(run.monitor->editor().cursor().line, 2);
+  EXPECT_EQ(run.monitor->editor().cursor().column, error->column);
+}
+
+// An assembly whose source broke off with a read error keeps the listing before it (F5 stands for
+// the disk that fails after the first assembly): F4 says that this listing is not the assembly's
+// and walks none of its errors.
+TEST(EditorShell, F4DoesNotWalkTheOldListingThatAReadErrorLeftInPlace) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", kTwoErrors);
+  // F6: the disk is good again, and the next whole assembly walks its own errors.
+  ShellOnConsole shell("<F9><Esc><F5><F9><Esc><Esc><F4><F6><F9><Esc><F4>");
+  std::string shown;
+  shell.keys().SetFunctionKeyHook(5, [] { zam::platform::InjectReadFault("PROG.ZAM", 10, EIO); });
+  shell.keys().SetFunctionKeyHook(6, [&] {
+    shown = shell.Row(1);
+    zam::platform::ClearReadFaults();
+  });
+  EXPECT_FALSE(shell.Run("PROG.ZAM", 80));
+  zam::platform::ClearReadFaults();
+  EXPECT_EQ(shown, " Listing-Datei PROG.LST stammt nicht von dieser Assemblierung");
+  EXPECT_EQ(shell.Row(1), kFirstError);
 }
 
 // F9 answered N assembles the file as it is on disk; the change in the editor stays a change, and
