@@ -86,7 +86,14 @@ DisassembledLine DisassembleInstruction(const cpu::SimMemory& memory, std::uint1
 
 DisassembledLine DisassembleWithNames(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField,
                                       const symbols::ProgramSymbols& symbols) {
-  const InstructionText plain = FormatInstruction(memory, address, AddressField::Omitted);
+  const std::uint8_t bytes[3] = {memory.Read(address), memory.Read(static_cast<std::uint16_t>(address + 1)),
+                                 memory.Read(static_cast<std::uint16_t>(address + 2))};
+  return DisassembleWithNames(address, bytes, addressField, symbols);
+}
+
+DisassembledLine DisassembleWithNames(std::uint16_t address, const std::uint8_t (&bytes)[3], AddressField addressField,
+                                      const symbols::ProgramSymbols& symbols) {
+  const InstructionText plain = FormatInstruction(address, bytes, AddressField::Omitted);
   DisassembledLine line{{}, plain.nextAddress};
   if (addressField == AddressField::Shown) {
     InstructionText field;
@@ -101,10 +108,9 @@ DisassembledLine DisassembleWithNames(const cpu::SimMemory& memory, std::uint16_
   line.text += column;
   // A 16-bit operand is always the last thing on the line, as its four digits.
   std::string_view instruction = plain.View();
-  const cpu::OpcodeEntry& entry = cpu::OpcodeTable[memory.Read(address)];
+  const cpu::OpcodeEntry& entry = cpu::OpcodeTable[bytes[0]];
   if (entry.operand1 == OperandKind::Immediate16 || entry.operand2 == OperandKind::Immediate16) {
-    const auto word = static_cast<std::uint16_t>(memory.Read(static_cast<std::uint16_t>(address + 1)) |
-                                                 memory.Read(static_cast<std::uint16_t>(address + 2)) << 8);
+    const auto word = static_cast<std::uint16_t>(bytes[1] | bytes[2] << 8);
     if (const std::string_view name = symbols.NameFor(word); !name.empty()) {
       instruction.remove_suffix(4);
       line.text += instruction;

@@ -48,5 +48,8 @@ inline constexpr std::size_t kLabelColumnWidth = 10;
 // length, so the line has no bound; the caller cuts it to its place.
 DisassembledLine DisassembleWithNames(const cpu::SimMemory& memory, std::uint16_t address, AddressField addressField,
                                       const symbols::ProgramSymbols& symbols);
+// The same for the instruction whose opcode and two following bytes are given.
+DisassembledLine DisassembleWithNames(std::uint16_t address, const std::uint8_t (&bytes)[3], AddressField addressField,
+                                      const symbols::ProgramSymbols& symbols);
 
 }  // namespace zam::debugger

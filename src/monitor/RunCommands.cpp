@@ -62,6 +62,10 @@ class MonitorRunDisplay final : public debugger::RunDisplay {
   }
   void ListReached(const cpu::TrailEntry& reached) override {
     monitor_.panes().SelectPane(pane::kTrace);
+    if (monitor_.state().symbolsShown) {
+      monitor_.WriteLine(TracePaneLine(monitor_, reached.pc, reached.bytes).text);
+      return;
+    }
     monitor_.WriteLine(debugger::FormatInstruction(reached.pc, reached.bytes, debugger::AddressField::Shown).View());
   }
   void RedrawMachine() override {

@@ -182,16 +182,24 @@ std::string WatchpointWithNumbers(Monitor& monitor, std::string_view declaration
 
 debugger::DisassembledLine TracePaneLine(const Monitor& monitor, std::uint16_t address) {
   const cpu::SimMemory& memory = monitor.machine().memory;
+  const std::uint8_t bytes[3] = {memory.Read(address), memory.Read(static_cast<std::uint16_t>(address + 1)),
+                                 memory.Read(static_cast<std::uint16_t>(address + 2))};
+  return TracePaneLine(monitor, address, bytes);
+}
+
+debugger::DisassembledLine TracePaneLine(const Monitor& monitor, std::uint16_t address,
+                                         const std::uint8_t (&bytes)[3]) {
   if (const symbols::ProgramSymbols* names = NamesForListings(monitor)) {
     debugger::DisassembledLine line =
-        debugger::DisassembleWithNames(memory, address, debugger::AddressField::Shown, *names);
+        debugger::DisassembleWithNames(address, bytes, debugger::AddressField::Shown, *names);
     // One column short of the pane, so that the line does not wrap.
     const screen::PaneWindow& pane = monitor.panes().Pane(screen::pane::kTrace);
     const auto width = static_cast<std::size_t>(pane.right - pane.left);
     if (line.text.size() > width) line.text.resize(width);
     return line;
   }
-  return debugger::DisassembleInstruction(memory, address, debugger::AddressField::Shown);
+  const debugger::InstructionText line = debugger::FormatInstruction(address, bytes, debugger::AddressField::Shown);
+  return {std::string(line.View()), line.nextAddress};
 }
 
 void ShowSourceLine(Monitor& monitor) {

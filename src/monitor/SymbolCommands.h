@@ -43,6 +43,8 @@ std::string WatchpointWithNumbers(Monitor& monitor, std::string_view declaration
 // The instruction at an address as a line of the trace pane: in names while they are shown, cut
 // to the pane's width.
 debugger::DisassembledLine TracePaneLine(const Monitor& monitor, std::uint16_t address);
+// The same for the instruction whose opcode and two following bytes are given (as a run reached it).
+debugger::DisassembledLine TracePaneLine(const Monitor& monitor, std::uint16_t address, const std::uint8_t (&bytes)[3]);
 
 // The source line of the instruction at PC in the title area, while names are shown; blank there
 // when no listing line is known for PC.

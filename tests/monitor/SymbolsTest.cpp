@@ -79,6 +79,19 @@ TEST(Symbols, TheStudentsSessionInNames) {
             "000A ZAEHLER EQU\r\n1000 START\r\n1002 SCHLEIFE\r\n100D AUSGABE\r\n100E TABELLE\r\n");
 }
 
+TEST(Symbols, TheTraceListingOfARunInNames) {
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", kProgram);
+  // Every line that DIS ON lists during G is in names, not only the one at which the run stopped.
+  const ProgramRun run = harness.Run("ASM PROG.ZAM<Enter>SYM ON<Enter>DIS ON<Enter>G START<Enter><Poll 100000>");
+  const std::vector<std::string> trace = run.TracePane();
+  EXPECT_TRUE(Contains(trace, "1002: SCHLEIFE: DCR  B")) << run.Text();
+  EXPECT_TRUE(Contains(trace, "1003:           JNZ  SCHLEIFE")) << run.Text();
+  EXPECT_TRUE(Contains(trace, "1009:           CALL AUSGABE")) << run.Text();
+  EXPECT_TRUE(Contains(trace, "100C:           HLT")) << run.Text();
+  EXPECT_EQ(LastTraceLine(run), "100D: AUSGABE:  RET");
+}
+
 TEST(Symbols, OffByDefaultEveryScreenStaysAsItWas) {
   ProgramHarness harness;
   harness.WriteFile("PROG.ZAM", kProgram);
