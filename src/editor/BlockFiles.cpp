@@ -24,6 +24,8 @@ std::string BlockReadMessage(const LoadReport& read, const std::string& name) {
     case LoadOutcome::ReadError: return " Lesefehler, Block nur zum Teil eingef\x81gt: " + name;
     default: break;
   }
+  if (read.textAfterEnd && read.linesCut > 0)
+    return " Text nach Ctrl-Z nicht eingef\x81gt," + CutLinesMessage(read.linesCut, name);
   if (read.textAfterEnd) return " Text nach Ctrl-Z nicht eingef\x81gt: " + name;
   return CutLinesMessage(read.linesCut, name);
 }

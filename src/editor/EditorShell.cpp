@@ -93,6 +93,8 @@ class HookGuard {
 std::string LossQuestion(const LoadReport& load) {
   if (load.outcome == LoadOutcome::ReadError)
     return " Datei nicht ganz gelesen, ihr Rest geht verloren! Speichern? (J/N)";
+  if (load.textAfterEnd && load.linesCut > 0)
+    return " Enden langer Zeilen und Text nach Ctrl-Z gehen verloren! Speichern? (J/N)";
   if (load.textAfterEnd) return " Der Text nach Ctrl-Z in der Datei geht verloren! Speichern? (J/N)";
   return " Die Enden zu langer Zeilen gehen verloren! Speichern? (J/N)";
 }

@@ -226,6 +226,8 @@ std::string LoadMessage(const LoadReport& load, std::string_view name) {
     case LoadOutcome::CutShort: return " Text nur teilweise geladen: " + file;
     default: break;
   }
+  if (load.textAfterEnd && load.linesCut > 0)
+    return " Text nach Ctrl-Z nicht geladen," + CutLinesMessage(load.linesCut, name);
   if (load.textAfterEnd) return " Text nach Ctrl-Z nicht geladen: " + file;
   return CutLinesMessage(load.linesCut, name);
 }

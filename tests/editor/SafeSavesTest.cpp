@@ -51,6 +51,10 @@ TEST(SafeSaves, ATextNotReadWholeSaysSoAndIsWrittenOverItsFileOnlyAfterJ) {
        " Text nach Ctrl-Z nicht geladen: PROG.ZAM",
        " Der Text nach Ctrl-Z in der Datei geht verloren! Speichern? (J/N)",
        "one\r\nXtwo\r\n"},
+      {"a line over 255 characters and text after a Ctrl-Z", std::string(300, 'L') + "\r\nnext\x1Arest\r\n", 0,
+       " Text nach Ctrl-Z nicht geladen, 1 Zeile auf 255 Zeichen gek\u00fcrzt: PROG.ZAM",
+       " Enden langer Zeilen und Text nach Ctrl-Z gehen verloren! Speichern? (J/N)",
+       std::string(255, 'L') + "\r\nXnext\r\n"},
       {"a read error after the first line", "one\r\ntwo\r\nthree\r\n", 5,
        " Lesefehler, Text nicht vollst\u00e4ndig geladen: PROG.ZAM",
        " Datei nicht ganz gelesen, ihr Rest geht verloren! Speichern? (J/N)",
@@ -210,10 +214,13 @@ TEST(SafeSaves, ABlockWrittenOverTheEditedFileIsAskedForAndMarksTheTextChanged) 
 TEST(SafeSaves, ABlockFileNotReadWholeIsSaid) {
   ProgramHarness harness;
   harness.WriteFile("LONG.TXT", std::string(300, 'L') + "\r\nshort\r\n");
+  harness.WriteFile("BOTH.TXT", std::string(300, 'L') + "\r\nshort\x1Arest\r\n");
   harness.WriteFile("FAULTY.TXT", "one\r\ntwo\r\nthree\r\n");
   const ReadFault fault("FAULTY.TXT", 5);
   const ProgramRun cut = harness.Run("ED NEU.ZAM<Enter><C-K>rLONG.TXT<Enter>");
   EXPECT_EQ(cut.Row(1), " 1 Zeile auf 255 Zeichen gek\u00fcrzt: LONG.TXT");
+  const ProgramRun both = harness.Run("ED NEU.ZAM<Enter><C-K>rBOTH.TXT<Enter>");
+  EXPECT_EQ(both.Row(1), " Text nach Ctrl-Z nicht eingef\u00fcgt, 1 Zeile auf 255 Zeichen gek\u00fcrzt: BOTH.TXT");
   const ProgramRun failed = harness.Run("ED NEU.ZAM<Enter><C-K>rFAULTY.TXT<Enter>");
   EXPECT_EQ(failed.Row(1), " Lesefehler, Block nur zum Teil eingef\u00fcgt: FAULTY.TXT");
   EXPECT_EQ(failed.Row(2), "one");
