@@ -85,7 +85,7 @@ void Editor::ReportBlockOutcome(BlockOutcome outcome) {
 
 void Editor::DeleteBlock() {
   if (AskBlock(BlockKind::Delete) && model_.DeleteBlock() == BlockOutcome::Done)
-    view_.ResetScroll(model_.cursor().column);
+    view_.ResetScroll(view_.CursorColumn(model_));
   RestoreRowOne();
   model_.SetModified(true);
 }
@@ -100,7 +100,7 @@ void Editor::MoveBlock() {
   const BlockOutcome outcome = AskBlock(BlockKind::Move) ? model_.MoveBlock() : BlockOutcome::Refused;
   ReportBlockOutcome(outcome);
   if (outcome == BlockOutcome::Done)
-    view_.ResetScroll(model_.cursor().column);
+    view_.ResetScroll(view_.CursorColumn(model_));
   else
     RestoreRowOne();
 }

@@ -1,7 +1,9 @@
 // ^K W writes the marked block to a text file and ^K R reads a text file into the text at the
 // cursor as the new block. A block that does not end at a line end is written without a final
 // line end, and one that ends at a line end gets an empty last line, so that reading the file back
-// at the same place gives the block exactly.
+// at the same place gives the block exactly. With UTF-8 files (ZEICHENSATZ:UTF8) the block is
+// written in UTF-8 with the text's line end for new lines (LF for a text that is not a UTF-8
+// file's), and a file is read in UTF-8, a line longer than 255 characters as lines of 255.
 #include <string>
 #include <vector>
 
@@ -55,18 +57,23 @@ void Editor::WriteBlockTo(const std::string& name) {
                            "ber die bearbeitete Datei schreiben? (J/N)"))
     return;
   const BlockFileText block = model_.BlockFile();
+  const std::string_view end = textEncoding_ == platform::TextEncoding::Cp437 ? LineEndBytes(LineEnd::CrLf)
+                               : model_.text().encoding() == platform::TextEncoding::Utf8
+                                   ? LineEndBytes(model_.text().newLineEnd())
+                                   : LineEndBytes(LineEnd::Lf);
   std::size_t next = 0;
   platform::FileError error = 0;
   // An existing file of that name is kept as its backup, and only replaced once the block is
   // written whole.
   const WriteOutcome outcome = WriteTextFile(
-      name,
-      [&block, &next](std::string_view& line) {
+      name, textEncoding_,
+      [&block, &next, end](OutputLine& line) {
         if (next >= block.lines.size()) return false;
-        line = block.lines[next++];
+        const bool last = next + 1 == block.lines.size();
+        line = {block.lines[next++], last && !block.lastLineEnd ? std::string_view() : end};
         return true;
       },
-      block.lastLineEnd, platform::Backup::Keep, error);
+      platform::Backup::Keep, error);
   if (outcome != WriteOutcome::Written) {
     keys_.console().deviceErrors().Report(error, platform::TransferDirection::Write);
     ShowMessage(WriteFailureMessage(outcome, name));
@@ -109,12 +116,12 @@ void Editor::ReadBlockFile() {
   } while (!name.empty() && (name.size() > kNameLength || !platform::FileExists(name)));
   if (!name.empty()) {
     // Reading stops where the heap would fall below the reserve, as when a text is loaded.
-    std::vector<std::string> list;
+    std::vector<LineText> list;
     std::size_t bytes = 0;
-    const LoadReport read = ReadTextFile(name, [this, &list, &bytes](const std::string& line) {
+    const LoadReport read = ReadTextFile(name, textEncoding_, [this, &list, &bytes](const FileLine& line) {
       if (!model_.CanTake(bytes)) return false;
-      bytes += kNodeCost + line.size() + 1;
-      list.push_back(line);
+      bytes += kNodeCost + line.text.size() + 1;
+      list.push_back(line.text);
       return true;
     });
     if (read.outcome != LoadOutcome::CannotOpen && read.outcome != LoadOutcome::Unreadable) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Text.h"
 #include "editor/Editor.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
@@ -121,11 +122,15 @@ void Editor::WriteEmergencyCopy() {
   platform::SafeFile file;
   if (!file.Create(editor->emergencyPath_.c_str())) return;
   const TextModel& model = editor->model_;
-  for (const LineNode* node = model.text().first(); node != nullptr; node = node->next) {
-    // The cursor's line as the line buffer holds it: that is what the user typed.
-    const std::string& line = node == model.current() ? model.lineBuffer() : node->text;
-    file.Write(line.data(), line.size());
-    file.Write("\r\n", 2);
+  const TextBuffer& text = model.text();
+  for (const LineNode* node = text.first(); node != nullptr; node = node->next) {
+    // The cursor's line as the line buffer holds it: that is what the user typed. One character
+    // at a time, without a buffer of its own.
+    const LineText& line = node == model.current() ? model.lineBuffer() : node->text;
+    char bytes[4];
+    for (const platform::TextChar c : line) file.Write(bytes, platform::EncodeChar(c, text.encoding(), bytes));
+    const std::string_view end = text.EndAfter(node);
+    file.Write(end.data(), end.size());
   }
   file.Close();
 }
@@ -148,7 +153,10 @@ void Editor::SoundRefusals() {
 
 LoadOutcome Editor::LoadFile(std::string_view name) {
   SetFileName(name);
-  lastLoad_ = model_.Load(fileName_);
+  const platform::PathParts parts = platform::SplitPath(fileName_);
+  const std::string file = common::ToUpperAscii(parts.name + parts.extension);
+  const bool programText = file == "ZAM.DOC" || file == "ZAM.HLP";
+  lastLoad_ = model_.Load(fileName_, programText ? platform::TextEncoding::Cp437 : textEncoding_);
   // What the load left out of the file is said at once: the text is not all the file holds. An
   // emergency copy left by a signal that ended the program is said, too.
   std::string message = LoadMessage(text().lastLoad(), fileName_);
@@ -181,7 +189,7 @@ void Editor::SetUpView() {
   if (model_.SetUpCursor())
     view_.ScrollHome();
   else
-    view_.ResetScroll(model_.cursor().column);
+    view_.ResetScroll(view_.CursorColumn(model_));
 }
 
 void Editor::ApplyMove() {
@@ -191,7 +199,7 @@ void Editor::ApplyMove() {
   if (model_.MoveCursorTo(target))
     view_.ScrollHome();
   else
-    view_.ResetScroll(model_.cursor().column);
+    view_.ResetScroll(view_.CursorColumn(model_));
 }
 
 void Editor::EditLoop(int width, int height, bool statusLine) {
@@ -240,7 +248,7 @@ void Editor::Frame() {
     screen_.GotoXY(1, 1);
     screen_.Write(kMemoryWarning);
   }
-  view_.PlaceCursor(model_.cursor());
+  view_.PlaceCursor(model_);
 }
 
 std::uint8_t Editor::ReadKey() {
@@ -249,7 +257,7 @@ std::uint8_t Editor::ReadKey() {
 }
 
 void Editor::ScrollToCursor() {
-  const int column = model_.cursor().column;
+  const int column = view_.CursorColumn(model_);
   if (!view_.ColumnHidden(column)) return;
   model_.CommitLine();
   view_.ScrollToColumn(column);
@@ -259,7 +267,7 @@ void Editor::ShowCursor() {
   ScrollToCursor();
   SoundRefusals();
   view_.DrawText(model_, true);
-  view_.PlaceCursor(model_.cursor());
+  view_.PlaceCursor(model_);
 }
 
 // --- repeating commands ---------------------------------------------------------------------------
@@ -322,7 +330,7 @@ void Editor::TextTop() {
 
 void Editor::TextEnd() {
   model_.TextEnd();
-  view_.ScrollRightTo(model_.cursor().column);
+  view_.ScrollRightTo(view_.CursorColumn(model_));
 }
 
 void Editor::QPrefix() {

@@ -83,8 +83,17 @@ class Editor {
   void TextSaved() { model_.Saved(); }
   // Stores the line buffer's change in the text (see TextModel).
   void CommitLine() { model_.CommitLine(); }
-  // Disposes of the text and loads the named file (the text's name from now on), unchanged.
+  // Disposes of the text and loads the named file (the text's name from now on), unchanged: in
+  // the encoding of text files (below), but the help and the manual (ZAM.HLP, ZAM.DOC), which are
+  // the program's own code page 437 files, in code page 437.
   LoadOutcome LoadFile(std::string_view name);
+  // The encoding of text files (UTF-8 with ZEICHENSATZ:UTF8): the edited file, the block files of
+  // ^K R and ^K W. With UTF-8, tabs show to the next multiple of eight columns as well.
+  void SetTextEncoding(platform::TextEncoding encoding) {
+    textEncoding_ = encoding;
+    view_.SetTabsExpanded(encoding == platform::TextEncoding::Utf8);
+  }
+  platform::TextEncoding textEncoding() const { return textEncoding_; }
   const std::string& fileName() const { return fileName_; }
   void SetFileName(std::string_view name);
   // The result of the last load.
@@ -242,6 +251,7 @@ class Editor {
   TextModel model_;
   EditorView view_;
   std::string fileName_;
+  platform::TextEncoding textEncoding_ = platform::TextEncoding::Cp437;
   LoadOutcome lastLoad_ = LoadOutcome::Loaded;
   // The emergency copy's host path, made when the text gets its name: the signal handler that
   // writes the copy may not make it.

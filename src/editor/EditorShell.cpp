@@ -27,10 +27,11 @@ bool IsProgramText(std::string_view name) {
 
 // The 8085 mnemonic that the cursor stands on, or that ends just left of it, upper-cased; empty
 // when there is none there. The help has a section for each (the restarts under RST).
-std::string MnemonicAt(const std::string& line, int column) {
+std::string MnemonicAt(LineView line, int column) {
   auto letter = [&line](int at) {
-    return at >= 1 && at <= static_cast<int>(line.size()) &&
-           std::isalpha(static_cast<unsigned char>(line[static_cast<std::size_t>(at - 1)]));
+    if (at < 1 || at > static_cast<int>(line.size())) return false;
+    const platform::TextChar c = line[static_cast<std::size_t>(at - 1)];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   };
   int at = letter(column) ? column : column - 1;
   if (!letter(at)) return "";
@@ -38,7 +39,7 @@ std::string MnemonicAt(const std::string& line, int column) {
   while (letter(first - 1)) --first;
   while (letter(last + 1)) ++last;
   const std::string word = common::ToUpperAscii(
-      line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+      LineToCp437(line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1))));
   for (const cpu::OpcodeEntry& entry : cpu::OpcodeTable) {
     std::string_view mnemonic = entry.Mnemonic();
     mnemonic = mnemonic.substr(0, mnemonic.find(' '));
@@ -347,7 +348,8 @@ void EditorShell::NextError() {
   // At its end the walk starts again at the first error with the next press.
   if (listingLine_ >= listing_.size()) RestartErrorWalk();
   if (!error) return;
-  ShowPending(" " + error->message);
+  // The listing is written in the encoding of text files; its error columns count characters.
+  ShowPending(" " + platform::TextToCp437(error->message, editor_.textEncoding()));
   if (error->column < 1 || error->lineNumber < 1) return;
   editor_.Post(LoopRequest::MoveTo(EditCursor{error->column, 5, error->lineNumber}));
 }

@@ -57,7 +57,16 @@ void EditorView::ScrollRightTo(int column) {
   if (column > width_ + horizontalOffset_) horizontalOffset_ = column - width_;
 }
 
-void EditorView::DrawRow(std::string_view text, bool isLine, int lineNumber, int windowRow, const TextModel& model) {
+int EditorView::DisplayColumn(LineView text, int column) const {
+  if (!tabsExpanded_) return column;
+  int display = 1;
+  const int length = static_cast<int>(text.size());
+  for (int at = 1; at < column; ++at)
+    display += at <= length && text[static_cast<std::size_t>(at - 1)] == '\t' ? 8 - (display - 1) % 8 : 1;
+  return display;
+}
+
+void EditorView::DrawRow(LineView text, bool isLine, int lineNumber, int windowRow, const TextModel& model) {
   const platform::Rect& window = screen_.Window();
   if (windowRow < 1 || windowRow > window.Height()) return;
   // The text columns [blockFrom, blockTo) of this row are drawn in the block attribute, and the
@@ -87,16 +96,29 @@ void EditorView::DrawRow(std::string_view text, bool isLine, int lineNumber, int
   platform::Cell* cells = &screen_.Cells()[static_cast<std::size_t>(
       (window.top + windowRow - 2) * platform::kScreenColumns + window.left - 1)];
   const int length = static_cast<int>(text.size());
-  for (int x = 1; x <= columns; ++x) {
-    const int column = x + horizontalOffset_;
-    const auto character =
-        column <= length ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]) : std::uint8_t{' '};
-    if (character < 32) {
+  // Text column `column` takes `width` display columns from `display` on: its cells, as far as the
+  // window shows them, and then the blanks behind the text's end.
+  int display = 1;
+  for (int column = 1; display <= horizontalOffset_ + columns; ++column) {
+    const platform::TextChar character = column <= length ? text[static_cast<std::size_t>(column - 1)] : U' ';
+    const bool tab = tabsExpanded_ && character == '\t';
+    const int width = tab ? 8 - (display - 1) % 8 : 1;
+    const bool block = column >= blockFrom && column < blockTo;
+    platform::Cell cell{static_cast<std::uint8_t>(character), block ? attributes_.block : attributes_.text};
+    if (tab) {
+      cell.character = ' ';
+    } else if (character < 32) {
       // A control character shows as the letter 64 above it, blue on black (a tab as I).
-      cells[x - 1] = platform::Cell{static_cast<std::uint8_t>(character + 64), kControlAttribute};
-    } else {
-      const bool block = column >= blockFrom && column < blockTo;
-      cells[x - 1] = platform::Cell{character, block ? attributes_.block : attributes_.text};
+      cell = platform::Cell{static_cast<std::uint8_t>(character + 64), kControlAttribute};
+    } else if (platform::IsRawByte(character) || platform::LacksGlyph(character)) {
+      // What code page 437 cannot show as it is: a byte that is no UTF-8, a character it lacks.
+      cell = platform::Cell{platform::GlyphOf(character), kControlAttribute};
+    } else if (character > 0xFF) {
+      cell.character = platform::GlyphOf(character);
+    }
+    for (int k = 0; k < width; ++k, ++display) {
+      const int x = display - horizontalOffset_;
+      if (x >= 1 && x <= columns) cells[x - 1] = cell;
     }
   }
 }
@@ -113,8 +135,8 @@ void EditorView::DrawText(const TextModel& model, bool keepRowOne) {
     } else {
       // The cursor's line as the line buffer holds it: that is what the user edits.
       if (!skip)
-        DrawRow(node == model.current() ? std::string_view(model.lineBuffer()) : std::string_view(node->text), true,
-                lineNumber, windowRow, model);
+        DrawRow(node == model.current() ? LineView(model.lineBuffer()) : LineView(node->text), true, lineNumber,
+                windowRow, model);
       ++lineNumber;
       node = node->next;
     }
@@ -180,8 +202,8 @@ void EditorView::ShowPrefix(std::string_view text) {
   if (statusLine_) PutCells(1, 1, text, attributes_.status);
 }
 
-void EditorView::PlaceCursor(const EditCursor& cursor) {
-  screen_.GotoXY(cursor.column - horizontalOffset_, cursor.row + firstRowOffset_);
+void EditorView::PlaceCursor(const TextModel& model) {
+  screen_.GotoXY(CursorColumn(model) - horizontalOffset_, model.cursor().row + firstRowOffset_);
 }
 
 void EditorView::RowOneText(std::string_view text) {

@@ -4,8 +4,15 @@
 // the sideways scroll position, and the texts that commands write over row 1. It draws what the
 // model holds and changes nothing in it; the edit loop draws the whole window once per key.
 //
+// Characters that a UTF-8 text holds beyond code page 437 show blue on black, as control
+// characters do: one that the code page lacks as "■" (unless a cell's glyph is that character, as
+// "☺" or "→"), a byte that is no UTF-8 as its code page 437 glyph. With tabs expanded (the UTF-8
+// key), a tab shows as blanks up to the next multiple of eight columns and is still one
+// character of the line: a text column (a character) then stands in a display column of its own.
+//
 // Coordinates: "window rows" and "window columns" count from 1 in the screen's current window,
-// which the editor fills; text row r is window row r + 1 when the status line is shown.
+// which the editor fills; text row r is window row r + 1 when the status line is shown. The
+// sideways scroll counts display columns.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +45,15 @@ class EditorView {
   void SetAttributes(const EditorAttributes& attributes) { attributes_ = attributes; }
   const EditorAttributes& attributes() const { return attributes_; }
 
-  // --- sideways scrolling -------------------------------------------------------------------------
+  // Tabs shown to the next multiple of eight columns (otherwise as the letter I).
+  void SetTabsExpanded(bool expanded) { tabsExpanded_ = expanded; }
+  // The display column (from 1) of text column `column` of a line; beyond the line's end each
+  // column is one more.
+  int DisplayColumn(LineView text, int column) const;
+  // The display column of the model's cursor on its line.
+  int CursorColumn(const TextModel& model) const { return DisplayColumn(model.lineBuffer(), model.cursor().column); }
+
+  // --- sideways scrolling (display columns) -----------------------------------------------------
   // Text columns scrolled out to the left.
   int horizontalOffset() const { return horizontalOffset_; }
   // True when `column` lies outside the window's columns.
@@ -63,13 +78,13 @@ class EditorView {
   // "^Q" or "^K" while a prefix waits for its second key, blanks afterwards.
   void ShowPrefix(std::string_view text);
   // Puts the screen's cursor on the model's cursor.
-  void PlaceCursor(const EditCursor& cursor);
+  void PlaceCursor(const TextModel& model);
   // Writes `text` at row 1, column 1 through the console and clears the rest of the row.
   void RowOneText(std::string_view text);
 
  private:
   // One text row from `text` (a line, or nothing below the text's end) as line `lineNumber`.
-  void DrawRow(std::string_view text, bool isLine, int lineNumber, int windowRow, const TextModel& model);
+  void DrawRow(LineView text, bool isLine, int lineNumber, int windowRow, const TextModel& model);
   // Writes straight into the cells of the window (window coordinates), no translation.
   void PutCells(int x, int y, std::string_view text, std::uint8_t attribute);
 
@@ -81,6 +96,7 @@ class EditorView {
   int textRows_ = 22;
   int firstRowOffset_ = 1;
   int horizontalOffset_ = 0;
+  bool tabsExpanded_ = false;
 };
 
 }  // namespace zam::editor

@@ -95,7 +95,7 @@ std::uint8_t Editor::AskReplace() {
   // both blink, until the answer comes: the console's wait takes a key as soon as it is typed.
   constexpr int kBlinkMilliseconds = 250;
   view_.DrawText(model_, true);
-  const int matchColumn = model_.cursor().column - view_.horizontalOffset();
+  const int matchColumn = view_.CursorColumn(model_) - view_.horizontalOffset();
   const int matchRow = model_.cursor().row + view_.firstRowOffset();
   bool atQuestion = true;
   screen_.GotoXY(17, 1);
@@ -158,7 +158,7 @@ void Editor::Replace(bool prompt) {
     }
     bool replaced = false;
     if (answer == 'J') {
-      replaced = model_.ReplaceAtCursor(searchLength, search_.replaceText);
+      replaced = model_.ReplaceAtCursor(searchLength, LineFromCp437(search_.replaceText));
       if (!replaced) tooLong = true;
     }
     if (!search_.backwards) model_.SkipColumns(replaced ? replaceLength : searchLength);

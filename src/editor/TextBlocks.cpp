@@ -14,20 +14,20 @@ namespace {
 
 constexpr int kMaxLength = static_cast<int>(common::kMaxLineLength);
 
-void PadTo(std::string& text, int length) {
+void PadTo(LineText& text, int length) {
   if (static_cast<int>(text.size()) < length) text.append(static_cast<std::size_t>(length) - text.size(), ' ');
 }
 
 // Characters [from, from + count) of a text, 1-based, as far as the text has them.
-std::string Piece(const std::string& text, int from, int count) {
+LineText Piece(const LineText& text, int from, int count) {
   if (count <= 0 || from < 1 || from > static_cast<int>(text.size())) return {};
   return text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
 }
 
 // The text without the characters [from, from + count).
-std::string Without(const std::string& text, int from, int count) {
+LineText Without(const LineText& text, int from, int count) {
   if (count <= 0 || from < 1 || from > static_cast<int>(text.size())) return text;
-  std::string result = text;
+  LineText result = text;
   result.erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
   return result;
 }
@@ -51,9 +51,7 @@ void TextModel::HideBlock() {
 void TextModel::MarkWord() {
   const int remembered = cursor_.column;
   if (Length() < cursor_.column) cursor_.column = Length() + 1;
-  auto wordAt = [this](int column) {
-    return column >= 1 && column <= Length() && common::IsTextWordChar(CharAt(column));
-  };
+  auto wordAt = [this](int column) { return column >= 1 && column <= Length() && IsWordCharacter(CharAt(column)); };
   while (cursor_.column > 0 && wordAt(cursor_.column)) --cursor_.column;
   ++cursor_.column;
   SetMark(Mark::Begin, false);
@@ -108,12 +106,12 @@ bool TextModel::DeleteBlockText() {
     for (int line = begin.line; line <= end.line && node != nullptr; ++line, node = node->next)
       text_.ReplaceText(node, Without(node->text, begin.column, width));
   } else {
-    const std::string& first = begin.node->text;
-    const std::string& last = end.node->text;
-    const std::string head = Piece(first, 1, begin.column - 1);
-    const std::string tail = end.column >= 1 && end.column - 1 < static_cast<int>(last.size())
-                                 ? last.substr(static_cast<std::size_t>(end.column - 1))
-                                 : std::string();
+    const LineText& first = begin.node->text;
+    const LineText& last = end.node->text;
+    const LineText head = Piece(first, 1, begin.column - 1);
+    const LineText tail = end.column >= 1 && end.column - 1 < static_cast<int>(last.size())
+                              ? last.substr(static_cast<std::size_t>(end.column - 1))
+                              : LineText();
     // A joined line beyond 255 characters would lose its end: the rest of the last line stays a
     // line of its own, as a join that does not fit leaves the lines apart.
     apart = head.size() + tail.size() > common::kMaxLineLength;
@@ -126,6 +124,9 @@ bool TextModel::DeleteBlockText() {
       if (cursorOnTail) current_ = end.node;
       Refuse();
     } else {
+      // The joined line ends where the block's last line ended.
+      begin.node->end = end.node->end;
+      begin.node->joinsWith = end.node->joinsWith;
       for (int line = begin.line + 1; line <= end.line; ++line) text_.RemoveLine(begin.node->next);
       end.node = begin.node;
     }
@@ -136,15 +137,15 @@ bool TextModel::DeleteBlockText() {
   return apart;
 }
 
-std::vector<std::string> TextModel::CopyBlockToList() const {
+std::vector<LineText> TextModel::CopyBlockToList() const {
   const BlockMark& begin = blockBegin_;
   const BlockMark& end = blockEnd_;
-  std::vector<std::string> list;
+  std::vector<LineText> list;
   if (begin.line == end.line) {
     list.push_back(Piece(begin.node->text, begin.column, end.column - begin.column));
     return list;
   }
-  const std::string& first = begin.node->text;
+  const LineText& first = begin.node->text;
   list.push_back(modes_.columnBlocks ? first : Piece(first, begin.column, kMaxLength));
   for (const LineNode* node = begin.node->next; node != nullptr && node != end.node; node = node->next)
     list.push_back(node->text);
@@ -152,9 +153,9 @@ std::vector<std::string> TextModel::CopyBlockToList() const {
   return list;
 }
 
-bool TextModel::ListFits(const std::vector<std::string>& list) const {
+bool TextModel::ListFits(const std::vector<LineText>& list) const {
   std::size_t bytes = 0;
-  for (const std::string& line : list) bytes += kNodeCost + line.size() + 1;
+  for (const LineText& line : list) bytes += kNodeCost + line.size() + 1;
   return text_.CanTake(bytes);
 }
 
@@ -177,7 +178,7 @@ bool TextModel::ColumnInsertFits(bool afterDeletion) const {
   return true;
 }
 
-bool TextModel::InsertLines(const std::vector<std::string>& list) {
+bool TextModel::InsertLines(const std::vector<LineText>& list) {
   if (list.empty()) return true;
   const BlockMark& begin = blockBegin_;
   const BlockMark& end = blockEnd_;
@@ -187,7 +188,7 @@ bool TextModel::InsertLines(const std::vector<std::string>& list) {
     int moved = 0;
     for (std::size_t i = 0; i < list.size() && static_cast<int>(i) <= end.line - begin.line; ++i) {
       PadTo(lineBuffer_, cursor_.column - 1);
-      std::string piece = Piece(list[i], begin.column, width);
+      LineText piece = Piece(list[i], begin.column, width);
       PadTo(piece, width);
       lineBuffer_.insert(static_cast<std::size_t>(cursor_.column - 1), piece);
       CommitLine();
@@ -205,9 +206,12 @@ bool TextModel::InsertLines(const std::vector<std::string>& list) {
     lineBuffer_ = current_->text;
   } else {
     PadTo(lineBuffer_, cursor_.column - 1);
-    const std::string tail = lineBuffer_.substr(static_cast<std::size_t>(cursor_.column - 1));
+    const LineText tail = lineBuffer_.substr(static_cast<std::size_t>(cursor_.column - 1));
     lineBuffer_.resize(static_cast<std::size_t>(cursor_.column - 1));
     LineNode* node = current_;
+    // The line that the rest of the cursor's line ends up in ends as the cursor's line did.
+    const editor::LineEnd lineEnd = current_->end;
+    const std::uint64_t joinsWith = current_->joinsWith;
     for (std::size_t i = 0; i + 1 < list.size(); ++i) text_.InsertLineAfter(node, list[i]);
     if (list.back().size() + tail.size() <= common::kMaxLineLength) {
       text_.InsertLineAfter(node, list.back() + tail);
@@ -217,6 +221,10 @@ bool TextModel::InsertLines(const std::vector<std::string>& list) {
       text_.InsertLineAfter(node, list.back());
       text_.InsertLineAfter(node, tail);
     }
+    node->end = lineEnd;
+    node->joinsWith = joinsWith;
+    current_->end = text_.newLineEnd();
+    current_->joinsWith = 0;
     joined = JoinNextLine();
   }
   CommitLine();
@@ -272,7 +280,7 @@ BlockOutcome TextModel::CopyBlock() {
   BlockMark& end = blockEnd_;
   CommitLine();
   LocateBlock();
-  const std::vector<std::string> list = CopyBlockToList();
+  const std::vector<LineText> list = CopyBlockToList();
   // A block is copied whole or not at all: half a copy would silently drop its middle lines.
   if (!ListFits(list)) return BlockOutcome::NoMemory;
   if (!ColumnInsertFits(false)) return BlockOutcome::TooLong;
@@ -303,7 +311,7 @@ BlockOutcome TextModel::MoveBlock() {
   const int height = end.line - begin.line;
   const bool sameLine = modes_.columnBlocks || height == 0;
   const bool onEndLine = !sameLine && cursor_.line == end.line;
-  const std::vector<std::string> list = CopyBlockToList();
+  const std::vector<LineText> list = CopyBlockToList();
   if (!ColumnInsertFits(true)) return BlockOutcome::TooLong;
   const bool apart = DeleteBlockText();
   // The lines the deletion took out: with the rest of the last line kept apart, one less.
@@ -359,7 +367,7 @@ BlockFileText TextModel::BlockFile() {
   return file;
 }
 
-void TextModel::InsertBlockFile(const std::vector<std::string>& lines) {
+void TextModel::InsertBlockFile(const std::vector<LineText>& lines) {
   SetMark(Mark::Begin, false);
   if (!lines.empty()) {
     const int count = static_cast<int>(lines.size());

@@ -6,6 +6,19 @@
 
 namespace zam::editor {
 
+LineText LineFromCp437(std::string_view bytes) { return platform::DecodeText(bytes, platform::TextEncoding::Cp437); }
+
+std::string LineToCp437(LineView text) { return platform::EncodeText(text, platform::TextEncoding::Cp437); }
+
+std::string_view LineEndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+    case LineEnd::CrLf: break;
+  }
+  return "\r\n";
+}
+
 TextBuffer::TextBuffer(platform::Heap heap) : heap_(heap) {}
 
 TextBuffer::~TextBuffer() { DisposeText(); }
@@ -22,9 +35,11 @@ LineNode* TextBuffer::NodeAt(int lineNumber) const {
   return lineNumber >= 1 ? node : nullptr;
 }
 
-LineNode* TextBuffer::NewNode(std::string_view text) {
+LineNode* TextBuffer::NewNode(LineView text) {
   auto* node = new LineNode;
   node->text.assign(text.substr(0, common::kMaxLineLength));
+  node->end = newLineEnd_;
+  node->id = nextId_++;
   bytesInUse_ += kNodeCost + node->text.size() + 1;
   return node;
 }
@@ -34,7 +49,7 @@ void TextBuffer::FreeNode(LineNode* node) {
   delete node;
 }
 
-void TextBuffer::InsertLineAfter(LineNode*& node, std::string_view text) {
+void TextBuffer::InsertLineAfter(LineNode*& node, LineView text) {
   LineNode* fresh = NewNode(text);
   if (node != nullptr) {
     fresh->next = node->next;
@@ -53,7 +68,7 @@ void TextBuffer::RemoveLine(LineNode* node) {
   FreeNode(node);
 }
 
-void TextBuffer::ReplaceText(LineNode* node, std::string_view text) {
+void TextBuffer::ReplaceText(LineNode* node, LineView text) {
   text = text.substr(0, common::kMaxLineLength);
   bytesInUse_ -= std::min(bytesInUse_, node->text.size() + 1);
   node->text.assign(text);
@@ -71,6 +86,8 @@ void TextBuffer::DisposeText() {
   source_.clear();
   sourceStamp_.reset();
   lastLoad_ = LoadReport{};
+  byteOrderMark_ = false;
+  finalLineEnd_ = true;
 }
 
 int TextBuffer::FreeMemory() const {
@@ -87,8 +104,11 @@ bool TextBuffer::CanTake(std::size_t bytes) const {
   return free >= bytes && free - bytes >= static_cast<std::size_t>(kMemoryReserve);
 }
 
-LoadOutcome TextBuffer::LoadText(std::string_view name) {
+LoadOutcome TextBuffer::LoadText(std::string_view name, platform::TextEncoding encoding) {
   DisposeText();
+  encoding_ = encoding;
+  // A new text's lines end as the host's text files do; a file's, as its first line does.
+  newLineEnd_ = encoding == platform::TextEncoding::Utf8 ? LineEnd::Lf : LineEnd::CrLf;
   source_ = platform::ResolvePath(name);
   sourceStamp_ = platform::StampOfFile(name);
   ReadLines(name);
@@ -97,43 +117,56 @@ LoadOutcome TextBuffer::LoadText(std::string_view name) {
 }
 
 LoadOutcome TextBuffer::ReadLines(std::string_view name) {
+  const bool utf8 = encoding_ == platform::TextEncoding::Utf8;
   LineNode* tail = nullptr;
-  lastLoad_ = ReadTextFile(name, [this, &tail](const std::string& line) {
-    if (FreeMemory() < kMemoryReserve) return false;
-    InsertLineAfter(tail, line);
-    return true;
-  });
+  bool firstEnd = true;
+  lastLoad_ = ReadTextFile(
+      name, encoding_,
+      [this, utf8, &tail, &firstEnd](const FileLine& line) {
+        if (FreeMemory() < kMemoryReserve) return false;
+        if (utf8 && !line.continues && line.ended && firstEnd) {
+          newLineEnd_ = line.end;
+          firstEnd = false;
+        }
+        InsertLineAfter(tail, line.text);
+        if (line.continues)
+          tail->joinsWith = nextId_;  // the id that the next node takes
+        else if (line.ended)
+          tail->end = line.end;
+        finalLineEnd_ = line.continues || line.ended;
+        return true;
+      },
+      &byteOrderMark_);
+  if (!utf8) return lastLoad_.outcome;
+  // A file without a line has no line end after its last line either.
+  if (first_ == nullptr && lastLoad_.outcome == LoadOutcome::Loaded) finalLineEnd_ = false;
+  // A piece and a last line without a line end take the text's, should a line ever follow them.
+  for (LineNode* node = first_; node != nullptr; node = node->next) {
+    const bool endless = node->joinsWith != 0 || (node->next == nullptr && !finalLineEnd_);
+    if (endless) node->end = newLineEnd_;
+  }
   return lastLoad_.outcome;
 }
 
-LoadReport ReadTextFile(std::string_view name, const std::function<bool(const std::string&)>& take) {
-  LoadReport report;
-  // Only a regular file is read: a directory, a device or a FIFO could hang the reader or never
-  // end. A regular file that cannot be opened is there all the same: an empty text is not its
-  // contents.
-  if (platform::KindOfFile(name) != platform::FileKind::Regular) {
-    report.outcome = LoadOutcome::CannotOpen;
-    return report;
-  }
-  platform::ByteReader reader;
-  if (reader.Open(name) != 0) {
-    report.outcome = LoadOutcome::Unreadable;
-    return report;
-  }
-  // The lines of a text file: one ends at CR LF, at a lone CR or at a lone LF, a Ctrl-Z ends the
-  // text, and a longer line keeps its first 255 bytes. The last line counts when it holds a byte.
-  std::string line;
+namespace {
+
+// The lines of a code page 437 text file: one ends at CR LF, at a lone CR or at a lone LF, a
+// Ctrl-Z ends the text, and a longer line keeps its first 255 bytes. The last line counts when
+// it holds a byte.
+void ReadCp437Lines(platform::ByteReader& reader, const std::function<bool(const FileLine&)>& take, LoadReport& report,
+                    bool& refused) {
+  FileLine line;
   bool afterCr = false;  // the byte before was a CR: a LF now belongs to its line end
   bool lineCut = false;  // the current line lost bytes beyond the 255th
   bool ended = false;    // a Ctrl-Z was read
-  bool refused = false;  // `take` wanted no more lines
-  auto endLine = [&] {
+  auto endLine = [&](bool lineEnd) {
+    line.ended = lineEnd;
     if (!take(line)) {
       refused = true;
       return;
     }
     if (lineCut) ++report.linesCut;
-    line.clear();
+    line.text.clear();
     lineCut = false;
   };
   std::uint8_t buffer[32768];
@@ -152,15 +185,114 @@ LoadReport ReadTextFile(std::string_view name, const std::function<bool(const st
         ended = true;
       } else if (byte == '\r' || byte == '\n') {
         afterCr = byte == '\r';
-        endLine();
-      } else if (line.size() < common::kMaxLineLength) {
-        line.push_back(byte);
+        endLine(true);
+      } else if (line.text.size() < common::kMaxLineLength) {
+        line.text.push_back(static_cast<unsigned char>(byte));
       } else {
         lineCut = true;
       }
     }
   }
-  if (!refused && !line.empty()) endLine();
+  if (!refused && !line.text.empty()) endLine(false);
+}
+
+// The length of the bytes without a UTF-8 sequence begun at their end that more bytes could still
+// complete (a sequence is at most four bytes long).
+std::size_t WithoutUnfinishedSequence(std::string_view bytes) {
+  std::size_t lead = bytes.size();
+  while (lead > 0 && bytes.size() - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return bytes.size();
+  const auto first = static_cast<unsigned char>(bytes[lead - 1]);
+  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  return length > bytes.size() - (lead - 1) ? lead - 1 : bytes.size();
+}
+
+// The lines of a UTF-8 text file, every byte of it: a line ends at CR LF, at a lone CR or at a
+// lone LF (bytes that no UTF-8 sequence holds, so that a line can be decoded alone), and a longer
+// line is handed on in pieces of 255 characters as it is read, so that a file without line ends
+// takes no more memory than its lines. The last line counts when it holds a byte.
+void ReadUtf8Lines(platform::ByteReader& reader, const std::function<bool(const FileLine&)>& take, bool& refused,
+                   bool* byteOrderMark) {
+  constexpr std::size_t kPiece = common::kMaxLineLength;
+  std::string bytes;  // of the line being read, not decoded yet
+  LineText chars;     // of the line being read, not handed on yet
+  bool afterCr = false;
+  bool first = true;  // the first line's bytes have not been looked at yet
+  auto decode = [&](bool whole) {
+    if (first && bytes.size() >= 3) {
+      if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
+        if (byteOrderMark != nullptr) *byteOrderMark = true;
+      }
+      first = false;
+    }
+    const std::size_t length = whole ? bytes.size() : WithoutUnfinishedSequence(bytes);
+    chars += platform::DecodeText(std::string_view(bytes).substr(0, length), platform::TextEncoding::Utf8);
+    bytes.erase(0, length);
+  };
+  auto hand = [&](std::size_t length, bool continues, bool ended, LineEnd end) {
+    FileLine line;
+    line.text = chars.substr(0, length);
+    line.continues = continues;
+    line.ended = ended;
+    line.end = end;
+    chars.erase(0, length);
+    if (!take(line)) refused = true;
+  };
+  auto endLine = [&](bool ended, LineEnd end) {
+    decode(true);
+    first = false;
+    while (!refused && chars.size() > kPiece) hand(kPiece, true, true, end);
+    if (!refused) hand(chars.size(), false, ended, end);
+  };
+  std::uint8_t buffer[32768];
+  for (std::size_t count; !refused && (count = reader.Read(buffer, sizeof buffer)) > 0;) {
+    for (std::size_t i = 0; i < count && !refused; ++i) {
+      const auto byte = static_cast<char>(buffer[i]);
+      if (afterCr) {
+        afterCr = false;
+        endLine(true, byte == '\n' ? LineEnd::CrLf : LineEnd::Cr);
+        if (byte == '\n' || refused) continue;
+      }
+      if (byte == '\r') {
+        afterCr = true;
+      } else if (byte == '\n') {
+        endLine(true, LineEnd::Lf);
+      } else {
+        bytes.push_back(byte);
+        if (bytes.size() >= 4 * kPiece) {
+          decode(false);
+          while (!refused && chars.size() > kPiece) hand(kPiece, true, true, LineEnd::Lf);
+        }
+      }
+    }
+  }
+  if (!refused && afterCr) endLine(true, LineEnd::Cr);
+  if (!refused && (!bytes.empty() || !chars.empty())) endLine(false, LineEnd::Lf);
+}
+
+}  // namespace
+
+LoadReport ReadTextFile(std::string_view name, platform::TextEncoding encoding,
+                        const std::function<bool(const FileLine&)>& take, bool* byteOrderMark) {
+  LoadReport report;
+  // Only a regular file is read: a directory, a device or a FIFO could hang the reader or never
+  // end. A regular file that cannot be opened is there all the same: an empty text is not its
+  // contents.
+  if (platform::KindOfFile(name) != platform::FileKind::Regular) {
+    report.outcome = LoadOutcome::CannotOpen;
+    return report;
+  }
+  platform::ByteReader reader;
+  if (reader.Open(name) != 0) {
+    report.outcome = LoadOutcome::Unreadable;
+    return report;
+  }
+  bool refused = false;  // `take` wanted no more lines
+  if (encoding == platform::TextEncoding::Utf8)
+    ReadUtf8Lines(reader, take, refused, byteOrderMark);
+  else
+    ReadCp437Lines(reader, take, report, refused);
   if (refused) {
     report.outcome = LoadOutcome::CutShort;
   } else if (reader.Error() != 0) {
@@ -170,8 +302,9 @@ LoadReport ReadTextFile(std::string_view name, const std::function<bool(const st
   return report;
 }
 
-WriteOutcome WriteTextFile(std::string_view name, const std::function<bool(std::string_view&)>& nextLine,
-                           bool lastLineEnd, platform::Backup backup, platform::FileError& error) {
+WriteOutcome WriteTextFile(std::string_view name, platform::TextEncoding encoding,
+                           const std::function<bool(OutputLine&)>& nextLine, platform::Backup backup,
+                           platform::FileError& error, std::string_view lead) {
   platform::FileReplacement file;
   error = file.Open(name, backup);
   if (error != 0) {
@@ -181,19 +314,21 @@ WriteOutcome WriteTextFile(std::string_view name, const std::function<bool(std::
                         (kind == platform::FileKind::Regular || kind == platform::FileKind::Missing);
     return folder ? WriteOutcome::FolderRefused : WriteOutcome::Failed;
   }
-  std::string_view line;
-  bool any = nextLine(line);
-  while (any) {
-    std::string_view current = line;
-    any = nextLine(line);
-    if (any || lastLineEnd)
-      file.WriteLine(current);
-    else
-      file.Write(current);
+  file.Write(lead);
+  for (OutputLine line; nextLine(line);) {
+    file.Write(platform::EncodeText(line.text, encoding));
+    file.Write(line.end);
   }
   error = file.Commit();
   if (error != 0) return file.BackupFailed() ? WriteOutcome::BackupFailed : WriteOutcome::Failed;
   return WriteOutcome::Written;
+}
+
+std::string_view TextBuffer::EndAfter(const LineNode* node) const {
+  if (encoding_ == platform::TextEncoding::Cp437) return "\r\n";
+  if (node->next == nullptr) return finalLineEnd_ ? LineEndBytes(node->end) : std::string_view();
+  if (node->joinsWith != 0 && node->next->id == node->joinsWith) return {};
+  return LineEndBytes(node->end);
 }
 
 WriteOutcome TextBuffer::WriteText(std::string_view name, platform::FileError& error, platform::Backup backup) {
@@ -202,14 +337,14 @@ WriteOutcome TextBuffer::WriteText(std::string_view name, platform::FileError& e
   if (!partialSource_.empty() && target == partialSource_) return WriteOutcome::RefusedPartial;
   const LineNode* node = first_;
   const WriteOutcome outcome = WriteTextFile(
-      name,
-      [&node](std::string_view& line) {
+      name, encoding_,
+      [this, &node](OutputLine& line) {
         if (node == nullptr) return false;
-        line = node->text;
+        line = {node->text, EndAfter(node)};
         node = node->next;
         return true;
       },
-      true, backup, error);
+      backup, error, byteOrderMark_ ? "\xEF\xBB\xBF" : "");
   if (outcome == WriteOutcome::Written && target == source_) {
     // The file holds the whole text now.
     lastLoad_ = LoadReport{};

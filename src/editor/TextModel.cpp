@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxLength = static_cast<int>(common::kMaxLineLength);
 constexpr int kLastTabColumn = 246;
 
-void PadTo(std::string& text, int length) {
+void PadTo(LineText& text, int length) {
   if (static_cast<int>(text.size()) < length) text.append(static_cast<std::size_t>(length) - text.size(), ' ');
 }
 
@@ -70,16 +70,24 @@ bool TextModel::MoveCursorTo(const EditCursor& target) {
   return SetUpCursor();
 }
 
-LoadOutcome TextModel::Load(std::string_view name) {
+LoadOutcome TextModel::Load(std::string_view name, platform::TextEncoding encoding) {
   current_ = nullptr;
   lineBuffer_.clear();
   modified_ = unsaved_ = false;
-  return text_.LoadText(name);
+  return text_.LoadText(name, encoding);
 }
 
 void TextModel::CommitLine() {
   while (!lineBuffer_.empty() && lineBuffer_.back() == ' ') lineBuffer_.pop_back();
   if (current_ == nullptr || lineBuffer_ == current_->text) return;
+  if (text_.encoding() == platform::TextEncoding::Utf8) {
+    const std::size_t kept = current_->text.find_last_not_of(U' ');
+    if (lineBuffer_.size() == (kept == LineText::npos ? 0 : kept + 1) &&
+        LineView(current_->text).starts_with(lineBuffer_)) {
+      lineBuffer_ = current_->text;
+      return;
+    }
+  }
   text_.ReplaceText(current_, lineBuffer_);
 }
 
@@ -226,24 +234,24 @@ void TextModel::WordRight() {
     if (current_->next == nullptr) return;
     Move(Movement::LineDown);
     cursor_.column = 1;
-    if (Length() >= 1 && common::IsTextWordChar(CharAt(1))) return;
+    if (Length() >= 1 && IsWordCharacter(CharAt(1))) return;
   }
-  while (cursor_.column <= Length() && common::IsTextWordChar(CharAt(cursor_.column))) ++cursor_.column;
-  while (cursor_.column <= Length() && !common::IsTextWordChar(CharAt(cursor_.column))) ++cursor_.column;
+  while (cursor_.column <= Length() && IsWordCharacter(CharAt(cursor_.column))) ++cursor_.column;
+  while (cursor_.column <= Length() && !IsWordCharacter(CharAt(cursor_.column))) ++cursor_.column;
 }
 
 void TextModel::WordLeft() {
   CommitLine();
   if (Length() < cursor_.column) cursor_.column = Length() + 1;
   --cursor_.column;
-  while (cursor_.column > 0 && !common::IsTextWordChar(CharAt(cursor_.column))) --cursor_.column;
+  while (cursor_.column > 0 && !IsWordCharacter(CharAt(cursor_.column))) --cursor_.column;
   if (cursor_.column == 0) {
     if (current_->prev != nullptr) {
       Move(Movement::LineUp);
       cursor_.column = Length();
     }
   } else {
-    while (cursor_.column > 0 && common::IsTextWordChar(CharAt(cursor_.column))) --cursor_.column;
+    while (cursor_.column > 0 && IsWordCharacter(CharAt(cursor_.column))) --cursor_.column;
   }
   ++cursor_.column;
 }
@@ -276,7 +284,7 @@ void TextModel::MarksAfterJoin(int joinColumn) {
   }
 }
 
-void TextModel::InsertChar(std::uint8_t character) {
+void TextModel::InsertChar(platform::TextChar character) {
   if (Length() >= kMaxLength || cursor_.column >= kMaxLength) {
     Refuse();
     return;
@@ -284,10 +292,10 @@ void TextModel::InsertChar(std::uint8_t character) {
   PadTo(lineBuffer_, cursor_.column - 1);
   const auto at = static_cast<std::size_t>(cursor_.column - 1);
   if (modes_.insertMode) {
-    lineBuffer_.insert(at, 1, static_cast<char>(character));
+    lineBuffer_.insert(at, 1, character);
   } else {
     PadTo(lineBuffer_, cursor_.column);
-    lineBuffer_[at] = static_cast<char>(character);
+    lineBuffer_[at] = character;
   }
   ++cursor_.column;
   CommitLine();
@@ -315,6 +323,10 @@ bool TextModel::JoinNextLine() {
     return false;
   }
   lineBuffer_ += next->text;
+  // The line ends where the joined line ended (and goes on where it went on, when it was a piece
+  // of a longer line).
+  current_->end = next->end;
+  current_->joinsWith = next->joinsWith;
   text_.RemoveLine(next);
   return true;
 }
@@ -356,8 +368,8 @@ void TextModel::DeleteWord() {
     return;
   }
   int end = cursor_.column;
-  if (common::IsTextWordChar(CharAt(end))) {
-    while (end <= Length() && common::IsTextWordChar(CharAt(end))) ++end;
+  if (IsWordCharacter(CharAt(end))) {
+    while (end <= Length() && IsWordCharacter(CharAt(end))) ++end;
   } else {
     ++end;
   }
@@ -386,10 +398,13 @@ void TextModel::DeleteLine() {
 
 void TextModel::SplitLine() {
   const auto at = std::min(static_cast<std::size_t>(cursor_.column - 1), lineBuffer_.size());
-  const std::string tail = lineBuffer_.substr(at);
+  const LineText tail = lineBuffer_.substr(at);
   lineBuffer_.resize(at);
   LineNode* node = current_;
   text_.InsertLineAfter(node, tail);
+  // The second part ends as the line did; the first ends with a new line end.
+  std::swap(node->end, current_->end);
+  std::swap(node->joinsWith, current_->joinsWith);
   CommitLine();
   // Marks below move down a line; a mark right of the split goes with its text into the new line.
   for (BlockMark* mark : {&blockBegin_, &blockEnd_}) {
@@ -408,7 +423,7 @@ void TextModel::NewLine() {
   if (modes_.insertMode) SplitLine();
   Move(Movement::LineDown);
   if (modes_.autoIndent && modes_.insertMode) {
-    const std::string& above = current_->prev != nullptr ? current_->prev->text : std::string();
+    const LineText& above = current_->prev != nullptr ? current_->prev->text : LineText();
     const int limit = std::min(static_cast<int>(above.size()), cursor_.column - 1);
     int i = 1;
     while (i < limit && above[static_cast<std::size_t>(i - 1)] == ' ') ++i;

@@ -67,9 +67,9 @@ struct SearchSettings {
 };
 
 // Position (1-based) of pattern in text at or after start; 0 when there is none.
-int FindForward(std::string_view pattern, std::string_view text, int start, bool ignoreCase);
+int FindForward(LineView pattern, LineView text, int start, bool ignoreCase);
 // Start of the last occurrence of pattern in text that ends at or before limit; 0 when none.
-int FindBackward(std::string_view pattern, std::string_view text, int limit, bool ignoreCase);
+int FindBackward(LineView pattern, LineView text, int limit, bool ignoreCase);
 
 // How a block command ended.
 enum class BlockOutcome {
@@ -82,7 +82,7 @@ enum class BlockOutcome {
 // What ^K W writes: the block's lines, each but the last followed by a line end; the last gets
 // one too when `lastLineEnd` is on.
 struct BlockFileText {
-  std::vector<std::string> lines;
+  std::vector<LineText> lines;
   bool lastLineEnd = false;
 };
 
@@ -98,7 +98,7 @@ class TextModel {
   const EditCursor& cursor() const { return cursor_; }
   // The cursor's line; null outside a run of the editor and after the text was replaced.
   const LineNode* current() const { return current_; }
-  const std::string& lineBuffer() const { return lineBuffer_; }
+  const LineText& lineBuffer() const { return lineBuffer_; }
   const BlockMark& blockBegin() const { return blockBegin_; }
   const BlockMark& blockEnd() const { return blockEnd_; }
   const EditModes& modes() const { return modes_; }
@@ -125,10 +125,12 @@ class TextModel {
   // Moves the cursor to `target` after committing the line buffer, and sets it up there (as
   // SetUpCursor).
   bool MoveCursorTo(const EditCursor& target);
-  // Disposes of the text and loads the named file (a regular file only) as the new, unchanged
-  // text; the cursor stays where it was until it is set up on the new lines.
-  LoadOutcome Load(std::string_view name);
-  // Drops the line buffer's trailing blanks and stores it in the current line when it differs.
+  // Disposes of the text and loads the named file (a regular file only, in the encoding) as the
+  // new, unchanged text; the cursor stays where it was until it is set up on the new lines.
+  LoadOutcome Load(std::string_view name, platform::TextEncoding encoding = platform::TextEncoding::Cp437);
+  // Drops the line buffer's trailing blanks and stores it in the current line when it differs. In
+  // a UTF-8 text a line whose only difference is in its trailing blanks (the cursor went beyond
+  // its end and came back) stays as it is, so that a file only looked at is saved as it came.
   void CommitLine();
   // The line shown in the first text row.
   const LineNode* TopLine() const;
@@ -155,7 +157,7 @@ class TextModel {
   void ReloadLine();
 
   // --- editing ----------------------------------------------------------------------------------
-  void InsertChar(std::uint8_t character);
+  void InsertChar(platform::TextChar character);
   void DeleteCharAt();
   // Appends the next line to the line buffer when the two fit in 255 characters (a refusal
   // otherwise); does not commit. True when it joined.
@@ -177,10 +179,10 @@ class TextModel {
   // and nothing moved, when there is none.
   bool FindNext(const SearchSettings& search);
   // True when the match at `position` of `text` counts (whole words, when asked for).
-  static bool IsWholeWord(const SearchSettings& search, std::string_view text, int position);
+  static bool IsWholeWord(const SearchSettings& search, LineView text, int position);
   // Replaces `searchLength` characters at the cursor by `replacement` in the line buffer (a
   // pending change). False, and nothing changed, when the line would grow beyond 255 characters.
-  bool ReplaceAtCursor(int searchLength, std::string_view replacement);
+  bool ReplaceAtCursor(int searchLength, LineView replacement);
   // Moves the cursor right by `count` columns, without a commit: behind a match or a replacement.
   void SkipColumns(int count) { cursor_.column += count; }
 
@@ -204,15 +206,13 @@ class TextModel {
   BlockFileText BlockFile();
   // ^K R: the begin mark goes to the cursor, and `lines` (a file's lines) are inserted there as
   // the new marked block.
-  void InsertBlockFile(const std::vector<std::string>& lines);
+  void InsertBlockFile(const std::vector<LineText>& lines);
   // True when `bytes` more can be charged and the heap still holds the reserve.
   bool CanTake(std::size_t bytes) const { return text_.CanTake(bytes); }
 
  private:
   int Length() const { return static_cast<int>(lineBuffer_.size()); }
-  std::uint8_t CharAt(int column) const {
-    return static_cast<std::uint8_t>(lineBuffer_[static_cast<std::size_t>(column - 1)]);
-  }
+  platform::TextChar CharAt(int column) const { return lineBuffer_[static_cast<std::size_t>(column - 1)]; }
   void Refuse() { ++refusals_; }
   void MarkChanged() { modified_ = unsaved_ = true; }
   BlockMark& MarkOf(Mark mark) { return mark == Mark::Begin ? blockBegin_ : blockEnd_; }
@@ -228,25 +228,25 @@ class TextModel {
   // behind the first, and the refusal is counted.
   bool DeleteBlockText();
   // The block's text (located first); column blocks give whole lines from column 1.
-  std::vector<std::string> CopyBlockToList() const;
+  std::vector<LineText> CopyBlockToList() const;
   // Inserts the list at the cursor. False when the list's first line could not join the cursor's
   // line (together beyond 255 characters): the inserted text then starts at column 1 of the next
   // line.
-  bool InsertLines(const std::vector<std::string>& list);
+  bool InsertLines(const std::vector<LineText>& list);
   // After an insertion of `count` lines whose first line could not join the cursor's line at
   // `column`: the marks, set as if it had joined, move onto the text inserted.
   void MarksPastRefusedJoin(int count, int column);
   // No mark stands left of column 1.
   void ClampMarks();
   // True when a copy of `list` leaves the heap at or above the reserve.
-  bool ListFits(const std::vector<std::string>& list) const;
+  bool ListFits(const std::vector<LineText>& list) const;
   // True when a column block inserted at the cursor leaves every line within 255 characters
   // (after the block's own removal, for a move).
   bool ColumnInsertFits(bool afterDeletion) const;
 
   TextBuffer text_;
   LineNode* current_ = nullptr;
-  std::string lineBuffer_;
+  LineText lineBuffer_;
   EditCursor cursor_;
   BlockMark blockBegin_;
   BlockMark blockEnd_;  // the position just after the block's last character

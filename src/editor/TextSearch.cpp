@@ -3,20 +3,22 @@
 // replacement of a match in the line buffer.
 #include <algorithm>
 
-#include "common/Text.h"
 #include "editor/TextModel.h"
 
 namespace zam::editor {
 
 namespace {
 
-bool SameAt(std::string_view pattern, std::string_view text, std::size_t at, bool ignoreCase) {
+// Letter case counts for the ASCII letters only.
+constexpr platform::TextChar UpperAscii(platform::TextChar c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+bool SameAt(LineView pattern, LineView text, std::size_t at, bool ignoreCase) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    char a = pattern[i];
-    char b = text[at + i];
+    platform::TextChar a = pattern[i];
+    platform::TextChar b = text[at + i];
     if (ignoreCase) {
-      a = common::ToUpperAscii(a);
-      b = common::ToUpperAscii(b);
+      a = UpperAscii(a);
+      b = UpperAscii(b);
     }
     if (a != b) return false;
   }
@@ -25,7 +27,7 @@ bool SameAt(std::string_view pattern, std::string_view text, std::size_t at, boo
 
 }  // namespace
 
-int FindForward(std::string_view pattern, std::string_view text, int start, bool ignoreCase) {
+int FindForward(LineView pattern, LineView text, int start, bool ignoreCase) {
   const int last = static_cast<int>(text.size()) - static_cast<int>(pattern.size()) + 1;
   if (pattern.empty() || last < start) return 0;
   for (int position = std::max(start, 1); position <= last; ++position)
@@ -33,7 +35,7 @@ int FindForward(std::string_view pattern, std::string_view text, int start, bool
   return 0;
 }
 
-int FindBackward(std::string_view pattern, std::string_view text, int limit, bool ignoreCase) {
+int FindBackward(LineView pattern, LineView text, int limit, bool ignoreCase) {
   if (limit <= 0) return 0;
   const int length = static_cast<int>(pattern.size());
   int found = 0;
@@ -45,19 +47,20 @@ int FindBackward(std::string_view pattern, std::string_view text, int limit, boo
   return found;
 }
 
-bool TextModel::IsWholeWord(const SearchSettings& search, std::string_view text, int position) {
+bool TextModel::IsWholeWord(const SearchSettings& search, LineView text, int position) {
   if (position == 0) return false;
   if (!search.wholeWords) return true;
   auto wordAt = [&](int column) {
     return column >= 1 && column <= static_cast<int>(text.size()) &&
-           common::IsTextWordChar(static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]));
+           IsWordCharacter(text[static_cast<std::size_t>(column - 1)]);
   };
   return !wordAt(position - 1) && !wordAt(position + static_cast<int>(search.searchText.size()));
 }
 
 bool TextModel::FindNext(const SearchSettings& search) {
   CommitLine();
-  const std::string& pattern = search.searchText;
+  // The search text is typed: one code page 437 byte for each character.
+  const LineText pattern = LineFromCp437(search.searchText);
   LineNode* node = current_;
   int q = cursor_.column;
   int line = cursor_.line;
@@ -99,7 +102,7 @@ bool TextModel::FindNext(const SearchSettings& search) {
   return true;
 }
 
-bool TextModel::ReplaceAtCursor(int searchLength, std::string_view replacement) {
+bool TextModel::ReplaceAtCursor(int searchLength, LineView replacement) {
   // A line that would lose characters beyond the 255th keeps this match as it is.
   if (Length() - searchLength + static_cast<int>(replacement.size()) > static_cast<int>(common::kMaxLineLength))
     return false;

@@ -136,6 +136,7 @@ bool Monitor::StartUp() {
   // With ZEICHENSATZ:UTF8 the host spells file names in UTF-8, and sources and listings are UTF-8.
   platform::SetFileNameEncoding(state_.textEncoding);
   assembler_.SetTextEncoding(state_.textEncoding);
+  editor_.SetTextEncoding(state_.textEncoding);
   if (state_.programCounter) {
     machine_.registers.SetPC(*state_.programCounter);
     state_.listAddress = *state_.programCounter;

@@ -47,23 +47,29 @@ std::size_t SequenceAt(std::string_view bytes, std::size_t at, char32_t& codePoi
   return length;
 }
 
-void AppendUtf8(std::string& text, char32_t codePoint) {
+// The UTF-8 form of a code point into `bytes`; its length.
+std::size_t Utf8Of(char32_t codePoint, char (&bytes)[4]) {
   const auto unit = [](char32_t bits) { return static_cast<char>(bits); };
   if (codePoint < 0x80) {
-    text += unit(codePoint);
-  } else if (codePoint < 0x800) {
-    text += unit(0xC0 | (codePoint >> 6));
-    text += unit(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    text += unit(0xE0 | (codePoint >> 12));
-    text += unit(0x80 | ((codePoint >> 6) & 0x3F));
-    text += unit(0x80 | (codePoint & 0x3F));
-  } else {
-    text += unit(0xF0 | (codePoint >> 18));
-    text += unit(0x80 | ((codePoint >> 12) & 0x3F));
-    text += unit(0x80 | ((codePoint >> 6) & 0x3F));
-    text += unit(0x80 | (codePoint & 0x3F));
+    bytes[0] = unit(codePoint);
+    return 1;
   }
+  if (codePoint < 0x800) {
+    bytes[0] = unit(0xC0 | (codePoint >> 6));
+    bytes[1] = unit(0x80 | (codePoint & 0x3F));
+    return 2;
+  }
+  if (codePoint < 0x10000) {
+    bytes[0] = unit(0xE0 | (codePoint >> 12));
+    bytes[1] = unit(0x80 | ((codePoint >> 6) & 0x3F));
+    bytes[2] = unit(0x80 | (codePoint & 0x3F));
+    return 3;
+  }
+  bytes[0] = unit(0xF0 | (codePoint >> 18));
+  bytes[1] = unit(0x80 | ((codePoint >> 12) & 0x3F));
+  bytes[2] = unit(0x80 | ((codePoint >> 6) & 0x3F));
+  bytes[3] = unit(0x80 | (codePoint & 0x3F));
+  return 4;
 }
 
 // The character of a code point as a text holds it: ASCII as itself, a glyph of the upper half
@@ -99,22 +105,23 @@ TextString DecodeText(std::string_view bytes, TextEncoding encoding) {
   return text;
 }
 
+std::size_t EncodeChar(TextChar c, TextEncoding encoding, char (&bytes)[4]) {
+  if (encoding == TextEncoding::Cp437) {
+    bytes[0] = static_cast<char>(Cp437ByteOf(c));
+    return 1;
+  }
+  if (c < 0x80 || IsRawByte(c)) {
+    bytes[0] = static_cast<char>(c < 0x80 ? c : c - kRawByte);
+    return 1;
+  }
+  return Utf8Of(c <= 0xFF ? Cp437ToUnicode(static_cast<std::uint8_t>(c)) : c - kForeign, bytes);
+}
+
 std::string EncodeText(TextView text, TextEncoding encoding) {
   std::string bytes;
   bytes.reserve(text.size());
-  for (const TextChar c : text) {
-    if (encoding == TextEncoding::Cp437) {
-      bytes.push_back(static_cast<char>(Cp437ByteOf(c)));
-    } else if (c < 0x80) {
-      bytes.push_back(static_cast<char>(c));
-    } else if (c <= 0xFF) {
-      AppendUtf8(bytes, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
-    } else if (IsForeign(c)) {
-      AppendUtf8(bytes, c - kForeign);
-    } else {
-      bytes.push_back(static_cast<char>(c - kRawByte));
-    }
-  }
+  char unit[4];
+  for (const TextChar c : text) bytes.append(unit, EncodeChar(c, encoding, unit));
   return bytes;
 }
 

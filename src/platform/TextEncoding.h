@@ -66,6 +66,9 @@ constexpr bool IsRawByte(TextChar c) { return c >= kRawByte; }
 // as its code page 437 byte.
 TextString DecodeText(std::string_view bytes, TextEncoding encoding);
 std::string EncodeText(TextView text, TextEncoding encoding);
+// The bytes of one character into `bytes` (no memory is taken: a signal handler may call it once
+// a text has been encoded before); their number.
+std::size_t EncodeChar(TextChar c, TextEncoding encoding, char (&bytes)[4]);
 
 // The one code page 437 byte of a character in a text, as described above: never a control byte
 // for a foreign character.

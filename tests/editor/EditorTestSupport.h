@@ -44,7 +44,7 @@ class EditorOnConsole {
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     for (const editor::LineNode* node = editor_.text().first(); node != nullptr; node = node->next)
-      lines.push_back(node->text);
+      lines.push_back(editor::LineToCp437(node->text));
     return lines;
   }
 

@@ -41,8 +41,9 @@ TEST(Search, PatternsForwardAndBackward) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " in " + c.text);
-    EXPECT_EQ(FindForward(c.pattern, c.text, c.from, c.ignoreCase), c.forward);
-    EXPECT_EQ(FindBackward(c.pattern, c.text, c.from, c.ignoreCase), c.backward);
+    using zam::editor::LineFromCp437;
+    EXPECT_EQ(FindForward(LineFromCp437(c.pattern), LineFromCp437(c.text), c.from, c.ignoreCase), c.forward);
+    EXPECT_EQ(FindBackward(LineFromCp437(c.pattern), LineFromCp437(c.text), c.from, c.ignoreCase), c.backward);
   }
 }
 

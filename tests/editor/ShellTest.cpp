@@ -95,7 +95,7 @@ TEST(EditorShell, NKeepsTheTextForTheNextEdAndLeavingUnchangedAsksNothing) {
   const ProgramRun run = harness.Run("ED PROG.ZAM<Enter>X<Esc>NED<Enter><Esc>");
   ASSERT_TRUE(run.keysRanOut);
   EXPECT_TRUE(AtPrompt(run));  // N cleared the change: the second Esc asked nothing
-  EXPECT_EQ(run.monitor->editor().text().first()->text, "Xold");
+  EXPECT_EQ(zam::editor::LineToCp437(run.monitor->editor().text().first()->text), "Xold");
   EXPECT_EQ(harness.ReadFile("PROG.ZAM"), "old\r\n");
 
   const ProgramRun fresh = harness.Run("ED<Enter><Esc>");  // NONAME.ZAM, unchanged

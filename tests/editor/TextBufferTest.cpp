@@ -23,7 +23,8 @@ struct TextFiles : ::testing::Test {
   std::string Read(const std::string& name) const { return folder.Read(name); }
   static std::vector<std::string> Lines(const TextBuffer& text) {
     std::vector<std::string> lines;
-    for (const LineNode* node = text.first(); node != nullptr; node = node->next) lines.push_back(node->text);
+    for (const LineNode* node = text.first(); node != nullptr; node = node->next)
+      lines.push_back(zam::editor::LineToCp437(node->text));
     return lines;
   }
   // Every link of the list agrees with its neighbour's.
@@ -186,15 +187,15 @@ TEST(TextBuffer, ListOperationsKeepLinksAndCharges) {
   LineNode* inserted = second;
   text.InsertLineAfter(inserted, "2b");
   EXPECT_EQ(inserted->prev, second);
-  EXPECT_EQ(inserted->next->text, "three");
+  EXPECT_EQ(zam::editor::LineToCp437(inserted->next->text), "three");
   EXPECT_EQ(inserted->next->prev, inserted);
   text.RemoveLine(text.first());  // the first node: the list moves on
-  EXPECT_EQ(text.first()->text, "two");
+  EXPECT_EQ(zam::editor::LineToCp437(text.first()->text), "two");
   EXPECT_EQ(text.first()->prev, nullptr);
   EXPECT_EQ(text.LineCount(), 3);
   text.ReplaceText(text.first(), "a much longer line");
   EXPECT_EQ(text.bytesInUse(), (18 + 1 + kNodeCost) + (2 + 1 + kNodeCost) + (5 + 1 + kNodeCost));
-  EXPECT_EQ(text.NodeAt(3)->text, "three");
+  EXPECT_EQ(zam::editor::LineToCp437(text.NodeAt(3)->text), "three");
   EXPECT_EQ(text.NodeAt(4), nullptr);
   text.DisposeText();
   EXPECT_TRUE(text.empty());

@@ -27,7 +27,8 @@ struct Model {
   }
   Lines Stored() const {
     Lines lines;
-    for (const LineNode* node = model.text().first(); node != nullptr; node = node->next) lines.push_back(node->text);
+    for (const LineNode* node = model.text().first(); node != nullptr; node = node->next)
+      lines.push_back(zam::editor::LineToCp437(node->text));
     return lines;
   }
   void MarkBlock(int l1, int c1, int l2, int c2) {
@@ -41,11 +42,11 @@ struct Model {
 TEST(TextModel, TheLineBufferIsTheTruthUntilACommitStoresIt) {
   Model m({"abcdef", "second"}, 1, 3);
   m.model.DeleteToLineEnd();
-  EXPECT_EQ(m.model.lineBuffer(), "ab");
+  EXPECT_EQ(zam::editor::LineToCp437(m.model.lineBuffer()), "ab");
   EXPECT_EQ(m.Stored(), (Lines{"abcdef", "second"}));  // the stored line is only what ^Q L goes back to
   EXPECT_TRUE(m.model.modified());
   m.model.RestoreLine();
-  EXPECT_EQ(m.model.lineBuffer(), "abcdef");
+  EXPECT_EQ(zam::editor::LineToCp437(m.model.lineBuffer()), "abcdef");
   m.model.DeleteToLineEnd();
   m.model.CursorLeft();  // every movement commits first
   EXPECT_EQ(m.Stored(), (Lines{"ab", "second"}));
@@ -89,7 +90,7 @@ TEST(TextModel, MovementsKeepTheCursorRowWithinTheWindow) {
     }
     EXPECT_EQ(m.model.cursor().line, c.toLine);
     EXPECT_EQ(m.model.cursor().row, c.toRow);
-    EXPECT_EQ(m.model.current()->text, "L" + std::to_string(c.toLine));
+    EXPECT_EQ(zam::editor::LineToCp437(m.model.current()->text), "L" + std::to_string(c.toLine));
   }
   Model last(thirty, 30, 1, 9);
   EXPECT_FALSE(last.model.CanMove(Movement::LineDown));
@@ -139,7 +140,9 @@ TEST(TextModel, TheBlockFileOfEachKindOfBlock) {
     m.MarkBlock(c.l1, c.c1, c.l2, c.c2);
     ASSERT_TRUE(m.model.BlockValid());
     const BlockFileText file = m.model.BlockFile();
-    EXPECT_EQ(file.lines, c.lines);
+    Lines lines;
+    for (const auto& line : file.lines) lines.push_back(zam::editor::LineToCp437(line));
+    EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(file.lastLineEnd, c.lastLineEnd);
   }
 }
@@ -149,7 +152,7 @@ TEST(TextModel, FindNextCrossesLineEndsOverTheStoredLines) {
   search.searchText = "abc";
   Model m({"xx abc", "nothing", "ABC abc"});
   // A replacement stays pending in the line buffer; the search commits it before it reads.
-  ASSERT_TRUE(m.model.ReplaceAtCursor(2, "zz"));
+  ASSERT_TRUE(m.model.ReplaceAtCursor(2, zam::editor::LineFromCp437("zz")));
   EXPECT_EQ(m.Stored()[0], "xx abc");
   ASSERT_TRUE(m.model.FindNext(search));
   EXPECT_EQ(m.Stored()[0], "zz abc");

@@ -77,8 +77,8 @@ TEST(Utf8Names, EveryCommandThatTakesAFileNameFindsTheHostsUtf8Name) {
   const Case cases[] = {
       {"ED and F2",  "ED Übung.zam<Enter>X<F2><Esc>",             "Übung.zam", "NOP\r\n", "Übung.zam", "XNOP\r\n"},
       {"F3",         "ED A.ZAM<Enter><F3>übung.zam<Enter>X<F2><Esc>", "Übung.zam", "NOP\r\n", "Übung.zam", "XNOP\r\n"},
-      {"^K W",       "ED A.ZAM<Enter>NOP<Enter>HLT<Up><C-K>L<C-K>WBlöcke.zam<Enter><Esc>N", "", "", "Blöcke.zam", "NOP\r\n"},
-      {"^K R",       "ED Neu.zam<Enter><C-K>RStück.zam<Enter><F2><Esc>", "Stück.zam", "HLT\r\n", "NEU.ZAM", "HLT\r\n"},
+      {"^K W",       "ED A.ZAM<Enter>NOP<Enter>HLT<Up><C-K>L<C-K>WBlöcke.zam<Enter><Esc>N", "", "", "Blöcke.zam", "NOP\n"},
+      {"^K R",       "ED Neu.zam<Enter><C-K>RStück.zam<Enter><F2><Esc>", "Stück.zam", "HLT\r\n", "NEU.ZAM", "HLT\n"},
       {"ASM",        "ASM Zähler.zam<Enter>",                         "Zähler.zam", source, "ZÄHLER.HEX",
        ":031000003E057634\r\n"},
       {"L /H",       "L Prüf.hex /H<Enter>W 1000H 1 A.BIN<Enter>",   "Prüf.hex", ":021000003E05AB\r\n:00000001FF\r\n",
@@ -94,7 +94,8 @@ TEST(Utf8Names, EveryCommandThatTakesAFileNameFindsTheHostsUtf8Name) {
     harness.WriteFile("CONFIG.ZAM", kUtf8Config);
     if (!c.existing.empty()) harness.WriteFile(c.existing, c.content);
     const ProgramRun run = harness.Run(c.keys);
-    // (A block file ends as the block does: here in an empty line after the marked one.)
+    // (A block file ends as the block does: here in an empty line after the marked one. New texts
+    // and block files end their lines with LF.)
     EXPECT_EQ(harness.ReadFile(c.written).substr(0, c.expected.size()), c.expected);
     // No file of the name's code page 437 bytes beside it.
     for (const std::string& name : FilesIn(harness.directory()))
