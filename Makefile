@@ -54,7 +54,8 @@ FUZZ_SECONDS ?= 20
 FUZZERS = HexRecordFuzzer ConfigFuzzer KeyDecoderFuzzer KeyScriptFuzzer AssemblerFuzzer CommandLineFuzzer \
           DisassemblerFuzzer ExtendedAssemblerFuzzer \
           ListingFuzzer ConfigFileFuzzer WatchpointFuzzer CpuFuzzer HelpFuzzer \
-          BlockOperationsFuzzer EditorKeysFuzzer
+          BlockOperationsFuzzer EditorKeysFuzzer \
+          Utf8TextFuzzer
 
 build-fuzz/build.ninja:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

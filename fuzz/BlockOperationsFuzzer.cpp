@@ -55,7 +55,8 @@ std::string MakeLine(std::uint8_t length, std::uint8_t pattern) {
 
 std::vector<std::string> Lines(const TextModel& model) {
   std::vector<std::string> lines;
-  for (const LineNode* node = model.text().first(); node != nullptr; node = node->next) lines.push_back(node->text);
+  for (const LineNode* node = model.text().first(); node != nullptr; node = node->next)
+    lines.push_back(zam::editor::LineToCp437(node->text));
   return lines;
 }
 
@@ -231,10 +232,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 19: model.Move(zam::editor::Movement::LineDown); break;
         case 20: model.Move(zam::editor::Movement::LineUp); break;
         case 21: {
-          std::vector<std::string> lines;
+          std::vector<zam::editor::LineText> lines;
           for (int n = input.Next() % 4; n > 0; --n) {
             const std::uint8_t length = input.Next();
-            lines.push_back(MakeLine(length, input.Next()));
+            lines.push_back(zam::editor::LineFromCp437(MakeLine(length, input.Next())));
           }
           if (!large) model.InsertBlockFile(lines);
           break;
@@ -248,7 +249,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(Lines(model) == before, "^K W changed the text");
             // Read back, the file's lines joined by line ends are the block (its last line end,
             // where it has one, ends the file's last line).
-            if (stream) Require(Joined(file.lines) == StreamBlock(before, model), "^K W wrote other than the block");
+            std::vector<std::string> written;
+            for (const zam::editor::LineText& line : file.lines) written.push_back(zam::editor::LineToCp437(line));
+            if (stream) Require(Joined(written) == StreamBlock(before, model), "^K W wrote other than the block");
           }
           break;
         default: model.CursorRight(); break;

@@ -103,7 +103,7 @@ void CheckScreen(const zam::editor::Editor& editor, const zam::platform::Screen&
   const zam::editor::TextModel& model = editor.model();
   const zam::editor::LineNode* node = model.TopLine();
   for (int row = 2; row <= 24 && node != nullptr; ++row, node = node->next) {
-    const std::string& line = node == model.current() ? model.lineBuffer() : node->text;
+    const std::string line = zam::editor::LineToCp437(node == model.current() ? model.lineBuffer() : node->text);
     const std::string expected = RowOf(line, editor.horizontalOffset());
     std::string shown;
     for (int column = 1; column <= zam::platform::kScreenColumns; ++column)
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // lose them without a change of the text).
     std::vector<std::string> text;
     for (const editor::LineNode* node = editor.text().first(); node != nullptr; node = node->next)
-      text.push_back(node->text);
+      text.push_back(zam::editor::LineToCp437(node->text));
     std::vector<std::string> saved = fuzz::SplitLines(file);
     for (std::vector<std::string>* lines : {&text, &saved})
       for (std::string& line : *lines) line.erase(line.find_last_not_of(' ') + 1);
