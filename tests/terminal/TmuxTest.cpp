@@ -676,3 +676,31 @@ TEST_F(TmuxTest, StepsBackInTheProgramsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Linux student's UTF-8 file with umlauts and a tab under ZEICHENSATZ:UTF8: the terminal shows
+// it as another editor would (the tab's blanks up to column 16), an ö typed on the UTF-8 keyboard
+// goes in as one character, and the file saved holds it as C3 B6, every other byte unchanged.
+TEST_F(TmuxTest, AnUmlautTypedIntoAUtf8FileIsSavedInUtf8) {
+  TmuxSession session(
+      "unset NO_COLOR\n"
+      "printf 'ZEICHENSATZ: UTF8\\n' > CONFIG.ZAM\n"
+      "printf '; Z\\303\\244hler\\tf\\303\\274r\\n\\tHLT\\n' > \"$(printf '\\303\\234bung.zam')\"");
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  session.SendKeys("-l " + Quote("ED Übung.zam"));
+  session.SendKeys("Enter");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(2)) == "; Zähler        für"; })) << Utf8(session.Row(2));
+  EXPECT_EQ(Utf8(session.Row(3)), "        HLT");
+  EXPECT_TRUE(Utf8(session.Row(1)).ends_with(" ÜBUNG.ZAM")) << Utf8(session.Row(1));
+  session.SendKeys("End");
+  session.SendKeys("-l " + Quote("ö"));
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(2)) == "; Zähler        fürö"; })) << Utf8(session.Row(2));
+  session.SendKeys("F2");
+  ASSERT_TRUE(WaitUntil([&] { return session.File("Übung.zam").find("\xC3\xB6") != std::string::npos; }));
+  EXPECT_EQ(session.File("Übung.zam"), "; Z\xC3\xA4hler\tf\xC3\xBCr\xC3\xB6\n\tHLT\n");
+  session.SendKeys("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return AtPrompt(session); })) << Utf8(session.Row(7));
+}
+
+}  // namespace
