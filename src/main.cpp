@@ -305,26 +305,29 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!ParseOptions(argc, argv, options, exitCode)) return exitCode;
   if (options.check) {
-    // Sources are assembled in the syntax that the test file names, else in the one that
-    // CONFIG.ZAM beside the test file chooses, else in the current directory's. A CONFIG.ZAM that
-    // fails part-way could choose the wrong syntax: the test files it would decide for do not run.
-    // The sources are read in the encoding that the same CONFIG.ZAM chooses (ZEICHENSATZ:).
+    // Sources are assembled as ASM at the prompt assembles them in the test file's folder: in the
+    // language that the test file names, else in the one that CONFIG.ZAM beside the test file
+    // chooses (SYNTAX:, ZAHLEN:), else in the current directory's; the same CONFIG.ZAM chooses the
+    // listing form of the report (LISTING:) and the encoding of the sources (ZEICHENSATZ:). A
+    // CONFIG.ZAM that fails part-way could choose the wrong language: the test files it would
+    // decide for do not run.
     struct Chosen {
       zam::monitor::ConfigRead config;
-      bool extended = false;
-      zam::platform::TextEncoding encoding = zam::platform::TextEncoding::Cp437;
+      zam::check::FolderSettings settings;
     };
     auto readConfig = [](const std::string& name) {
       zam::monitor::Settings settings;
-      Chosen chosen{zam::monitor::ReadConfig(name, settings), false};
-      chosen.extended = settings.extendedSyntax;
-      chosen.encoding = settings.textEncoding;
+      Chosen chosen{zam::monitor::ReadConfig(name, settings), {}};
+      const bool extended = settings.extendedSyntax;
+      chosen.settings.language = {extended ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard,
+                                  extended && settings.hexadecimalNumbers};
+      chosen.settings.codeListing = settings.codeListing;  // shown whenever the language is the extended one
+      chosen.settings.encoding = settings.textEncoding;
       return chosen;
     };
     // The current directory's file is read once, however many folders fall back on it.
     std::optional<Chosen> current;
-    options.checkOptions.syntaxForFolder = [&](const std::string& folder, zam::assembler::Syntax& syntax,
-                                               zam::platform::TextEncoding& encoding) {
+    options.checkOptions.settingsForFolder = [&](const std::string& folder, zam::check::FolderSettings& settings) {
       using zam::monitor::ConfigRead;
       std::string name = folder + "/CONFIG.ZAM";
       Chosen chosen;
@@ -336,15 +339,14 @@ int main(int argc, char** argv) {
       }
       if (chosen.config.status == ConfigRead::Status::ReadFailed)
         return name + " cannot be read: " + std::strerror(chosen.config.error);
-      syntax = chosen.extended ? zam::assembler::Syntax::Extended : zam::assembler::Syntax::Standard;
-      encoding = chosen.encoding;
+      settings = chosen.settings;
       return std::string();
     };
     // File names (an INCLUDE's) are spelt as the current directory's CONFIG.ZAM says, as for the
     // program at its prompt; a name that is UTF-8 already stays as it is either way.
     if (!current) current = readConfig("CONFIG.ZAM");
     if (current->config.status == zam::monitor::ConfigRead::Status::Applied)
-      zam::platform::SetFileNameEncoding(current->encoding);
+      zam::platform::SetFileNameEncoding(current->settings.encoding);
     // A report that did not reach its file (a full disk, the file-size limit) is no result at all.
     return zam::check::CheckFiles(options.checkFiles, options.checkOptions, std::cout, std::cerr);
   }

@@ -53,32 +53,30 @@ class ResultQueue {
 
 int CheckFiles(const std::vector<std::string>& paths, const CheckOptions& options, std::ostream& out,
                std::ostream& err) {
-  // The language of each file's sources, asked once per folder before any file is checked.
-  struct Language {
-    assembler::Syntax syntax = assembler::Syntax::Standard;
-    platform::TextEncoding encoding = platform::TextEncoding::Cp437;
+  // How each file's sources are assembled, asked once per folder before any file is checked.
+  struct Folder {
+    FolderSettings settings;
     std::string error;
   };
-  std::vector<Language> languages;
-  std::map<std::string, Language> byFolder;
+  std::vector<Folder> folders;
+  std::map<std::string, Folder> byName;
   for (const std::string& path : paths) {
-    const std::string folder = FolderOf(path);
-    auto found = byFolder.find(folder);
-    if (found == byFolder.end()) {
-      Language language;
-      if (options.syntaxForFolder) language.error = options.syntaxForFolder(folder, language.syntax, language.encoding);
-      found = byFolder.emplace(folder, language).first;
+    const std::string name = FolderOf(path);
+    auto found = byName.find(name);
+    if (found == byName.end()) {
+      Folder folder;
+      if (options.settingsForFolder) folder.error = options.settingsForFolder(name, folder.settings);
+      found = byName.emplace(name, folder).first;
     }
-    languages.push_back(found->second);
+    folders.push_back(found->second);
   }
   auto check = [&](std::size_t index) {
-    if (languages[index].error.empty())
-      return CheckOneFile(paths[index], languages[index].syntax, options.timeLimitMilliseconds,
-                          languages[index].encoding);
+    if (folders[index].error.empty())
+      return CheckOneFile(paths[index], folders[index].settings, options.timeLimitMilliseconds);
     FileResult file;
     file.path = paths[index];
     file.faulty = true;
-    file.fault = {0, languages[index].error};
+    file.fault = {0, folders[index].error};
     return file;
   };
 

@@ -112,7 +112,7 @@ std::string Seconds(std::uint64_t milliseconds) {
 struct FileContext {
   const TestPlan& plan;
   const ProgramSet& programs;
-  assembler::Syntax defaultSyntax;
+  Language folderLanguage;
   std::uint64_t timeLimitMilliseconds;
   std::map<const Assembly*, std::string> listedIn;
   cpu::Machine machine;
@@ -126,7 +126,7 @@ class CaseRunner {
         testCase_(testCase),
         result_(result),
         machine_(context.machine),
-        syntax_(SyntaxOf(context.plan, testCase, context.defaultSyntax)) {
+        language_(LanguageOf(context.plan, testCase, context.folderLanguage)) {
     // A fresh machine: memory and registers zero, all interrupts masked, RET at the restarts.
     if (!machine_.memory.Allocated()) machine_.memory.Allocate(cpu::SimMemory::kFullSize);
     std::fill(machine_.memory.Data(), machine_.memory.Data() + machine_.memory.Size(), std::uint8_t{0});
@@ -212,7 +212,7 @@ class CaseRunner {
   bool Assemble(const Statement& statement) {
     assembly_ = nullptr;
     if (!Readable(statement)) return false;
-    const Assembly& assembly = context_.programs.AssemblyOf(statement.program, syntax_);
+    const Assembly& assembly = context_.programs.AssemblyOf(statement.program, language_);
     const std::string name = Printable(context_.programs.File(statement.program).name, kMaxEchoedWord);
     if (assembly.errorCount == 0) {
       for (const StoredBytes& piece : assembly.stored)
@@ -345,7 +345,7 @@ class CaseRunner {
   const TestCase& testCase_;
   CaseResult& result_;
   cpu::Machine& machine_;
-  assembler::Syntax syntax_;
+  Language language_;
   const Assembly* assembly_ = nullptr;  // the program assembled last, for its labels
   std::uint64_t deadline_ = 0;          // on the steady clock; set by the first run
   std::map<std::uint8_t, InputSequence> inputs_;
@@ -368,8 +368,7 @@ std::string CaseNameOf(const std::string& path) {
 
 }  // namespace
 
-FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax, std::uint64_t timeLimitMilliseconds,
-                        platform::TextEncoding encoding) {
+FileResult CheckOneFile(const std::string& path, const FolderSettings& folder, std::uint64_t timeLimitMilliseconds) {
   FileResult file;
   file.path = path;
   auto fault = [&](ParseError error) {
@@ -385,12 +384,11 @@ FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax
   TestPlan plan;
   ParseError error;
   if (!ParseTestFile(text, CaseNameOf(path), plan, error)) return fault(error);
-  ProgramSet programs(encoding);
-  if (!programs.Load(plan, DirectoryOf(path), error) || !programs.Prepare(plan, defaultSyntax, error))
-    return fault(error);
+  ProgramSet programs(folder);
+  if (!programs.Load(plan, DirectoryOf(path), error) || !programs.Prepare(plan, error)) return fault(error);
 
   file.hasPoints = plan.HasPoints();
-  FileContext context{plan, programs, defaultSyntax, timeLimitMilliseconds, {}, {}};
+  FileContext context{plan, programs, folder.language, timeLimitMilliseconds, {}, {}};
   for (const TestCase& testCase : plan.cases) {
     CaseResult& result = file.cases.emplace_back();
     result.name = testCase.name;
@@ -411,8 +409,8 @@ int CheckFile(const std::string& path, OutputFormat format, std::ostream& out, s
   CheckOptions options;
   options.format = format;
   options.jobs = 1;
-  options.syntaxForFolder = [syntax](const std::string&, assembler::Syntax& chosen, platform::TextEncoding&) {
-    chosen = syntax;
+  options.settingsForFolder = [syntax](const std::string&, FolderSettings& settings) {
+    settings.language.syntax = syntax;
     return std::string();
   };
   return CheckFiles({path}, options, out, err);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "assembler/Tokens.h"
+#include "check/Programs.h"
 #include "check/TestFile.h"
-#include "platform/TextEncoding.h"
 
 namespace zam::check {
 
@@ -59,19 +59,17 @@ struct CheckOptions {
   OutputFormat format = OutputFormat::Plain;
   unsigned jobs = 0;  // test files checked at once; 0: one for each processor
   std::uint64_t timeLimitMilliseconds = kDefaultTimeLimitMilliseconds;
-  // The language of the sources of a test file that names none, and the encoding of every source
-  // (UTF-8 with ZEICHENSATZ:UTF8), asked once for each folder that holds test files ("" for the
-  // current one): sets `syntax` and `encoding` and returns an empty text, or returns why they
-  // cannot be known, and the test files of that folder are then faulty. Without it: the standard
-  // language in code page 437.
-  std::function<std::string(const std::string& folder, assembler::Syntax& syntax, platform::TextEncoding& encoding)>
-      syntaxForFolder;
+  // How ASM would assemble in a folder that holds test files ("" for the current one), asked once
+  // for each: the language of the sources of a test file that names none, the listing form of its
+  // reports and the encoding of every source. Sets `settings` and returns an empty text, or
+  // returns why they cannot be known, and the test files of that folder are then faulty. Without
+  // it: the standard language in code page 437.
+  std::function<std::string(const std::string& folder, FolderSettings& settings)> settingsForFolder;
 };
 
-// Reads, parses and runs one test file; its sources are assembled in `defaultSyntax` unless the
-// file names a syntax of its own, and read in `encoding`.
-FileResult CheckOneFile(const std::string& path, assembler::Syntax defaultSyntax, std::uint64_t timeLimitMilliseconds,
-                        platform::TextEncoding encoding = platform::TextEncoding::Cp437);
+// Reads, parses and runs one test file; its sources are assembled as `folder` says, in its
+// language unless the file names a syntax of its own.
+FileResult CheckOneFile(const std::string& path, const FolderSettings& folder, std::uint64_t timeLimitMilliseconds);
 
 // Checks every file named, `options.jobs` at a time, and writes the report to `out` in the order
 // of the names; a fault of a test file also goes to `err` as "FILE:LINE: message". Returns the

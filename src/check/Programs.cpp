@@ -135,10 +135,15 @@ std::string ReadTestFile(const std::string& path, std::string& text) {
   return "cannot read the test file (" + error + ")";
 }
 
-assembler::Syntax SyntaxOf(const TestPlan& plan, const TestCase& testCase, assembler::Syntax defaultSyntax) {
+Language LanguageOf(const TestPlan& plan, const TestCase& testCase, const Language& folderLanguage) {
   const std::optional<SourceSyntax> named = plan.SyntaxOf(testCase);
-  if (!named) return defaultSyntax;
-  return *named == SourceSyntax::Extended ? assembler::Syntax::Extended : assembler::Syntax::Standard;
+  if (!named) return folderLanguage;
+  switch (*named) {
+    case SourceSyntax::Standard: return {assembler::Syntax::Standard, false};
+    case SourceSyntax::Extended: return {assembler::Syntax::Extended, false};
+    case SourceSyntax::ExtendedHex: return {assembler::Syntax::Extended, true};
+  }
+  return folderLanguage;
 }
 
 bool ResolveValue(const WordValue& value, const Assembly* assembly, std::uint16_t& result) {
@@ -147,15 +152,13 @@ bool ResolveValue(const WordValue& value, const Assembly* assembly, std::uint16_
     return true;
   }
   if (assembly == nullptr) return false;
-  auto found = assembly->labels.find(value.label);
-  if (found == assembly->labels.end()) {
-    // The assembler keeps only the first characters of a long name (10 in the standard language,
-    // 31 in the extended one): a longer label of the test file means the name cut to as many.
-    const std::size_t significant = assembly->syntax == assembler::Syntax::Extended ? 31 : 10;
-    if (value.label.size() <= significant) return false;
-    found = assembly->labels.find(std::string_view(value.label).substr(0, significant));
-    if (found == assembly->labels.end()) return false;
-  }
+  // The extended syntax counts every character of a name; the standard one keeps the first 10 of
+  // a longer name, and so a longer label of the test file means the name cut to as many.
+  constexpr std::size_t kStandardSignificant = 10;
+  std::string_view label = value.label;
+  if (assembly->language.syntax == assembler::Syntax::Standard) label = label.substr(0, kStandardSignificant);
+  const auto found = assembly->labels.find(label);
+  if (found == assembly->labels.end()) return false;
   result = static_cast<std::uint16_t>(found->second + value.offset);
   return true;
 }
@@ -168,7 +171,8 @@ bool ProgramSet::Load(TestPlan& plan, const std::string& directory, ParseError& 
     if (added) {
       ProgramFile& file = files_.emplace_back();
       file.name = statement.file;
-      const std::string path = file.name.front() == '/' || directory.empty() ? file.name : directory + "/" + file.name;
+      const std::string& path =
+          paths_.emplace_back(file.name.front() == '/' || directory.empty() ? file.name : directory + "/" + file.name);
       file.readError = ReadBounded(path, kMaxProgramFile, file.content);
     }
     statement.program = entry->second;
@@ -194,20 +198,21 @@ bool ProgramSet::Load(TestPlan& plan, const std::string& directory, ParseError& 
   return true;
 }
 
-const Assembly& ProgramSet::AssemblyOf(int file, assembler::Syntax syntax) const {
+const Assembly& ProgramSet::AssemblyOf(int file, const Language& language) const {
   for (const Assembly& assembly : assemblies_)
-    if (assembly.file == file && assembly.syntax == syntax) return assembly;
+    if (assembly.file == file && assembly.language == language) return assembly;
   static const Assembly kNone;  // Prepare has made every assembly that a case asks for
   return kNone;
 }
 
-const Assembly& ProgramSet::Assemble(int file, assembler::Syntax syntax) {
+const Assembly& ProgramSet::Assemble(int file, const Language& language) {
   for (const Assembly& assembly : assemblies_)
-    if (assembly.file == file && assembly.syntax == syntax) return assembly;
+    if (assembly.file == file && assembly.language == language) return assembly;
   Assembly& assembly = assemblies_.emplace_back();
   assembly.file = file;
-  assembly.syntax = syntax;
+  assembly.language = language;
   const std::string& content = files_[static_cast<std::size_t>(file)].content;
+  const std::string& path = paths_[static_cast<std::size_t>(file)];
 
   // What the assembly stores is found by assembling twice, into memory cleared to 00 and to FF:
   // the bytes it stored are the same in both, every other byte differs.
@@ -217,13 +222,18 @@ const Assembly& ProgramSet::Assemble(int file, assembler::Syntax syntax) {
   ones.Allocate(cpu::SimMemory::kFullSize);
   std::fill(ones.Data(), ones.Data() + ones.Size(), std::uint8_t{0xFF});
   for (cpu::SimMemory* memory : {&zeros, &ones}) {
+    // As ASM assembles the source in its folder: in the folder's listing form and encoding, its
+    // INCLUDE files found beside it.
     assembler::Assembler assembler;
-    assembler.SetSyntax(syntax);
-    assembler.SetTextEncoding(encoding_);
+    assembler.SetSyntax(language.syntax);
+    assembler.SetHexadecimalNumbers(language.hexadecimalNumbers);
+    assembler.SetCodeListing(folder_.codeListing);
+    assembler.SetTextEncoding(folder_.encoding);
     assembler::TextLineSource source(content);
     assembler::TextOutputLines listing;
     DiscardLines discard;
-    const assembler::AssemblyResult result = assembler.AssembleSource(*memory, source, {&listing, nullptr}, discard);
+    const assembler::AssemblyResult result =
+        assembler.AssembleSource(*memory, source, {&listing, nullptr, nullptr, path}, discard);
     assembly.errorCount = result.errorCount;
     if (result.errorCount != 0) {
       assembly.report = ErrorReport(listing.text);
@@ -240,9 +250,9 @@ const Assembly& ProgramSet::Assemble(int file, assembler::Syntax syntax) {
   return assembly;
 }
 
-bool ProgramSet::Prepare(const TestPlan& plan, assembler::Syntax defaultSyntax, ParseError& error) {
+bool ProgramSet::Prepare(const TestPlan& plan, ParseError& error) {
   for (const TestCase& testCase : plan.cases) {
-    const assembler::Syntax syntax = SyntaxOf(plan, testCase, defaultSyntax);
+    const Language language = LanguageOf(plan, testCase, folder_.language);
     bool sourceSeen = false;
     const Assembly* assembly = nullptr;  // the program assembled last, when it assembled
     for (const std::vector<Statement>* part : {&plan.prelude, &testCase.statements}) {
@@ -251,7 +261,7 @@ bool ProgramSet::Prepare(const TestPlan& plan, assembler::Syntax defaultSyntax, 
           sourceSeen = true;
           assembly = nullptr;
           if (File(statement.program).readError.empty()) {
-            const Assembly& made = Assemble(statement.program, syntax);
+            const Assembly& made = Assemble(statement.program, language);
             if (made.errorCount == 0) assembly = &made;
           }
           continue;

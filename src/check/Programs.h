@@ -32,10 +32,26 @@ struct StoredBytes {
   std::vector<std::uint8_t> bytes;
 };
 
+// The language a source is assembled in: the syntax and, in the extended one, whether numbers
+// without a suffix are hexadecimal (ZAHLEN:HEX).
+struct Language {
+  assembler::Syntax syntax = assembler::Syntax::Standard;
+  bool hexadecimalNumbers = false;
+  friend bool operator==(const Language&, const Language&) = default;
+};
+
+// How ASM at the prompt assembles a source in the test file's folder: what the CONFIG.ZAM there
+// (else the current folder's) chooses.
+struct FolderSettings {
+  Language language;         // SYNTAX:ERWEITERT and ZAHLEN:HEX, unless the test file names its own
+  bool codeListing = false;  // LISTING:CODE: the report's listing lines show address and code
+  platform::TextEncoding encoding = platform::TextEncoding::Cp437;  // ZEICHENSATZ:UTF8
+};
+
 // One assembly of a source file in one language.
 struct Assembly {
   int file = -1;
-  assembler::Syntax syntax = assembler::Syntax::Standard;
+  Language language;
   int errorCount = 0;
   std::vector<std::string> report;  // the listing's error lines, each below its source line (UTF-8)
   std::vector<StoredBytes> stored;  // what a successful assembly puts into the memory
@@ -50,8 +66,8 @@ std::string ReadTestFile(const std::string& path, std::string& text);
 
 class ProgramSet {
  public:
-  // Sources are read in `encoding` (UTF-8 with ZEICHENSATZ:UTF8).
-  explicit ProgramSet(platform::TextEncoding encoding = platform::TextEncoding::Cp437) : encoding_(encoding) {}
+  // Sources are read in the folder's encoding, and listed in its listing form.
+  explicit ProgramSet(const FolderSettings& folder = {}) : folder_(folder) {}
 
   // Reads every file that the plan's statements name (relative to `directory`, the test file's)
   // and points each statement at it. False with the fault in `error` for a binary image that does
@@ -59,29 +75,31 @@ class ProgramSet {
   bool Load(TestPlan& plan, const std::string& directory, ParseError& error);
 
   // Assembles every source that a case uses, in the case's language (the file's or the case's
-  // syntax line, else `defaultSyntax`), and checks every label that the statements name against
-  // the program assembled before them. False with the fault in `error` for an unknown label or a
-  // label-addressed memory line that does not fit.
-  bool Prepare(const TestPlan& plan, assembler::Syntax defaultSyntax, ParseError& error);
+  // syntax line, else the folder's), its INCLUDE files found beside it, and checks every label
+  // that the statements name against the program assembled before them. False with the fault in
+  // `error` for an unknown label or a label-addressed memory line that does not fit.
+  bool Prepare(const TestPlan& plan, ParseError& error);
 
   const ProgramFile& File(int index) const { return files_[static_cast<std::size_t>(index)]; }
   // The assembly of a file in a language (Prepare made it).
-  const Assembly& AssemblyOf(int file, assembler::Syntax syntax) const;
+  const Assembly& AssemblyOf(int file, const Language& language) const;
 
  private:
-  const Assembly& Assemble(int file, assembler::Syntax syntax);
+  const Assembly& Assemble(int file, const Language& language);
 
-  platform::TextEncoding encoding_;
+  FolderSettings folder_;
   std::vector<ProgramFile> files_;
+  std::vector<std::string> paths_;  // each file's path, from the current folder
   std::vector<Assembly> assemblies_;
 };
 
-// The language of a case's sources.
-assembler::Syntax SyntaxOf(const TestPlan& plan, const TestCase& testCase, assembler::Syntax defaultSyntax);
+// The language of a case's sources: the case's or the file's syntax line, else the folder's.
+Language LanguageOf(const TestPlan& plan, const TestCase& testCase, const Language& folderLanguage);
 
 // The value of a 16-bit value of the test file: its number, or its label's value (with the offset,
-// modulo 65,536) in the program assembled before it. False for a label that `assembly` (which may
-// be null) does not have.
+// modulo 65,536) in the program assembled before it, the label spelt as the assembler names it
+// (in the standard syntax, cut to its first 10 characters as the source's names are). False for a
+// label that `assembly` (which may be null) does not have.
 bool ResolveValue(const WordValue& value, const Assembly* assembly, std::uint16_t& result);
 
 }  // namespace zam::check

@@ -81,11 +81,14 @@ std::optional<std::uint32_t> ReadHexWord(std::string_view word) {
   return value;
 }
 
-// A word that may be a label: a letter, '_' or '.' first, then letters, digits, '_' and '.'.
+// A word that may be a label: a letter, '_', '.', '?' or '@' first, then letters, digits and these
+// four, as the extended syntax spells its names (MAIN@GO for the local label @GO after MAIN:,
+// ??0001 for a LOCAL name).
 bool IsName(std::string_view word) {
-  if (word.empty() || !((word[0] >= 'A' && word[0] <= 'Z') || word[0] == '_' || word[0] == '.')) return false;
+  const auto isMark = [](char c) { return c == '_' || c == '.' || c == '?' || c == '@'; };
+  if (word.empty() || !((word[0] >= 'A' && word[0] <= 'Z') || isMark(word[0]))) return false;
   for (char c : word)
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.')) return false;
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || isMark(c))) return false;
   return true;
 }
 
@@ -356,10 +359,14 @@ class Parser {
 
   // syntax, limit and points: one each for the file (before the first case) and for each case.
   bool SyntaxSetting(std::string_view rest, Settings& settings) {
-    const std::string word = common::ToUpperAscii(rest);
-    if (word != "STANDARD" && word != "EXTENDED") return Fail("'syntax standard' or 'syntax extended' expected");
+    const std::vector<std::string> words = Words(common::ToUpperAscii(rest));
+    std::optional<SourceSyntax> named;
+    if (words.size() == 1 && words[0] == "STANDARD") named = SourceSyntax::Standard;
+    if (words.size() == 1 && words[0] == "EXTENDED") named = SourceSyntax::Extended;
+    if (words.size() == 2 && words[0] == "EXTENDED" && words[1] == "HEX") named = SourceSyntax::ExtendedHex;
+    if (!named) return Fail("'syntax standard', 'syntax extended' or 'syntax extended hex' expected");
     if (settings.syntax) return Fail("a second syntax line");
-    settings.syntax = word == "EXTENDED" ? SourceSyntax::Extended : SourceSyntax::Standard;
+    settings.syntax = named;
     return true;
   }
   bool LimitSetting(std::string_view rest, Settings& settings) {

@@ -4,7 +4,7 @@
 // case lines is one case, named after the file.
 //
 //   source FILE | hex FILE | bin FILE AT addr    load a program (paths relative to the test file)
-//   syntax  standard | extended                  the language of the sources
+//   syntax  standard | extended | extended hex   the language of the sources (hex: ZAHLEN:HEX)
 //   set     A=05 PC=1000H CY=1 ...               registers, pairs, flags, memory, ports
 //   memory  addr = b1 b2 ...                     bytes from addr on
 //   port    p = v                                one port
@@ -18,9 +18,9 @@
 //   points  N                                    what the case is worth when it passes
 //
 // Addresses and 16-bit values use the command line's number syntax (1000H, 4096, $1000, ...), or
-// name a label of the assembled source (START, SUMME+1); bytes, 8-bit registers and port numbers
-// are hexadecimal as E reads them (an H may follow); counts are decimal. ';' starts a comment;
-// keywords and names are read in any letter case.
+// name a label of the assembled source as the assembler names it (START, SUMME+1, MAIN@GO);
+// bytes, 8-bit registers and port numbers are hexadecimal as E reads them (an H may follow);
+// counts are decimal. ';' starts a comment; keywords and names are read in any letter case.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +77,9 @@ enum class StatementKind : std::uint8_t {
 inline constexpr std::uint64_t kDefaultRunLimit = 10'000'000;
 
 enum class Bound : std::uint8_t { Exactly, AtMost, AtLeast };
-enum class SourceSyntax : std::uint8_t { Standard, Extended };
+// The language a syntax line names: the syntax and, in the extended one, the number mode (with
+// ExtendedHex numbers without a suffix are hexadecimal, as with ZAHLEN:HEX).
+enum class SourceSyntax : std::uint8_t { Standard, Extended, ExtendedHex };
 
 struct Statement {
   StatementKind kind = StatementKind::Run;

@@ -263,8 +263,89 @@ TEST_F(CheckProgram, TheSyntaxIsTheTestFilesOrItsFolders) {
   fs::remove(folder_ / "CONFIG.ZAM");
   Write("student/t.zct", "syntax extended\nsource prog.zam\nset PC=1000H\nrun\nexpect A=42\n");
   EXPECT_EQ(Zam("--check student/t.zct").exitCode, 0) << Read("out.txt");
-  Write("student/t.zct", "syntax erweitert\n");
-  EXPECT_EQ(Zam("--check student/t.zct").err, "student/t.zct:1: 'syntax standard' or 'syntax extended' expected\n");
+  for (const char* line : {"syntax erweitert", "syntax extended dez", "syntax standard hex", "syntax hex"}) {
+    Write("student/t.zct", std::string(line) + "\n");
+    EXPECT_EQ(Zam("--check student/t.zct").err,
+              "student/t.zct:1: 'syntax standard', 'syntax extended' or 'syntax extended hex' expected\n");
+  }
+}
+
+// A submission assembles under --check exactly as ASM at ZAM's prompt assembles it in its folder:
+// with the number mode and the listing form of the CONFIG.ZAM there, its INCLUDE files found
+// beside it, every character of a name counting, and its local labels named as the assembler
+// names them. The test file's syntax line names the whole language, number mode included.
+TEST_F(CheckProgram, ASubmissionAssemblesAsAsmWouldInItsFolder) {
+  // With ZAHLEN:HEX, 1000 is 1000H and 42 + 10 is 52H at 2000H (read as decimal numbers they would
+  // be 03E8H, 2AH + 0AH = 34H and 07D0H).
+  const char* const hexProgram =
+      "        ORG 1000\n"
+      "START:  MVI A,42\n"
+      "        ADI 10\n"
+      "        STA 2000\n"
+      "        HLT\n"
+      "        END\n";
+  const char* const hexTest = "source prog.zam\nset PC=START\nrun\nexpect A=52 [2000H]=52 [1000H..1001H]=3E 42\n";
+  Write("hex/CONFIG.ZAM", "SYNTAX:ERWEITERT\r\nZAHLEN:HEX\r\n");
+  Write("hex/prog.zam", hexProgram);
+  Write("hex/t.zct", hexTest);
+  Result result = Zam("--check hex/t.zct");
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  // The test file's own syntax line decides the number mode as well, whatever CONFIG.ZAM says.
+  Write("hex/t.zct", std::string("syntax extended\n") + hexTest);
+  EXPECT_EQ(Zam("--check hex/t.zct").exitCode, 1);
+  Write("plain/prog.zam", hexProgram);
+  Write("plain/t.zct", std::string("syntax extended hex\n") + hexTest);
+  result = Zam("--check plain/t.zct");
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+  // INCLUDE finds its file beside the source, also when zam runs in another folder.
+  Write("inc/CONFIG.ZAM", "SYNTAX:ERWEITERT\r\n");
+  Write("inc/werte.inc", "WERT    EQU 5AH\n");
+  Write("inc/prog.zam", "        INCLUDE werte.inc\n        ORG 1000H\nSTART:  MVI A,WERT\n        HLT\n        END\n");
+  Write("inc/t.zct", "source prog.zam\nset PC=START\nrun\nexpect A=5A\n");
+  result = Zam("--check inc/t.zct");
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+  // Every character of a name counts: a label one character longer than the program's 31 is
+  // another name. The standard language keeps 10, and a longer label of the test file is cut as
+  // the source's own names are. A local label is its ordinary label's name, @ and its own.
+  const std::string name31 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE";
+  Write("inc/long.zam", "        ORG 1000H\n" + name31 + ": MVI A,1\nMAIN:   HLT\n@GO:    MVI A,7\n        HLT\n");
+  Write("inc/long.zct", "source long.zam\nset PC=" + name31 + "F\nrun\nexpect A=01\n");
+  result = Zam("--check inc/long.zct");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "inc/long.zct:2: the program has no label " + name31 + "F\n");
+  Write("inc/long.zct", "source long.zam\nset PC=" + name31 +
+                            "\nrun\nexpect A=01\ncase local\nset PC=MAIN@GO\n"
+                            "run\nexpect A=07 PC=MAIN@GO+3\n");
+  result = Zam("--check inc/long.zct");
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  Write("inc/short.zct", "syntax standard\nsource short.zam\nset PC=SUMMEDERZAHLEN\nrun\nexpect A=09\n");
+  Write("inc/short.zam", "        ORG 1000H\nSUMMEDERZAHLEN: MVI A,9\n        HLT\n        END\n");
+  result = Zam("--check inc/short.zct");
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+  // With LISTING:CODE the report shows the erroneous line as ASM's listing has it, code and all.
+  Write("code/CONFIG.ZAM", "SYNTAX:ERWEITERT\r\nLISTING:CODE\r\n");
+  Write("code/prog.zam", "        ORG 1000H\n        MVI A,1\n        JMP NIRGENDS\n        HLT\n        END\n");
+  Write("code/t.zct", "source prog.zam\nrun\nexpect A=01\n");
+  Write("code/keys.txt", "ASM prog.zam<Enter>Q<Enter>J");
+  Shell("cd code && timeout 60 '" ZAM_BINARY "' --script keys.txt >/dev/null 2>&1");
+  const std::string listing = Read("code/PROG.LST");
+  const std::size_t error = listing.find("\r\n* ");
+  ASSERT_NE(error, std::string::npos) << listing;
+  const std::size_t above = listing.rfind("\r\n", error - 1) + 2;
+  const std::string listed = listing.substr(above, listing.find("\r\n", error + 2) - above);
+  EXPECT_NE(listed.find("1002  C3 00 00"), std::string::npos) << listed;  // the line's address and code
+  result = Zam("--check code/t.zct");
+  EXPECT_EQ(result.exitCode, 1);
+  std::string reported;
+  for (std::size_t at = 0; at < listed.size();) {
+    const std::size_t end = std::min(listed.find("\r\n", at), listed.size());
+    reported += "     " + listed.substr(at, end - at) + "\n";
+    at = end + 2;
+  }
+  EXPECT_NE(result.out.find(reported), std::string::npos) << result.out << "\n" << reported;
 }
 
 TEST_F(CheckProgram, LineEndsAndTabsAsEveryEditorWritesThem) {
