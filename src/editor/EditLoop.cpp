@@ -123,6 +123,8 @@ void Editor::WriteEmergencyCopy() {
   if (!file.Create(editor->emergencyPath_.c_str())) return;
   const TextModel& model = editor->model_;
   const TextBuffer& text = model.text();
+  const std::string_view lead = text.Lead();
+  file.Write(lead.data(), lead.size());
   for (const LineNode* node = text.first(); node != nullptr; node = node->next) {
     // The cursor's line as the line buffer holds it: that is what the user typed. One character
     // at a time, without a buffer of its own.

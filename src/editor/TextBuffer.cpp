@@ -344,7 +344,7 @@ WriteOutcome TextBuffer::WriteText(std::string_view name, platform::FileError& e
         node = node->next;
         return true;
       },
-      backup, error, byteOrderMark_ ? "\xEF\xBB\xBF" : "");
+      backup, error, Lead());
   if (outcome == WriteOutcome::Written && target == source_) {
     // The file holds the whole text now.
     lastLoad_ = LoadReport{};

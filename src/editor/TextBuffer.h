@@ -212,6 +212,8 @@ class TextBuffer {
   // What follows `node` when the text is written in UTF-8: nothing between two pieces of a line
   // that still stand together, and after the last line only when the file had a line end there.
   std::string_view EndAfter(const LineNode* node) const;
+  // What the text's file begins with before its first line: the byte order mark it had (UTF-8).
+  std::string_view Lead() const { return byteOrderMark_ ? "\xEF\xBB\xBF" : ""; }
 
  private:
   LineNode* NewNode(LineView text);

@@ -13,6 +13,7 @@
 #include "monitor/InputLine.h"
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
+#include "platform/TextEncoding.h"
 
 namespace zam::monitor {
 
@@ -98,7 +99,9 @@ void ReportEmergencyCopies(Monitor& monitor) {
   for (const std::string& name : platform::FileNamesIn(""))
     if (name.size() > 4 && common::ToUpperAscii(name.substr(name.size() - 4)) == ".RET") copies.push_back(name);
   std::sort(copies.begin(), copies.end());
-  for (const std::string& name : copies) monitor.ShowMessage(false, "Notkopie vorhanden: " + name);
+  // The names are the host's: with UTF-8 names (ZEICHENSATZ:UTF8) the screen shows their characters.
+  for (const std::string& name : copies)
+    monitor.ShowMessage(false, "Notkopie vorhanden: " + platform::TextToCp437(name, platform::FileNameEncoding()));
 }
 
 void EditDocumentation(Monitor& monitor) {

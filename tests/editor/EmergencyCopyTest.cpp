@@ -50,6 +50,32 @@ TEST(EmergencyCopy, ASignalThatEndsTheProgramLeavesTheChangedTextBesideItsFile) 
   }
 }
 
+// Under ZEICHENSATZ:UTF8 the copy is the text as its file would hold it: UTF-8, the byte order
+// mark and each line's own line end, beside the file of the name with umlauts.
+TEST(EmergencyCopy, AUtf8TextIsCopiedAsItsFileWouldHoldIt) {
+  ScratchFolder folder("zam-rescue-");
+  folder.Write("CONFIG.ZAM", "ZEICHENSATZ:UTF8\n");
+  folder.Write("\xC3\x9C"
+               "bung.zam",
+               "\xEF\xBB\xBF"
+               "eins\r\n\tzwei \xE2\x82\xAC\n");
+  PseudoTerminal::Options options;
+  options.directory = folder.path().string();
+  PseudoTerminal terminal(options);
+  ASSERT_TRUE(terminal.WaitFor("<F1> = Hilfe"));
+  terminal.Send("ED \xC3\x9C"
+                "bung.zam\r");
+  ASSERT_TRUE(terminal.WaitForText("Spalte"));
+  terminal.Send("\x1b[B\xC3\xB6");  // Down, then an ö at the start of line 2
+  ASSERT_TRUE(terminal.WaitForText("\xC3\xB6"));
+  ASSERT_EQ(kill(terminal.pid(), SIGTERM), 0);
+  ASSERT_TRUE(terminal.WaitForExit().has_value());
+  EXPECT_EQ(folder.Read("\xC3\x9C"
+                        "BUNG.ZAM.RET"),
+            "\xEF\xBB\xBF"
+            "eins\r\n\xC3\xB6\tzwei \xE2\x82\xAC\n");
+}
+
 TEST(EmergencyCopy, AnUnchangedTextLeavesNoCopy) {
   ScratchFolder folder("zam-rescue-");
   folder.Write("PROG.ZAM", "one\r\n");

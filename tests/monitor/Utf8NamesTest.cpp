@@ -3,9 +3,11 @@
 // Without the key such names stay refused, or stay their code page 437 bytes, as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "monitor/FileNames.h"
 #include "monitor/InputLine.h"
@@ -117,6 +119,17 @@ TEST(Utf8Names, TheScreenShowsTheNameAsTyped) {
   const ProgramRun refused = harness.Run("W 0 10 Grün-Blau.bin<Enter>");
   EXPECT_EQ(refused.CommandPane().at(3), "Ungültiger Dateiname:");
   EXPECT_EQ(refused.CommandPane().at(4), "Grün-Blau.bin");
+}
+
+// The names that the program finds on the disk, not typed: the emergency copies named at start-up.
+TEST(Utf8Names, ANameFoundOnTheDiskShowsAsItsGlyphs) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", kUtf8Config);
+  harness.WriteFile("Übung.zam.RET", "NOP\n");
+  const ProgramRun run = harness.Run("");
+  const std::vector<std::string> pane = run.CommandPane();
+  EXPECT_NE(std::find(pane.begin(), pane.end(), "Notkopie vorhanden: Übung.zam.RET"), pane.end())
+      << ::testing::PrintToString(pane);
 }
 
 TEST(Utf8Names, WithoutTheKeyAnUmlautIsNoPartOfAName) {
