@@ -55,16 +55,18 @@ TEST(EmergencyCopy, ASignalThatEndsTheProgramLeavesTheChangedTextBesideItsFile) 
 TEST(EmergencyCopy, AUtf8TextIsCopiedAsItsFileWouldHoldIt) {
   ScratchFolder folder("zam-rescue-");
   folder.Write("CONFIG.ZAM", "ZEICHENSATZ:UTF8\n");
-  folder.Write("\xC3\x9C"
-               "bung.zam",
-               "\xEF\xBB\xBF"
-               "eins\r\n\tzwei \xE2\x82\xAC\n");
+  folder.Write(
+      "\xC3\x9C"
+      "bung.zam",
+      "\xEF\xBB\xBF"
+      "eins\r\n\tzwei \xE2\x82\xAC\n");
   PseudoTerminal::Options options;
   options.directory = folder.path().string();
   PseudoTerminal terminal(options);
   ASSERT_TRUE(terminal.WaitFor("<F1> = Hilfe"));
-  terminal.Send("ED \xC3\x9C"
-                "bung.zam\r");
+  terminal.Send(
+      "ED \xC3\x9C"
+      "bung.zam\r");
   ASSERT_TRUE(terminal.WaitForText("Spalte"));
   terminal.Send("\x1b[B\xC3\xB6");  // Down, then an ö at the start of line 2
   ASSERT_TRUE(terminal.WaitForText("\xC3\xB6"));
