@@ -89,6 +89,8 @@ TEST(Utf8Editor, EditsChangeOnlyWhatTheyTouch) {
       {"typed in a new line", "A\nB\n",         "<End><Enter>\xC3\x9F",   "A\n\xC3\x9F\nB\n"},
       // The cursor steps over a tab as over one character: Del at column 2 takes the tab.
       {"tab deleted",    "x\ty\n",                "<Right><Del>",           "xy\n"},
+      // The Tab key moves to the character column 8 and inserts nothing, tabs in the line or not.
+      {"Tab key",        "\tab\n",                 "<Tab>x",                 "\tab    x\n"},
       {"lacking kept",   "\xE2\x82\xAC\xE2\x82\xAC\n", "<Right><Del>",      "\xE2\x82\xAC\n"},
       {"invalid kept",   "\x84\x94x\n",           "<Right><Del>",           "\x84x\n"},
       // A line split keeps its end on its second part; new lines take the file's line end.

@@ -693,6 +693,14 @@ TEST_F(TmuxTest, AnUmlautTypedIntoAUtf8FileIsSavedInUtf8) {
   ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(2)) == "; Zähler        für"; })) << Utf8(session.Row(2));
   EXPECT_EQ(Utf8(session.Row(3)), "        HLT");
   EXPECT_TRUE(Utf8(session.Row(1)).ends_with(" ÜBUNG.ZAM")) << Utf8(session.Row(1));
+  // One step right of the tab the terminal's cursor stands where the tab's blanks end (column 9).
+  session.SendKeys("Down");
+  session.SendKeys("Right");
+  ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(1)).starts_with("   Zeile 2    Spalte 2 "); }))
+      << Utf8(session.Row(1));
+  EXPECT_TRUE(WaitUntil([&] { return session.Format("#{cursor_x} #{cursor_y}") == "8 2\n"; }))
+      << session.Format("#{cursor_x} #{cursor_y}");
+  session.SendKeys("Up");
   session.SendKeys("End");
   session.SendKeys("-l " + Quote("ö"));
   ASSERT_TRUE(WaitUntil([&] { return Utf8(session.Row(2)) == "; Zähler        fürö"; })) << Utf8(session.Row(2));
