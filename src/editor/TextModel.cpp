@@ -425,13 +425,17 @@ void TextModel::NewLine() {
   if (modes_.autoIndent && modes_.insertMode) {
     const LineText& above = current_->prev != nullptr ? current_->prev->text : LineText();
     const int limit = std::min(static_cast<int>(above.size()), cursor_.column - 1);
+    // The indentation is the line's leading blanks; in a UTF-8 text, where tabs are shown as
+    // other editors show them, its leading tabs too, copied as they stand.
+    const bool tabs = text_.encoding() == platform::TextEncoding::Utf8;
+    const auto indenting = [tabs](platform::TextChar c) { return c == ' ' || (tabs && c == '\t'); };
     int i = 1;
-    while (i < limit && above[static_cast<std::size_t>(i - 1)] == ' ') ++i;
+    while (i < limit && indenting(above[static_cast<std::size_t>(i - 1)])) ++i;
     const int indent = i - 1;
     for (BlockMark* mark : {&blockBegin_, &blockEnd_})
       if (mark->set && mark->line == cursor_.line) mark->column += indent;
     cursor_.column = i;
-    lineBuffer_.insert(0, static_cast<std::size_t>(indent), ' ');
+    lineBuffer_.insert(0, above, 0, static_cast<std::size_t>(indent));
     CommitLine();
   } else {
     cursor_.column = 1;

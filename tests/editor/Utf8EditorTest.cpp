@@ -99,6 +99,8 @@ TEST(Utf8Editor, EditsChangeOnlyWhatTheyTouch) {
       {"line deleted",   "a\rb\rc\r",             "<Down><C-Y>",            "a\rc\r"},
       {"appended after the last line", "x",        "<End><Enter>y",          "x\ny"},
       {"new file",       "",                      "NOP<Enter>HLT",          "NOP\nHLT\n"},
+      // Enter with indentation on indents the new line with the tabs and blanks of the one above.
+      {"indented by tabs", "\t  MVI\tA,5\n",        "<End><Enter>HLT",        "\t  MVI\tA,5\n\t  HLT\n"},
       // An edited line loses its trailing blanks, as ever; the others keep theirs.
       {"trailing blanks", "a  \nb  \n",           "x",                      "xa\nb  \n"},
       // A long line's pieces stand apart once one of them is gone.
