@@ -88,6 +88,7 @@ TEST(Utf8Names, EveryCommandThatTakesAFileNameFindsTheHostsUtf8Name) {
       {"L address",  "L Prüf.bin 1000H<Enter>W 1000H 1 A.BIN<Enter>", "Prüf.bin", std::string("\x76\x00", 2), "A.BIN",
        std::string("\x76\x00", 2)},
       {"W",          "E 1000H<Enter>3E 05<Enter><Enter>W 1000H 1 Wärme.bin<Enter>", "", "", "WÄRME.BIN", "\x3E\x05"},
+      {"P",          "E 1000H<Enter>76<Enter><Enter>P 1000H 0 Drück.txt<Enter>", "", "", "DRÜCK.TXT", "1000: 76"},
   };
   // clang-format on
   for (const Case& c : cases) {
