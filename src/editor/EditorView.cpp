@@ -4,6 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "platform/TextEncoding.h"
+
 namespace zam::editor {
 
 namespace {
@@ -167,10 +169,10 @@ void EditorView::DrawStatusLine(const TextModel& model, std::string_view fileNam
   if (!fileName.empty()) {
     // The name ends in the row's last but one column. A name too long for the room right of the
     // mode words (a host path, as /H shows the manual) keeps its end behind "...", so that it
-    // never covers them.
+    // never covers them. A host path shows in its characters (platform::ShownFileName).
     const int last = width_ - 2;
     const int room = last - kFileNameColumn + 1;
-    std::string shown(fileName);
+    std::string shown = platform::ShownFileName(fileName);
     if (static_cast<int>(shown.size()) > room)
       shown = room > 3 ? "..." + shown.substr(shown.size() - static_cast<std::size_t>(room - 3)) : std::string();
     if (!shown.empty()) PutCells(last - static_cast<int>(shown.size()) + 1, 1, shown, status);

@@ -101,7 +101,7 @@ void ReportEmergencyCopies(Monitor& monitor) {
   std::sort(copies.begin(), copies.end());
   // The names are the host's: with UTF-8 names (ZEICHENSATZ:UTF8) the screen shows their characters.
   for (const std::string& name : copies)
-    monitor.ShowMessage(false, "Notkopie vorhanden: " + platform::TextToCp437(name, platform::FileNameEncoding()));
+    monitor.ShowMessage(false, "Notkopie vorhanden: " + platform::ShownFileName(name));
 }
 
 void EditDocumentation(Monitor& monitor) {

@@ -182,4 +182,9 @@ std::string HostFileName(std::string_view name) {
   return Cp437ToText(name, TextEncoding::Utf8);
 }
 
+std::string ShownFileName(std::string_view name) {
+  if (FileNameEncoding() == TextEncoding::Cp437 || !IsValidUtf8(name)) return std::string(name);
+  return TextToCp437(name, TextEncoding::Utf8);
+}
+
 }  // namespace zam::platform

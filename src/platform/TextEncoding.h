@@ -106,5 +106,9 @@ void SetFileNameEncoding(TextEncoding encoding);
 TextEncoding FileNameEncoding();
 // A name as the host spells it (in the current setting).
 std::string HostFileName(std::string_view name);
+// A name as the screen shows it, in code page 437: with UTF-8 names, one that is the host's own
+// spelling already (valid UTF-8: the program's directory, a name found on the disk) in its
+// characters; a name as typed, and every name with code page 437 names, as it is.
+std::string ShownFileName(std::string_view name);
 
 }  // namespace zam::platform

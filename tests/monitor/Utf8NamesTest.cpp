@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "monitor/FileNames.h"
 #include "monitor/InputLine.h"
 #include "support/ProgramHarness.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using zam::testing::ProgramHarness;
@@ -131,6 +133,24 @@ TEST(Utf8Names, ANameFoundOnTheDiskShowsAsItsGlyphs) {
   const std::vector<std::string> pane = run.CommandPane();
   EXPECT_NE(std::find(pane.begin(), pane.end(), "Notkopie vorhanden: Übung.zam.RET"), pane.end())
       << ::testing::PrintToString(pane);
+}
+
+// The program's own path, the host's spelling: /H shows the manual under it in the status line.
+TEST(Utf8Names, TheProgramsOwnPathShowsAsItsGlyphs) {
+  const zam::testing::ScratchFolder folder("zam-utf8-");
+  const fs::path home = folder / "J\xC3\xBCrgen";
+  fs::create_directory(home);
+  fs::copy_file(ZAM_BINARY, home / "zam");
+  fs::copy_file(fs::path(ZAM_BINARY).parent_path() / "ZAM.DOC", home / "ZAM.DOC");
+  fs::permissions(home / "zam", fs::perms::owner_exec, fs::perm_options::add);
+  folder.Write("CONFIG.ZAM", kUtf8Config);
+  folder.Write("keys.txt", "<Dump>");
+  const std::string command =
+      "cd '" + folder.path().string() + "' && './J\xC3\xBCrgen/zam' /H --script keys.txt " + ">out.txt 2>err.txt";
+  ASSERT_EQ(std::system(command.c_str()) >> 8, 3) << folder.Read("err.txt");
+  const std::string dump = folder.Read("out.txt");
+  const std::string row = dump.substr(0, dump.find('\n'));
+  EXPECT_TRUE(row.ends_with("J\xC3\xBCrgen/ZAM.DOC")) << row;
 }
 
 TEST(Utf8Names, WithoutTheKeyAnUmlautIsNoPartOfAName) {

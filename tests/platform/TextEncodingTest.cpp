@@ -182,7 +182,14 @@ TEST_F(Utf8HostNames, TypedNamesOpenTheFileTheHostSpellsInUtf8) {
     file.Write("neu");
     ASSERT_EQ(file.Commit(), 0);
     EXPECT_TRUE(fs::exists(folder / "\xC3\x96L.TXT"));
+    // The screen shows the host's spelling in its characters, a typed name as typed.
+    EXPECT_EQ(ShownFileName("/home/J\xC3\xBCrgen/ZAM.DOC"), "/home/J\x81rgen/ZAM.DOC");
+    EXPECT_EQ(ShownFileName("\x9A"
+                            "BUNG.ZAM"),
+              "\x9A"
+              "BUNG.ZAM");
   }
+  EXPECT_EQ(ShownFileName("J\xC3\xBCrgen"), "J\xC3\xBCrgen");  // without the key: its bytes
   // Without the key a name is its bytes, as before: Ü typed is the byte 9A.
   EXPECT_EQ(ResolvePath("\x9A"
                         "BUNG.ZAM"),
