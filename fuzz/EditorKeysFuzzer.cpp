@@ -1,8 +1,10 @@
 // The editor from ED on, on the scripted console, with any keys: typing, every control key and
 // prefix, the cursor keys, F2 and F9 (the editor's shell with its function keys, its save
-// questions and its assembler), over a text with long lines, tabs and trailing blanks. After the
-// keys: where the editor waited for a command, the screen's text rows show the text as the model
-// holds it; and where nothing was changed since the last save (or the load), the file holds the
+// questions and its assembler), over a text with long lines, tabs and trailing blanks, in code page
+// 437 or as a UTF-8 file (ZEICHENSATZ:UTF8, with umlauts, characters code page 437 lacks and bytes
+// that are no UTF-8). After the keys: where the editor waited for a command, the screen's text rows
+// show the text as the model holds it (in a UTF-8 text a tab as blanks to the next multiple of
+// eight); and where nothing was changed since the last save (or the load), the file holds the
 // text line for line, so that after a save the file holds the lines the last screen showed.
 // Leaving the editor ends a run (the monitor's commands are not reached).
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include "help/HelpViewer.h"
 #include "keys/KeyReader.h"
 #include "platform/ScriptedConsole.h"
+#include "platform/TextEncoding.h"
 #include "screen/Popups.h"
 
 namespace {
@@ -45,6 +48,8 @@ std::vector<KeyCode> KeyAlphabet() {
     keys.push_back({0, s});
   // Letters that the prefixes take more often than the rest: the ^K and ^Q commands.
   for (char c : std::string("bkhtlncvyrwsqdfaeyx")) keys.push_back({static_cast<std::uint8_t>(c), 0});
+  // Umlauts as the keyboard gives them (code page 437: ä, ö, Ü, ß).
+  for (int c : {0x84, 0x94, 0x9A, 0xE1}) keys.push_back({static_cast<std::uint8_t>(c), 0});
   return keys;
 }
 
@@ -78,6 +83,9 @@ std::string InitialText(std::uint8_t variant) {
   if (variant & 2) text += "\r\n\r\n";
   if (variant & 4) text += "        DB 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28\r\n";
   for (int i = 0; i < (variant >> 3) % 8 * 5; ++i) text += "        NOP    ; " + std::to_string(i) + "\r\n";
+  // A UTF-8 file's lines: umlauts, a tab after them, what code page 437 lacks (€, an emoji), a
+  // smiley, a byte that is no UTF-8, and lines ending in LF.
+  if (variant & 64) text += "; Z\xC3\xA4hler\tf\xC3\xBCr \xE2\x82\xAC \xF0\x9F\x98\x80 \xE2\x98\xBA \x84\n\t\tDB 1\n";
   return text + "        HLT\r\n        END\r\n";
 }
 
@@ -99,12 +107,33 @@ std::string RowOf(std::string_view line, int offset) {
   return row;
 }
 
+// The same for a UTF-8 text: a tab as blanks up to the next multiple of eight columns, every other
+// character in one cell, as the letter 64 above it when it is a control character and as its glyph
+// (or the placeholder) otherwise; `offset` counts the columns of the screen.
+std::string Utf8RowOf(zam::editor::LineView line, int offset) {
+  std::string cells;
+  for (const zam::platform::TextChar c : line) {
+    if (c == '\t') {
+      do cells.push_back(' ');
+      while (cells.size() % 8 != 0);
+    } else {
+      cells.push_back(static_cast<char>(c < 32 ? c + 64 : zam::platform::GlyphOf(c)));
+    }
+  }
+  std::string row;
+  for (int column = offset + 1; column <= offset + zam::platform::kScreenColumns; ++column)
+    row.push_back(column <= static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column - 1)] : ' ');
+  return row;
+}
+
 void CheckScreen(const zam::editor::Editor& editor, const zam::platform::Screen& screen) {
   const zam::editor::TextModel& model = editor.model();
   const zam::editor::LineNode* node = model.TopLine();
+  const bool utf8 = model.text().encoding() == zam::platform::TextEncoding::Utf8;
   for (int row = 2; row <= 24 && node != nullptr; ++row, node = node->next) {
-    const std::string line = zam::editor::LineToCp437(node == model.current() ? model.lineBuffer() : node->text);
-    const std::string expected = RowOf(line, editor.horizontalOffset());
+    const zam::editor::LineView text = node == model.current() ? model.lineBuffer() : node->text;
+    const std::string expected = utf8 ? Utf8RowOf(text, editor.horizontalOffset())
+                                      : RowOf(zam::editor::LineToCp437(text), editor.horizontalOffset());
     std::string shown;
     for (int column = 1; column <= zam::platform::kScreenColumns; ++column)
       shown.push_back(static_cast<char>(screen.CellAt(column, row).character));
@@ -137,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen::PopupStack popups(console.screen());
   help::HelpViewer help(keys, console.screen(), popups);
   editor::Editor editor(keys, console.screen());
+  const bool utf8 = (data[0] & 64) != 0;
+  if (utf8) editor.SetTextEncoding(platform::TextEncoding::Utf8);
   std::string helpTopic = "Editor";
   bool protectedText = false;
   editor::EditorShell shell(editor, keys, console.screen(), help, assembler, memory, helpTopic, protectedText);
@@ -160,6 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const editor::LineNode* node = editor.text().first(); node != nullptr; node = node->next)
       text.push_back(zam::editor::LineToCp437(node->text));
     std::vector<std::string> saved = fuzz::SplitLines(file);
+    if (utf8)
+      for (std::string& line : saved) line = platform::TextToCp437(line, platform::TextEncoding::Utf8);
     for (std::vector<std::string>* lines : {&text, &saved})
       for (std::string& line : *lines) line.erase(line.find_last_not_of(' ') + 1);
     Require(saved == text, "the saved file is not the text");
