@@ -91,6 +91,7 @@ TEST(Utf8Editor, EditsChangeOnlyWhatTheyTouch) {
       {"tab deleted",    "x\ty\n",                "<Right><Del>",           "xy\n"},
       // The Tab key moves to the character column 8 and inserts nothing, tabs in the line or not.
       {"Tab key",        "\tab\n",                 "<Tab>x",                 "\tab    x\n"},
+      {"Ctrl-P Tab",     "ab\n",                  "<Right><C-P><Tab>",      "a\tb\n"},
       {"lacking kept",   "\xE2\x82\xAC\xE2\x82\xAC\n", "<Right><Del>",      "\xE2\x82\xAC\n"},
       {"invalid kept",   "\x84\x94x\n",           "<Right><Del>",           "\x84x\n"},
       // A line split keeps its end on its second part; new lines take the file's line end.
