@@ -351,7 +351,9 @@ void EditorShell::NextError() {
   // The listing is written in the encoding of text files; its error columns count characters.
   ShowPending(" " + platform::TextToCp437(error->message, editor_.textEncoding()));
   if (error->column < 1 || error->lineNumber < 1) return;
-  editor_.Post(LoopRequest::MoveTo(EditCursor{error->column, 5, error->lineNumber}));
+  // The listing counts the file's lines; the text may hold a long line as pieces.
+  const TextBuffer::Place place = editor_.text().PlaceOfFileLine(error->lineNumber, error->column);
+  editor_.Post(LoopRequest::MoveTo(EditCursor{place.column, 5, place.line}));
 }
 
 }  // namespace zam::editor

@@ -29,6 +29,24 @@ int TextBuffer::LineCount() const {
   return count;
 }
 
+TextBuffer::Place TextBuffer::PlaceOfFileLine(int fileLine, int column) const {
+  const auto continues = [](const LineNode* node) {
+    return node->joinsWith != 0 && node->next != nullptr && node->next->id == node->joinsWith;
+  };
+  Place place{1, column};
+  const LineNode* node = first_;
+  for (int line = 1; line < fileLine; ++place.line) {
+    if (node == nullptr || !continues(node)) ++line;
+    if (node != nullptr) node = node->next;
+  }
+  // The piece that holds the column.
+  for (; node != nullptr && continues(node) && place.column > static_cast<int>(node->text.size()); node = node->next) {
+    place.column -= static_cast<int>(node->text.size());
+    ++place.line;
+  }
+  return place;
+}
+
 LineNode* TextBuffer::NodeAt(int lineNumber) const {
   LineNode* node = first_;
   for (int n = 1; node != nullptr && n < lineNumber; ++n) node = node->next;

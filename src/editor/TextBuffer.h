@@ -162,6 +162,15 @@ class TextBuffer {
   void SetFirst(LineNode* node) { first_ = node; }
   int LineCount() const;
   LineNode* NodeAt(int lineNumber) const;  // 1-based; nullptr beyond the end
+  // Where character `column` of line `fileLine` of the text's file stands in the text (both
+  // 1-based): a UTF-8 file's line of more than 255 characters is held as pieces, which puts the
+  // lines behind it further down than in the file. Beyond the text's end it counts on as if every
+  // further line were one.
+  struct Place {
+    int line = 1;
+    int column = 1;
+  };
+  Place PlaceOfFileLine(int fileLine, int column) const;
 
   // A new node holding `text` (cut to 255 characters), with the line end for new lines. With
   // `node` null it has no neighbours; otherwise it is linked in right after `node`. Either way

@@ -200,6 +200,17 @@ TEST(Utf8Editor, F4PutsTheCursorOnTheCharacterInError) {
   EXPECT_NE(harness.ReadFile("P.LST").find("\tDB '\xC3\xA4\xC3\xA4',\t#\n"), std::string::npos);
 }
 
+TEST(Utf8Editor, F4CountsTheLinesOfTheFileBeyondALongLine) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", kUtf8Config);
+  // The line of 306 characters shows as two lines of the text; the error in the file's line 3 is in
+  // the text's line 4, and so is the cursor after F4.
+  harness.WriteFile("L.ZAM", "\tORG 1000H\n\tNOP ; " + std::string(300, 'x') + "\n\tMVI Q,5\n\tEND\n");
+  const ProgramRun run = harness.Run("ED L.ZAM<Enter><F9><Esc><F4><Right><Left>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(run.Row(1).substr(0, 22), "   Zeile 4    Spalte 7");
+}
+
 TEST(Utf8Editor, WithoutTheKeyTheTextIsItsBytes) {
   ProgramHarness harness;
   harness.WriteFile("F.ZAM", "Z\xC3\xA4hler\tx\n");
