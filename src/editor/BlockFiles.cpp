@@ -118,16 +118,26 @@ void Editor::ReadBlockFile() {
     // Reading stops where the heap would fall below the reserve, as when a text is loaded.
     std::vector<LineText> list;
     std::size_t bytes = 0;
-    const LoadReport read = ReadTextFile(name, textEncoding_, [this, &list, &bytes](const FileLine& line) {
-      if (!model_.CanTake(bytes)) return false;
-      bytes += kNodeCost + line.text.size() + 1;
-      list.push_back(line.text);
-      return true;
-    });
+    int split = 0;  // lines of a UTF-8 file over 255 characters, which come in as pieces
+    bool inPieces = false;
+    const LoadReport read =
+        ReadTextFile(name, textEncoding_, [this, &list, &bytes, &split, &inPieces](const FileLine& line) {
+          if (!model_.CanTake(bytes)) return false;
+          bytes += kNodeCost + line.text.size() + 1;
+          list.push_back(line.text);
+          if (line.continues && !inPieces) ++split;
+          inPieces = line.continues;
+          return true;
+        });
     if (read.outcome != LoadOutcome::CannotOpen && read.outcome != LoadOutcome::Unreadable) {
       model_.InsertBlockFile(list);
-      // What the block leaves out of the file is said.
-      const std::string message = BlockReadMessage(read, name);
+      // What the block leaves out of the file is said, and what it puts on lines of their own.
+      std::string message = BlockReadMessage(read, name);
+      if (message.empty() && split > 0)
+        message = " " + (split == 1 ? std::string("1 Zeile") : std::to_string(split) + " Zeilen") +
+                  " \x81"
+                  "ber 255 Zeichen geteilt: " +
+                  name;
       if (!message.empty()) ShowMessage(message);
     }
   }

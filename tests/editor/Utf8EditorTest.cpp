@@ -200,6 +200,22 @@ TEST(Utf8Editor, F4PutsTheCursorOnTheCharacterInError) {
   EXPECT_NE(harness.ReadFile("P.LST").find("\tDB '\xC3\xA4\xC3\xA4',\t#\n"), std::string::npos);
 }
 
+// A block file's line of more than 255 characters comes in as lines of 255: nothing of it is
+// lost, and row 1 says that it was split.
+TEST(Utf8Editor, ALongLineOfABlockFileIsSplitAndSaid) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", kUtf8Config);
+  harness.WriteFile("T.ZAM", "A\n");
+  harness.WriteFile("BL.TXT", "; " + std::string(300, 'x') + "\nB\n");
+  const ProgramRun run = harness.Run("ED T.ZAM<Enter><C-K>RBL.TXT<Enter>");
+  ASSERT_TRUE(run.keysRanOut);
+  EXPECT_EQ(run.Row(1),
+            " 1 Zeile \xC3\xBC"
+            "ber 255 Zeichen geteilt: BL.TXT");
+  harness.Run("ED T.ZAM<Enter><C-K>RBL.TXT<Enter><F2><Esc>");
+  EXPECT_EQ(harness.ReadFile("T.ZAM"), "; " + std::string(253, 'x') + "\n" + std::string(47, 'x') + "\nBA\n");
+}
+
 TEST(Utf8Editor, F4CountsTheLinesOfTheFileBeyondALongLine) {
   ProgramHarness harness;
   harness.WriteFile("CONFIG.ZAM", kUtf8Config);
