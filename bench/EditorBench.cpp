@@ -1,5 +1,7 @@
 // The editor on a large text: a generated source of 50,000 lines (about 2 MB) loaded, edited with a
-// session of keys on the scripted console, and saved. The session jumps to the end of the text
+// session of keys on the scripted console, and saved; the same lines as a UTF-8 file with umlauts,
+// a character code page 437 lacks and LF line ends loaded and saved under ZEICHENSATZ:UTF8. The session jumps to the
+// end of the text
 // (^Q C), pages up 100 times with a full redraw each time, and types a line; its figure is the time
 // per key. A search for a missing word goes through the whole text.
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@ constexpr int kLines = 50000;
 struct Fixture {
   fs::path directory;
   std::string source;
+  std::string utf8Source;
   Fixture() {
     directory = fs::temp_directory_path() / ("zam-editor-bench-" + std::to_string(::getpid()));
     fs::create_directories(directory);
@@ -30,6 +33,10 @@ struct Fixture {
     std::ofstream file(source, std::ios::binary);
     for (int i = 0; i < kLines; ++i)
       file << "L" << i << ":\tMVI A," << i % 256 << "\t; line " << i << " of the generated text\r\n";
+    utf8Source = (directory / "UTF8.ZAM").string();
+    std::ofstream utf8(utf8Source, std::ios::binary);
+    for (int i = 0; i < kLines; ++i)
+      utf8 << "L" << i << ":\tMVI A," << i % 256 << "\t; Z\xC3\xA4hler f\xC3\xBCr Zeile " << i << " \xE2\x82\xAC\n";
   }
   ~Fixture() {
     std::error_code ignored;
@@ -62,6 +69,27 @@ void BM_WriteText(benchmark::State& state) {
   if (error != 0) state.SkipWithError("write failed");
 }
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTextUtf8(benchmark::State& state) {
+  zam::editor::TextBuffer text;
+  for (auto _ : state) {
+    text.LoadText(TheFixture().utf8Source, zam::platform::TextEncoding::Utf8);
+    benchmark::DoNotOptimize(text.first());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(fs::file_size(TheFixture().utf8Source)));
+}
+BENCHMARK(BM_LoadTextUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTextUtf8(benchmark::State& state) {
+  zam::editor::TextBuffer text;
+  text.LoadText(TheFixture().utf8Source, zam::platform::TextEncoding::Utf8);
+  const std::string target = (TheFixture().directory / "OUT8.ZAM").string();
+  zam::platform::FileError error = 0;
+  for (auto _ : state) text.WriteText(target, error);
+  if (error != 0) state.SkipWithError("write failed");
+}
+BENCHMARK(BM_WriteTextUtf8)->Unit(benchmark::kMillisecond);
 
 void BM_EditSession(benchmark::State& state) {
   // ^Q C, then PgUp 100 times, each followed by a key that does nothing (Ctrl-B) so that no page
