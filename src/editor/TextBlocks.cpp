@@ -353,16 +353,34 @@ BlockFileText TextModel::BlockFile() {
     file.lines.push_back(Piece(begin.node->text, begin.column, width));
     return file;
   }
+  // In a stream block the pieces of a UTF-8 file's long line, as long as they stand together, are
+  // one line of the block file too.
+  bool joined = false;  // the line before continues in this one
+  const auto add = [&file, &joined](LineText text) {
+    if (joined)
+      file.lines.back() += text;
+    else
+      file.lines.push_back(std::move(text));
+  };
+  const auto continues = [columns](const LineNode* node) {
+    return !columns && node->joinsWith != 0 && node->next != nullptr && node->next->id == node->joinsWith;
+  };
   const LineNode* node = begin.node;
-  file.lines.push_back(columns ? Piece(node->text, begin.column, width) : Piece(node->text, begin.column, kMaxLength));
-  for (node = node->next; node != end.node; node = node->next)
-    file.lines.push_back(columns ? Piece(node->text, begin.column, width) : node->text);
+  add(columns ? Piece(node->text, begin.column, width) : Piece(node->text, begin.column, kMaxLength));
+  joined = continues(node);
+  for (node = node->next; node != end.node; node = node->next) {
+    add(columns ? Piece(node->text, begin.column, width) : node->text);
+    joined = continues(node);
+  }
   if (end.column == 1) {
-    // The block ends at a line end: the file gets an empty last line.
-    file.lines.emplace_back();
-    file.lastLineEnd = true;
+    // The block ends at a line end: the file gets an empty last line. (Between two pieces of a
+    // line it ends inside the line, and the file without a line end.)
+    if (!joined) {
+      file.lines.emplace_back();
+      file.lastLineEnd = true;
+    }
   } else {
-    file.lines.push_back(columns ? Piece(node->text, begin.column, width) : Piece(node->text, 1, end.column - 1));
+    add(columns ? Piece(node->text, begin.column, width) : Piece(node->text, 1, end.column - 1));
   }
   return file;
 }

@@ -216,6 +216,20 @@ TEST(Utf8Editor, ALongLineOfABlockFileIsSplitAndSaid) {
   EXPECT_EQ(harness.ReadFile("T.ZAM"), "; " + std::string(253, 'x') + "\n" + std::string(47, 'x') + "\nBA\n");
 }
 
+// ^K W writes the pieces of a long line that stand together as the one line they are in the file.
+TEST(Utf8Editor, ABlockFileKeepsALongLineWhole) {
+  ProgramHarness harness;
+  harness.WriteFile("CONFIG.ZAM", kUtf8Config);
+  const std::string line = "; " + std::string(300, 'x');
+  harness.WriteFile("T.ZAM", line + "\nB\n");
+  // The block from the line's start to the start of the next line; then one ending between the
+  // two pieces (column 1 of the second), which ends inside the line.
+  harness.Run("ED T.ZAM<Enter><C-K>B<Down><Down><C-K>K<C-K>WWHOLE.TXT<Enter><Esc>");
+  EXPECT_EQ(harness.ReadFile("WHOLE.TXT"), line + "\n\n");
+  harness.Run("ED T.ZAM<Enter><Right><C-K>B<Down><Home><C-K>K<C-K>WPART.TXT<Enter><Esc>");
+  EXPECT_EQ(harness.ReadFile("PART.TXT"), line.substr(1, 254));
+}
+
 TEST(Utf8Editor, F4CountsTheLinesOfTheFileBeyondALongLine) {
   ProgramHarness harness;
   harness.WriteFile("CONFIG.ZAM", kUtf8Config);
