@@ -36,8 +36,9 @@ void HistorySwitch(Monitor& monitor) {
     record = false;
     monitor.WriteLine("Verlauf aus");
   } else if (argument.empty()) {
+    // Fits the command pane's line with the ring full: "Verlauf ein, 262144 Schritte gemerkt".
     monitor.WriteLine(std::string(record ? "Verlauf ein, " : "Verlauf aus, ") +
-                      StepsText(monitor.stepHistory().Size()) + " gespeichert");
+                      StepsText(monitor.stepHistory().Size()) + " gemerkt");
   }
 }
 

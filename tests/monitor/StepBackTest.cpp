@@ -145,9 +145,15 @@ TEST(StepBack, TheSwitchAndTheMessages) {
   EXPECT_EQ(run.console->beepCount(), 1);
   run = harness.Run("T<Enter>T<Enter>VERLAUF<Enter>VERLAUF ON<Enter>VERLAUF<Enter>VERLAUF OFF<Enter>");
   const auto command = run.CommandPane();
-  EXPECT_TRUE(Contains(command, "Verlauf aus, 2 Schritte gespeichert"));
-  EXPECT_TRUE(Contains(command, "Verlauf ein, 2 Schritte gespeichert"));
+  EXPECT_TRUE(Contains(command, "Verlauf aus, 2 Schritte gemerkt"));
+  EXPECT_TRUE(Contains(command, "Verlauf ein, 2 Schritte gemerkt"));
   EXPECT_EQ(run.LastAnswer(), "Verlauf aus");
+  // With the ring full the answer still stands on one line of the command pane.
+  EXPECT_EQ(harness
+                .Run("E 1000H<Enter>C3 00 10<Enter><Enter>VERLAUF ON<Enter>G 1000H<Enter><Poll 300000>x"
+                     "VERLAUF<Enter>")
+                .LastAnswer(),
+            "Verlauf ein, 262144 Schritte gemerkt");
   EXPECT_EQ(harness.Run("T<Enter>Z X<Enter>").LastAnswer(), "numerischer Ausdruck erwartet");
   // Z 0 takes nothing back; the count is read as T reads it ($ hexadecimal).
   EXPECT_EQ(harness.Run("R PC 100H<Enter>T 3<Enter><Poll 100>Z 0<Enter>").monitor->machine().registers.PC(), 0x103);
