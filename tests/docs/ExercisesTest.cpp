@@ -107,4 +107,39 @@ TEST(Exercises, TheSolutionKeptInTheTestsPassesEveryCase) {
   }
 }
 
+// A test file must not pass a program that does the task only in part. Each row spoils the kept
+// solution in one place, as a student's first attempt often does, and that program must fail.
+TEST(Exercises, ASolutionWithAMistakeFailsItsTests) {
+  struct Mistake {
+    const char* folder;
+    const char* what;  // a line of the solution, as it stands there
+    const char* instead;
+  };
+  const Mistake mistakes[] = {
+      // The main program must enable RST 7.5 and interrupts, and the routine enable them again.
+      {"09-interrupt", "        SIM\r\n", "        NOP\r\n"},
+      {"09-interrupt", "        SIM\r\n        EI\r\n", "        SIM\r\n        NOP\r\n"},
+      {"09-interrupt", "        EI\r\n        RET\r\n", "        NOP\r\n        RET\r\n"},
+      {"09-interrupt", "        MVI A,0BH\r\n", "        MVI A,0FH\r\n"},  // 7.5 left masked
+      {"09-interrupt", "        MVI A,0BH\r\n", "        MVI A,08H\r\n"},  // 5.5 and 6.5 freed too
+  };
+  const std::vector<Exercise> exercises = Exercises();
+  for (const Mistake& mistake : mistakes) {
+    SCOPED_TRACE(std::string(mistake.folder) + ": " + mistake.instead);
+    const auto exercise = std::find_if(exercises.begin(), exercises.end(),
+                                       [&](const Exercise& e) { return e.folder.filename() == mistake.folder; });
+    ASSERT_NE(exercise, exercises.end());
+    std::ifstream in(kSolutions / mistake.folder / (exercise->name + ".ZAM"), std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = program.find(mistake.what);
+    ASSERT_NE(at, std::string::npos);
+    program.replace(at, std::string(mistake.what).size(), mistake.instead);
+    const zam::testing::ScratchFolder spoilt("zam-mistake-");
+    spoilt.Write("WRONG.ZAM", program);
+    const Check check = RunCheck(*exercise, spoilt / "WRONG.ZAM");
+    EXPECT_EQ(check.exitCode, 1) << check.report;
+    EXPECT_NE(check.report.find("FAIL"), std::string::npos) << check.report;
+  }
+}
+
 }  // namespace
