@@ -34,6 +34,8 @@ void ProgramSymbols::Replace(std::vector<ProgramSymbol> symbols) {
   for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = i;
   std::sort(byName_.begin(), byName_.end(),
             [&](std::size_t a, std::size_t b) { return symbols_[a].name < symbols_[b].name; });
+  longestName_ = 0;
+  for (const ProgramSymbol& symbol : symbols_) longestName_ = std::max(longestName_, symbol.name.size());
   lines_.clear();
 }
 
@@ -50,9 +52,21 @@ void ProgramSymbols::Clear() {
   symbols_.clear();
   byName_.clear();
   lines_.clear();
+  longestName_ = 0;
 }
 
 const ProgramSymbol* ProgramSymbols::Find(std::string_view name) const {
+  if (const ProgramSymbol* exact = FindExactly(name)) return exact;
+  // The standard assembler keeps the first 10 characters of a name: a table whose names are none
+  // longer came from it (or from its symbol file), and a longer name typed as the source spells it
+  // stands for its first 10 characters, as it did in the source.
+  constexpr std::size_t kStandardSignificant = 10;
+  if (name.size() > kStandardSignificant && longestName_ <= kStandardSignificant)
+    return FindExactly(name.substr(0, kStandardSignificant));
+  return nullptr;
+}
+
+const ProgramSymbol* ProgramSymbols::FindExactly(std::string_view name) const {
   const std::string upper = common::ToUpperAscii(name);
   const auto at =
       std::lower_bound(byName_.begin(), byName_.end(), upper,

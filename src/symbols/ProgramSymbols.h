@@ -49,7 +49,9 @@ class ProgramSymbols {
   // Every name, in ascending order of value and, for one value, labels first, then by name.
   const std::vector<ProgramSymbol>& symbols() const { return symbols_; }
 
-  // The symbol of a name in any letter case; nullptr when the program has none of that name.
+  // The symbol of a name in any letter case; nullptr when the program has none of that name. A
+  // name longer than 10 characters also finds the name of its first 10 when no name of the table
+  // is longer (the standard assembler's names, significant to 10 characters).
   const ProgramSymbol* Find(std::string_view name) const;
   // The label that marks an address (the first in the order above), or empty.
   std::string_view LabelAt(std::uint16_t address) const;
@@ -60,12 +62,14 @@ class ProgramSymbols {
   const SourceLine* SourceLineAt(std::uint16_t address) const;
 
  private:
+  const ProgramSymbol* FindExactly(std::string_view name) const;
   // The first symbol of the value, or symbols_.end().
   std::vector<ProgramSymbol>::const_iterator FirstOfValue(std::uint16_t value) const;
 
   std::vector<ProgramSymbol> symbols_;  // by value, labels first, then by name
   std::vector<std::size_t> byName_;     // indices into symbols_, by name
   std::vector<SourceLine> lines_;       // by address, one per address
+  std::size_t longestName_ = 0;
 };
 
 }  // namespace zam::symbols

@@ -240,6 +240,20 @@ TEST(Symbols, NumbersStayNumbersAndUnknownNamesAreNamed) {
   EXPECT_EQ(run.LastAnswer(), ">BP 10X");
 }
 
+TEST(Symbols, ANameLongerThanTenCharactersAsTheSourceSpellsIt) {
+  // The standard assembler keeps the first 10 characters of a name; typed in full as in the
+  // source, the name still stands for its label (as it did in the source), and a name that
+  // differs in them stays unknown.
+  ProgramHarness harness;
+  harness.WriteFile("PROG.ZAM", "\tORG 1000H\r\n\tCALL UNTERPROGRAMM\r\n\tHLT\r\nUNTERPROGRAMM: RET\r\n\tEND\r\n");
+  const ProgramRun run = harness.Run(
+      "ASM PROG.ZAM<Enter>BP Unterprogramm<Enter>BP<Enter>R PC UNTERPROGRAMM+1<Enter>U UNTERPRXGRAMM<Enter>");
+  EXPECT_EQ(run.monitor->machine().registers.PC(), 0x1005);
+  const auto command = run.CommandPane();
+  EXPECT_TRUE(Contains(command, "BP1: 1004"));
+  EXPECT_TRUE(Contains(command, "Name nicht bekannt: UNTERPRXGRAMM"));
+}
+
 TEST(Symbols, TheDumpInNames) {
   ProgramHarness harness;
   harness.WriteFile("PROG.ZAM", kProgram);

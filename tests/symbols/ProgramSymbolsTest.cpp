@@ -55,6 +55,22 @@ TEST(ProgramSymbols, OrderLookupAndTheNameOfAnAddress) {
   EXPECT_TRUE(ProgramSymbols().Empty());
 }
 
+TEST(ProgramSymbols, ALongNameFindsTheStandardAssemblersTenCharacters) {
+  ProgramSymbols cut;
+  cut.Replace({{"UNTERPROGR", 0x1004, SymbolKind::Label}, {"START", 0x1000, SymbolKind::Label}});
+  ASSERT_NE(cut.Find("Unterprogramm"), nullptr);
+  EXPECT_EQ(cut.Find("Unterprogramm")->value, 0x1004);
+  EXPECT_EQ(cut.Find("UNTERPROG"), nullptr);
+  EXPECT_EQ(cut.Find("STARTADRESSE"), nullptr);
+  // A table with a longer name keeps every character significant.
+  ProgramSymbols whole;
+  whole.Replace({{"UNTERPROGR", 0x1004, SymbolKind::Label}, {"UNTERPROGRAMM_ZWEI", 0x1008, SymbolKind::Label}});
+  EXPECT_EQ(whole.Find("UNTERPROGRAMM"), nullptr);
+  EXPECT_EQ(whole.Find("UNTERPROGRAMM_ZWEI")->value, 0x1008);
+  cut.Clear();
+  EXPECT_EQ(cut.Find("UNTERPROGRAMM"), nullptr);
+}
+
 TEST(ProgramSymbols, SourceLinesGoWithTheirProgram) {
   ProgramSymbols names = Program();
   // Two lines at 1000 (a later ORG over the same memory): the later one counts.
