@@ -10,6 +10,7 @@
 #include "monitor/Monitor.h"
 #include "monitor/StatusPanes.h"
 #include "monitor/SymbolCommands.h"
+#include "platform/Console.h"
 
 namespace zam::monitor {
 
@@ -191,9 +192,18 @@ void RunProgram(Monitor& monitor) {
   MonitorRunDisplay display(monitor);
   CommandPaneLines lines(monitor);
   const std::uint64_t cyclesBefore = machine.cycles;
-  const StopReason reason = debugger::RunUntilStop(
-      machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(), display, lines,
-                monitor.state().clockKilohertz, monitor.state().recordRuns ? &monitor.stepHistory() : nullptr});
+  StopReason reason = StopReason::UserBreak;
+  try {
+    reason = debugger::RunUntilStop(
+        machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(), display, lines,
+                  monitor.state().clockKilohertz, monitor.state().recordRuns ? &monitor.stepHistory() : nullptr});
+  } catch (const platform::InputExhausted&) {
+    // A scripted run that its run limit ends (at a key test, between two instructions): the last
+    // screen shows where the program was, as after a key.
+    if (!debug.switches.traceListing) ShowInstructionAtPc(monitor);
+    RedrawMachinePanes(monitor);
+    throw;
+  }
   // A run without the history leaves steps that cannot be taken back, nor those before them.
   if (!monitor.state().recordRuns && machine.cycles != cyclesBefore) monitor.stepHistory().Clear();
 

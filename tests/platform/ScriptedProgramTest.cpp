@@ -151,12 +151,15 @@ TEST_F(ScriptedProgram, UsageLineNamesEveryOption) {
 }
 
 TEST_F(ScriptedProgram, ARunThatNeverEndsAfterTheLastKeyEndsAtTheRunLimit) {
-  // JMP 1000H at 1000H: nothing but a key could stop it, and the script has none left.
-  WriteFile("keys.txt", "E 1000H<Enter>C3 00 10<Enter><Enter>G 1000H<Enter>");
+  // MVI B,7 and JMP 1002H at 1000H: nothing but a key could stop it, and the script has none left.
+  WriteFile("keys.txt", "E 1000H<Enter>06 07 C3 02 10<Enter><Enter>G 1000H<Enter>");
   const Result endless = Run("--script keys.txt --run-limit 2000000");
   EXPECT_EQ(endless.exitCode, 3);
   EXPECT_NE(endless.err.find("the run did not stop within 2000000 instructions"), std::string::npos) << endless.err;
   EXPECT_NE(endless.out.find("\f\n"), std::string::npos) << "the final dump is written";
+  // The final dump shows where the program was, as after a run stopped by a key.
+  for (const char* shown : {"RegB:  07", "PC:  1002", "1002: JMP  1002"})
+    EXPECT_NE(endless.out.find(shown), std::string::npos) << shown << " missing in:\n" << endless.out;
   // A run that ends by itself within the limit ends as before: the keys ran out at the prompt.
   WriteFile("keys.txt", "E 1000H<Enter>00 00 76<Enter><Enter>G 1000H<Enter>");
   const Result halted = Run("--script keys.txt --run-limit 10");
