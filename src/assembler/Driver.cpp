@@ -259,8 +259,12 @@ void AssemblyRun::ReportAsmError(AsmError error, RestOfLine rest) {
   const std::string_view message = AsmErrorText(error);
   // In the extended syntax a message names the macro or the included file its line came from.
   if (extended_) messageSuffix_ += OriginOfLine();
+  // A line taken into a macro's body or skipped by IF has not been read as a statement, so the
+  // lexer has no column on it; an error found there (a block left open at the end) is put at the
+  // line's start, where F4 can go.
+  const int column = extended_ ? std::max(1, lexer_.column()) : lexer_.column();
   if (listing_ != nullptr)
-    ListErrorLine(lexer_.column(), lexer_.lineNumber(), message, messageSuffix_);
+    ListErrorLine(column, lexer_.lineNumber(), message, messageSuffix_);
   else
     WriteMessage(std::string(message) + messageSuffix_);
   messageSuffix_.clear();

@@ -259,6 +259,17 @@ TEST_F(ExtendedLanguageTest, ConditionalAssembly) {
             (Lines{"Ohne passendes IF oder MACRO: ENDIF", "Ohne passendes IF oder MACRO: ELSE"}));
 }
 
+// A block left open at the end of the source is found on a line that was not read as statements
+// (a macro's body, a skipped IF branch): its error still names a column, so that F4 goes to the
+// line (with column 0 the editor shows the message and leaves the cursor where it was).
+TEST_F(ExtendedLanguageTest, ABlockLeftOpenAtTheEndNamesALineAndColumn) {
+  EXPECT_EQ(Assemble({"ORG 100H", "M1 MACRO X", "MVI A,X"}), Lines{"1,3:ENDM fehlt: M1"});
+  EXPECT_EQ(Assemble({"ORG 100H", "REPT 3", "NOP"}), Lines{"1,3:ENDM fehlt: REPT"});
+  EXPECT_EQ(Assemble({"ORG 100H", "IF 0", "NOP"}), Lines{"1,3:ENDIF fehlt"});
+  WriteFile("OPEN.INC", "IF 0\r\nNOP\r\n");
+  EXPECT_EQ(Assemble({"ORG 100H", "INCLUDE OPEN.INC", "NOP"}), Lines{"1,2:ENDIF fehlt (OPEN.INC, Zeile 2)"});
+}
+
 TEST_F(ExtendedLanguageTest, LocalLabelsBelongToTheLastOrdinaryLabel) {
   EXPECT_EQ(Assemble({"        ORG 100H", "FIRST:  MVI B,2", "@LOOP:  DCR B", "        JNZ @LOOP", "        JMP @DONE",
                       "@DONE:  NOP", "SECOND: MVI C,3", "@LOOP:  DCR C", "        JNZ @LOOP", "        JMP FIRST@LOOP",
