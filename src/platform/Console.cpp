@@ -54,6 +54,9 @@ std::chrono::nanoseconds Console::Now() { return std::chrono::steady_clock::now(
 
 void Console::Pause(std::chrono::nanoseconds span) {
   if (span > std::chrono::nanoseconds::zero()) std::this_thread::sleep_for(span);
+  // Time has passed: the next key test asks the backend instead of counting down, so that a run at
+  // a slow pace (a few instructions between pauses) takes a key and shows its screen at once.
+  SetPollCountdown(1);
 }
 
 bool Console::PollSlowly() {
