@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "support/ScratchFolder.h"
@@ -42,10 +44,12 @@ const char* const kReport =
     "ok   ./abgaben/muster/ports.zct   3 cases   9 of 9 points\n"
     "6 files, 26 cases, 6 failed, 47 of 62 points\n";
 
-// Copies a course to `folder`/kurs and runs its grading script there with `zam` first on PATH;
-// returns the exit code, the report in `report`.
-int Grade(const fs::path& course, const zam::testing::ScratchFolder& folder, const fs::path& zam, std::string& report) {
+// Copies a course to `folder`/kurs, lets `prepare` add to the copy, and runs its grading script
+// there with `zam` first on PATH; returns the exit code, the report in `report`.
+int Grade(const fs::path& course, const zam::testing::ScratchFolder& folder, const fs::path& zam, std::string& report,
+          const std::function<void(const fs::path&)>& prepare = {}) {
   fs::copy(course, folder / "kurs", fs::copy_options::recursive);
+  if (prepare) prepare(folder / "kurs");
   const std::string command = "cd '" + (folder / "kurs").string() + "' && PATH='" + zam.parent_path().string() +
                               "':\"$PATH\" sh bewerten.sh >../report.txt 2>../err.txt";
   const int status = std::system(command.c_str());
@@ -58,6 +62,32 @@ TEST(ExampleCourse, GradesAsTheReadmeShows) {
   std::string report;
   EXPECT_EQ(Grade(fs::path(ZAM_SOURCE_DIR) / "examples/kurs", folder, ZAM_BINARY, report), 1);
   EXPECT_EQ(report, kReport);
+}
+
+// A submission that does nothing but stop, with the labels the test files name and room for the
+// table, earns no points: every case checks something such a program leaves undone.
+TEST(ExampleCourse, ASubmissionThatDoesNothingEarnsNoPoints) {
+  const zam::testing::ScratchFolder folder("zam-course-");
+  std::string report;
+  const auto addEmptySubmission = [](const fs::path& course) {
+    fs::create_directories(course / "abgaben/leer");
+    for (const char* name : {"bcd.zam", "maximum.zam", "ports.zam"}) {
+      std::ofstream out(course / "abgaben/leer" / name, std::ios::binary);
+      out << "        ORG 1000H\r\n"
+             "START:  HLT\r\n"
+             "ANZAHL: DB 0\r\n"
+             "TABELLE: DB 0\r\n"
+             "        ORG 1200H\r\n"
+             "MAXIMUM: DB 0\r\n"
+             "        END\r\n";
+    }
+  };
+  EXPECT_EQ(Grade(fs::path(ZAM_SOURCE_DIR) / "examples/kurs", folder, ZAM_BINARY, report, addEmptySubmission), 1);
+  for (const char* line : {"FAIL ./abgaben/leer/bcd.zct   5 cases, 5 failed   0 of 10 points\n",
+                           "FAIL ./abgaben/leer/maximum.zct   5 cases, 5 failed   0 of 12 points\n",
+                           "FAIL ./abgaben/leer/ports.zct   3 cases, 3 failed   0 of 9 points\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find("assembly error"), std::string::npos) << report;
 }
 
 TEST(ExampleCourse, IsInstalledAndGradesWithTheInstalledProgram) {
