@@ -107,38 +107,62 @@ TEST(Exercises, TheSolutionKeptInTheTestsPassesEveryCase) {
   }
 }
 
+// The kept solution of the exercise in `folder` with the text `what` (a piece of it, as it stands
+// there) replaced by `instead`, checked as a student's program.
+Check CheckChanged(const char* folder, const char* what, const char* instead) {
+  const std::vector<Exercise> exercises = Exercises();
+  const auto exercise = std::find_if(exercises.begin(), exercises.end(),
+                                     [&](const Exercise& e) { return e.folder.filename() == folder; });
+  if (exercise == exercises.end()) return {-1, std::string("no exercise ") + folder};
+  std::ifstream in(kSolutions / folder / (exercise->name + ".ZAM"), std::ios::binary);
+  std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = program.find(what);
+  if (at == std::string::npos) return {-1, std::string("the solution has no ") + what};
+  program.replace(at, std::string(what).size(), instead);
+  const zam::testing::ScratchFolder changed("zam-changed-");
+  changed.Write("CHANGED.ZAM", program);
+  return RunCheck(*exercise, changed / "CHANGED.ZAM");
+}
+
+struct Change {
+  const char* folder;
+  const char* what;
+  const char* instead;
+};
+
 // A test file must not pass a program that does the task only in part. Each row spoils the kept
 // solution in one place, as a student's first attempt often does, and that program must fail.
 TEST(Exercises, ASolutionWithAMistakeFailsItsTests) {
-  struct Mistake {
-    const char* folder;
-    const char* what;  // a line of the solution, as it stands there
-    const char* instead;
-  };
-  const Mistake mistakes[] = {
+  const Change mistakes[] = {
       // The main program must enable RST 7.5 and interrupts, and the routine enable them again.
       {"09-interrupt", "        SIM\r\n", "        NOP\r\n"},
       {"09-interrupt", "        SIM\r\n        EI\r\n", "        SIM\r\n        NOP\r\n"},
       {"09-interrupt", "        EI\r\n        RET\r\n", "        NOP\r\n        RET\r\n"},
       {"09-interrupt", "        MVI A,0BH\r\n", "        MVI A,0FH\r\n"},  // 7.5 left masked
       {"09-interrupt", "        MVI A,0BH\r\n", "        MVI A,08H\r\n"},  // 5.5 and 6.5 freed too
+      // The subroutine must keep B and C.
+      {"06-unterprogramm", "QUADRAT: PUSH B\r\n", "QUADRAT: NOP\r\n"},
   };
-  const std::vector<Exercise> exercises = Exercises();
-  for (const Mistake& mistake : mistakes) {
-    SCOPED_TRACE(std::string(mistake.folder) + ": " + mistake.instead);
-    const auto exercise = std::find_if(exercises.begin(), exercises.end(),
-                                       [&](const Exercise& e) { return e.folder.filename() == mistake.folder; });
-    ASSERT_NE(exercise, exercises.end());
-    std::ifstream in(kSolutions / mistake.folder / (exercise->name + ".ZAM"), std::ios::binary);
-    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = program.find(mistake.what);
-    ASSERT_NE(at, std::string::npos);
-    program.replace(at, std::string(mistake.what).size(), mistake.instead);
-    const zam::testing::ScratchFolder spoilt("zam-mistake-");
-    spoilt.Write("WRONG.ZAM", program);
-    const Check check = RunCheck(*exercise, spoilt / "WRONG.ZAM");
+  for (const Change& mistake : mistakes) {
+    SCOPED_TRACE(std::string(mistake.folder) + ": " + mistake.what);
+    const Check check = CheckChanged(mistake.folder, mistake.what, mistake.instead);
     EXPECT_EQ(check.exitCode, 1) << check.report;
     EXPECT_NE(check.report.find("FAIL"), std::string::npos) << check.report;
+  }
+}
+
+// Nor may it fail a program that does the task in another way than the kept solution.
+TEST(Exercises, ASolutionWrittenAnotherWayPassesItsTests) {
+  const Change others[] = {
+      // The main program may use HL itself: the task asks the subroutine to keep the registers.
+      {"06-unterprogramm", "        LDA 2100H\r\n        CALL QUADRAT\r\n        STA 2101H\r\n",
+       "        LXI H,2100H\r\n        MOV A,M\r\n        CALL QUADRAT\r\n        INX H\r\n        MOV M,A\r\n"},
+  };
+  for (const Change& other : others) {
+    SCOPED_TRACE(std::string(other.folder) + ": " + other.instead);
+    const Check check = CheckChanged(other.folder, other.what, other.instead);
+    EXPECT_EQ(check.exitCode, 0) << check.report;
+    EXPECT_EQ(check.report.find("FAIL"), std::string::npos) << check.report;
   }
 }
 
