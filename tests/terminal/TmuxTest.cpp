@@ -634,6 +634,36 @@ TEST_F(TmuxTest, APacedRunCountsAtItsPaceOnTheScreen) {
       << screen();
 }
 
+// At the slowest pace every instruction shows: INR A and JMP back take 14 cycles, some 71 steps a
+// second at 1 kHz, and the register pane follows them; a key stops the run within an instruction.
+TEST_F(TmuxTest, AtTheSlowestPaceThePanesFollowEveryStepAndAKeyStopsAtOnce) {
+  TmuxSession session;
+  ASSERT_TRUE(WaitUntil([&] { return AtPrompt(session); }));
+  for (const char* line : {"E 1000H", "3C C3 00 10", "", "UP ON", "SIMTAKT 1", "G 1000H"}) {
+    session.SendKeys("-l " + Quote(line));
+    session.SendKeys("Enter");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return At(session.Row(5), 1, 11) != U"║ RegA:  00"; })) << Utf8(session.Row(5));
+  // Sampled every 100 ms for a second, A shows a new value almost every time (it took 128
+  // instructions, almost a second, between two looks at the terminal before).
+  std::vector<std::u32string> seen;
+  for (int i = 0; i < 10; ++i) {
+    const std::u32string a = At(session.Row(5), 10, 2);
+    if (seen.empty() || seen.back() != a) seen.push_back(a);
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_GE(seen.size(), 6u) << "A changed on the screen only " << seen.size() << " times in a second";
+  const auto pressed = std::chrono::steady_clock::now();
+  session.SendKeys("x");
+  auto stopped = [&] {
+    for (const auto& row : session.Rows())
+      if (Utf8(row).find("Unterbrechung durch Anwender") != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(stopped));
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 500ms);
+}
+
 }  // namespace
 
 namespace {
