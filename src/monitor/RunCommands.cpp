@@ -198,9 +198,10 @@ void RunProgram(Monitor& monitor) {
         machine, {debug.breakpoints, debug.switches, monitor.watchpoints(), monitor.console(), display, lines,
                   monitor.state().clockKilohertz, monitor.state().recordRuns ? &monitor.stepHistory() : nullptr});
   } catch (const platform::InputExhausted&) {
-    // A scripted run that its run limit ends (at a key test, between two instructions): the last
-    // screen shows where the program was, as after a key.
-    if (!debug.switches.traceListing) ShowInstructionAtPc(monitor);
+    // A scripted run that its run limit ends (at a key test, between two instructions, before the
+    // trace listing names the instruction that runs next): the last screen shows where the
+    // program was, as after a key.
+    ShowInstructionAtPc(monitor);
     RedrawMachinePanes(monitor);
     throw;
   }

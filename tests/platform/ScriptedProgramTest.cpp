@@ -160,6 +160,14 @@ TEST_F(ScriptedProgram, ARunThatNeverEndsAfterTheLastKeyEndsAtTheRunLimit) {
   // The final dump shows where the program was, as after a run stopped by a key.
   for (const char* shown : {"RegB:  07", "PC:  1002", "1002: JMP  1002"})
     EXPECT_NE(endless.out.find(shown), std::string::npos) << shown << " missing in:\n" << endless.out;
+  // So does the trace listing: its last line is the instruction at PC (three NOPs and a JMP back;
+  // 1001 instructions end before the NOP at 1002).
+  WriteFile("keys.txt", "E 1000H<Enter>00 00 00 C3 00 10<Enter><Enter>DIS ON<Enter>G 1000H<Enter>");
+  const Result listed = Run("--script keys.txt --run-limit 1001");
+  EXPECT_EQ(listed.exitCode, 3);
+  EXPECT_NE(listed.out.find("PC:  1002"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("1001: NOP                             ║  F0"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("1002: NOP                             ╠══[ In/Out 2 ]"), std::string::npos) << listed.out;
   // A run that ends by itself within the limit ends as before: the keys ran out at the prompt.
   WriteFile("keys.txt", "E 1000H<Enter>00 00 76<Enter><Enter>G 1000H<Enter>");
   const Result halted = Run("--script keys.txt --run-limit 10");
