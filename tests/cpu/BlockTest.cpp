@@ -16,24 +16,8 @@
 
 namespace {
 
+using cputest::RandomMachine;
 using zam::cpu::Machine;
-
-// A machine with random memory, registers and flags. HLT, EI and DI are left in where the dice put
-// them, so blocks end at HLT and EI, and the interrupt state changes on the way.
-Machine RandomMachine(std::mt19937& random, std::size_t size) {
-  Machine machine;
-  EXPECT_TRUE(machine.memory.Allocate(size));
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (std::size_t i = 0; i < size; ++i)
-    machine.memory.Write(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(byte(random)));
-  for (std::size_t slot = 3; slot <= 9; ++slot) machine.registers.slot[slot] = static_cast<std::uint16_t>(byte(random));
-  machine.registers.flags = static_cast<std::uint8_t>(byte(random));
-  machine.registers.SetPC(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
-  machine.registers.SetSP(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
-  for (auto& port : machine.ports.port) port = static_cast<std::uint8_t>(byte(random));
-  machine.control.interruptMask = 7;
-  return machine;
-}
 
 // Single steps as the debugger's T makes them, while the CPU is not halted.
 std::uint64_t Steps(Machine& machine, std::uint64_t count) {

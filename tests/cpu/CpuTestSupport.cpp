@@ -216,4 +216,19 @@ void CheckInstruction(const InstructionCase& row) {
                                    << "', expected '" << row.expect << "'): " << differences;
 }
 
+zam::cpu::Machine RandomMachine(std::mt19937& random, std::size_t size) {
+  zam::cpu::Machine machine;
+  EXPECT_TRUE(machine.memory.Allocate(size));
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t i = 0; i < size; ++i)
+    machine.memory.Write(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(byte(random)));
+  for (std::size_t slot = 3; slot <= 9; ++slot) machine.registers.slot[slot] = static_cast<std::uint16_t>(byte(random));
+  machine.registers.flags = static_cast<std::uint8_t>(byte(random));
+  machine.registers.SetPC(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
+  machine.registers.SetSP(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
+  for (auto& port : machine.ports.port) port = static_cast<std::uint8_t>(byte(random));
+  machine.control.interruptMask = 7;
+  return machine;
+}
+
 }  // namespace cputest

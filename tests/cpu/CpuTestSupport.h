@@ -11,7 +11,9 @@
 //   IE=1 EP=1 HALT=1 MASK=05    interruptsEnabled, enablePending, halted, interruptMask
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,11 @@ namespace cputest {
 // A=3C B=12 C=34 D=56 E=78 H=20 L=00 SP=F000 PC=0100, flags 00, control state clear but for the
 // interrupt mask 7 of start-up.
 zam::cpu::Machine MakeBaseMachine();
+
+// Random memory of `size` bytes, random registers, flags, PC, SP and ports, every interrupt masked
+// and interrupts off. HLT, EI, DI, SIM, IN and OUT stand in the program where the dice put them, so
+// runs end at HLT and EI and every write can hit the code.
+zam::cpu::Machine RandomMachine(std::mt19937& random, std::size_t size);
 
 // Applies the assignments; a malformed assignment is a test failure naming it.
 void Apply(zam::cpu::Machine& machine, std::string_view assignments);

@@ -18,25 +18,6 @@ using zam::testing::kIntelOpcodeMap;
 
 namespace {
 
-// The line that the published opcode map gives for an opcode followed by the bytes 5A C3: the
-// mnemonic padded to four characters and a blank ("----" for an undefined opcode, the restart
-// number joined to RST), then the operands as written there, a data byte as 5A and a word as C35A.
-std::string ExpectedLine(std::string_view published) {
-  if (published.empty()) return "---- ";
-  const std::size_t blank = published.find(' ');
-  std::string mnemonic(published.substr(0, blank));
-  std::string operands = blank == std::string_view::npos ? "" : std::string(published.substr(blank + 1));
-  if (mnemonic == "RST") {
-    mnemonic += operands;
-    operands.clear();
-  }
-  mnemonic.resize(4, ' ');
-  for (const auto& [name, bytes] : {std::pair{"d16", "C35A"}, std::pair{"d8", "5A"}})
-    if (const std::size_t at = operands.find(name); at != std::string::npos)
-      operands.replace(at, std::string_view(name).size(), bytes);
-  return mnemonic + " " + operands;
-}
-
 // The instruction's length by the map: a data byte adds one, a word two.
 unsigned PublishedLength(std::string_view published) {
   if (published.find("d16") != std::string_view::npos) return 3;
@@ -57,7 +38,7 @@ TEST(Disassembler, EveryOpcode) {
     memory.Write(address, static_cast<std::uint8_t>(opcode));
     memory.Write(address + 1, 0x5A);
     memory.Write(address + 2, 0xC3);
-    const std::string expected = ExpectedLine(kIntelOpcodeMap[opcode]);
+    const std::string expected = zam::testing::PublishedLine(kIntelOpcodeMap[opcode]);
     const auto line = DisassembleInstruction(memory, address, AddressField::Omitted);
     const auto shown = DisassembleInstruction(memory, address, AddressField::Shown);
     EXPECT_EQ(line.text, expected) << "opcode " << std::hex << opcode;

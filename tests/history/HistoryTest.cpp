@@ -20,19 +20,11 @@ namespace {
 using zam::cpu::Machine;
 using zam::history::History;
 
-// A machine with random memory, registers, flags, ports and interrupt state: the dice put HLT, EI,
-// DI, SIM, IN and OUT into the program where they fall, and every write can hit the code.
+// A random machine (cputest's) whose interrupt mask, interrupt switch and cycle count are random
+// too.
 Machine RandomMachine(std::mt19937& random, std::size_t size) {
-  Machine machine;
-  EXPECT_TRUE(machine.memory.Allocate(size));
+  Machine machine = cputest::RandomMachine(random, size);
   std::uniform_int_distribution<int> byte(0, 255);
-  for (std::size_t i = 0; i < size; ++i)
-    machine.memory.Write(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(byte(random)));
-  for (std::size_t slot = 3; slot <= 9; ++slot) machine.registers.slot[slot] = static_cast<std::uint16_t>(byte(random));
-  machine.registers.flags = static_cast<std::uint8_t>(byte(random));
-  machine.registers.SetPC(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
-  machine.registers.SetSP(static_cast<std::uint16_t>(byte(random) << 8 | byte(random)));
-  for (auto& port : machine.ports.port) port = static_cast<std::uint8_t>(byte(random));
   machine.control.interruptMask = static_cast<std::uint8_t>(byte(random) & 7);
   machine.control.interruptsEnabled = static_cast<std::uint8_t>(byte(random) & 1);
   machine.cycles = static_cast<std::uint64_t>(byte(random)) * 1000;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace zam::testing {
@@ -61,5 +62,24 @@ inline constexpr std::array<std::string_view, 256> kIntelOpcodeMap = {
     "RM", "SPHL", "JM d16", "EI", "CM d16", "", "CPI d8", "RST 7",
 };
 // clang-format on
+
+// The line that the map gives for an opcode followed by the bytes 5A C3, as the disassembler writes
+// it: the mnemonic padded to four characters and a blank ("----" for an undefined opcode, the
+// restart number joined to RST), then the operands, a data byte as 5A and a word as `word` (C35A in
+// numbers, or the name that stands for it).
+inline std::string PublishedLine(std::string_view published, std::string_view word = "C35A") {
+  if (published.empty()) return "---- ";
+  const std::size_t blank = published.find(' ');
+  std::string mnemonic(published.substr(0, blank));
+  std::string operands = blank == std::string_view::npos ? "" : std::string(published.substr(blank + 1));
+  if (mnemonic == "RST") {
+    mnemonic += operands;
+    operands.clear();
+  }
+  mnemonic.resize(4, ' ');
+  if (const std::size_t at = operands.find("d16"); at != std::string::npos) operands.replace(at, 3, word);
+  if (const std::size_t at = operands.find("d8"); at != std::string::npos) operands.replace(at, 2, "5A");
+  return mnemonic + " " + operands;
+}
 
 }  // namespace zam::testing

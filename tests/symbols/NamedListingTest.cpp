@@ -24,23 +24,6 @@ zam::cpu::SimMemory FullMemory() {
   return memory;
 }
 
-// The line of the published map for an opcode followed by 5A C3, with "d16" written as `word` and
-// "d8" as 5A (the opcode map's own spelling, as tests/debugger's check of the plain lines reads it).
-std::string PublishedLine(std::string_view published, std::string_view word) {
-  if (published.empty()) return "---- ";
-  const std::size_t blank = published.find(' ');
-  std::string mnemonic(published.substr(0, blank));
-  std::string operands = blank == std::string_view::npos ? "" : std::string(published.substr(blank + 1));
-  if (mnemonic == "RST") {
-    mnemonic += operands;
-    operands.clear();
-  }
-  mnemonic.resize(4, ' ');
-  if (const std::size_t at = operands.find("d16"); at != std::string::npos) operands.replace(at, 3, word);
-  if (const std::size_t at = operands.find("d8"); at != std::string::npos) operands.replace(at, 2, "5A");
-  return mnemonic + " " + operands;
-}
-
 TEST(NamedListing, EveryOpcodeWithAWordThatIsAName) {
   zam::cpu::SimMemory memory = FullMemory();
   ProgramSymbols names;
@@ -49,7 +32,7 @@ TEST(NamedListing, EveryOpcodeWithAWordThatIsAName) {
     memory.Write(0x4000, static_cast<std::uint8_t>(opcode));
     memory.Write(0x4001, 0x5A);
     memory.Write(0x4002, 0xC3);
-    const std::string expected = PublishedLine(zam::testing::kIntelOpcodeMap[opcode], "ZIEL");
+    const std::string expected = zam::testing::PublishedLine(zam::testing::kIntelOpcodeMap[opcode], "ZIEL");
     EXPECT_EQ(DisassembleWithNames(memory, 0x4000, AddressField::Shown, names).text, "4000: MARKE:    " + expected)
         << "opcode " << std::hex << opcode;
     EXPECT_EQ(DisassembleWithNames(memory, 0x4000, AddressField::Omitted, names).text, "MARKE:    " + expected)
