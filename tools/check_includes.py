@@ -141,7 +141,7 @@ def check(root, pending=frozenset(PENDING), out=sys.stdout):
                                      "has the clock and the waits")
         if kind == '"' and header.startswith("monitor/") and folder not in ("monitor", ""):
             breaches["monitor"].append(f"{relative(path)}:{number}: {folder}/ includes {header}; only the monitor "
-                                       "and the entry point may")
+                                       "and the entry points (main.cpp, WebMain.cpp) may")
     for path, number in escapes:
         if folder_of(src, path) != "platform":
             breaches["escape"].append(f"{relative(path)}:{number}: terminal escape sequence outside src/platform/")
