@@ -118,28 +118,25 @@ void History::Finish(Record& step, const cpu::Machine& machine, std::uint64_t cy
   step.cycles = static_cast<std::uint8_t>(machine.cycles - cyclesBefore);
 }
 
-void History::Step(cpu::Machine& machine) {
+template <typename Run>
+void History::Recorded(cpu::Machine& machine, Run run) {
   Record* step = Begin(machine);
   if (step == nullptr) {
-    cpu::StepInstruction(machine);
+    run(machine);
     return;
   }
   SaveWrites(*step, machine);
   const std::uint64_t cycles = machine.cycles;
-  cpu::StepInstruction(machine);
+  run(machine);
   Finish(*step, machine, cycles);
 }
 
+void History::Step(cpu::Machine& machine) {
+  Recorded(machine, [](cpu::Machine& running) { cpu::StepInstruction(running); });
+}
+
 void History::Execute(cpu::Machine& machine) {
-  Record* step = Begin(machine);
-  if (step == nullptr) {
-    cpu::ExecuteInstruction(machine);
-    return;
-  }
-  SaveWrites(*step, machine);
-  const std::uint64_t cycles = machine.cycles;
-  cpu::ExecuteInstruction(machine);
-  Finish(*step, machine, cycles);
+  Recorded(machine, [](cpu::Machine& running) { cpu::ExecuteInstruction(running); });
 }
 
 cpu::InterruptResult History::RequestInterrupt(cpu::Machine& machine, int number) {

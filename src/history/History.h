@@ -69,6 +69,9 @@ class History {
   static void SaveWrites(Record& step, const cpu::Machine& machine);
   static void SaveByte(Record& step, const cpu::Machine& machine, unsigned address);
   static void Finish(Record& step, const cpu::Machine& machine, std::uint64_t cyclesBefore);
+  // Runs one instruction with `run` (a step or a plain execution) and records it.
+  template <typename Run>
+  void Recorded(cpu::Machine& machine, Run run);
 
   std::vector<Record> ring_;
   std::size_t next_ = 0;  // where the next step goes
